@@ -1,0 +1,30 @@
+#include "model/DataSetInfoDlg.h"
+
+#include "platform/Host.h"
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+CDataSetInfoDlg::CDataSetInfoDlg() : CDialog(DataSetInfoTemplate()) {
+  OnEvent(IDC_INFO_CLASSIFICATION, ControlEvent::Clicked, [this] { m_nDataType = 0; });
+  OnEvent(IDC_INFO_APPROXIMATION, ControlEvent::Clicked, [this] { m_nDataType = 1; });
+}
+
+void CDataSetInfoDlg::DoDataExchange(CDataExchange& exchange) {
+  exchange.Text(IDC_INFO_INPUTS, m_nInputs);
+  exchange.Text(IDC_INFO_OUTPUTS, m_nOutputs);
+  exchange.Radio({IDC_INFO_CLASSIFICATION, IDC_INFO_APPROXIMATION}, m_nDataType);
+  exchange.Text(IDC_INFO_PATTERNS, m_nPatterns);
+}
+
+void CDataSetInfoDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_nInputs == 0) {
+    Host().MessageBox("Number of Inputs Should Be Larger Than Zero", "Error", kMsgIconStop);
+    return;
+  }
+  if (m_nOutputs == 0) {
+    Host().MessageBox("Number of Outputs Should Be Larger Than Zero", "Error", kMsgIconStop);
+    return;
+  }
+  EndDialog(kIdOk);
+}

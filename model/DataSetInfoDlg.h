@@ -1,0 +1,23 @@
+#pragma once
+// "Data Set Information": shows the counts of the file being loaded and lets the user choose
+// the data set type. The object lives in the main window, so the type chosen last is offered
+// again at the next load.
+
+#include <cstdint>
+
+#include "platform/Dialog.h"
+
+class CDataSetInfoDlg : public CDialog {
+ public:
+  CDataSetInfoDlg();
+
+  std::uint32_t m_nInputs = 0;
+  std::uint32_t m_nOutputs = 0;
+  int m_nDataType = 0;  // 0 Classification, 1 Approximation
+  std::uint32_t m_nPatterns = 0;
+
+  void OnOK() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& exchange) override;
+};

@@ -1,0 +1,20 @@
+#include "platform/Host.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::atomic<CHost*> g_host{nullptr};
+}
+
+CHost& Host() {
+  CHost* host = g_host.load(std::memory_order_acquire);
+  if (!host) {
+    std::fputs("Quorvane: no window host has been set\n", stderr);
+    std::abort();
+  }
+  return *host;
+}
+
+void SetHost(CHost* host) { g_host.store(host, std::memory_order_release); }

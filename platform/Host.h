@@ -1,0 +1,62 @@
+#pragma once
+// The services that the program asks of its window system, one host per process: modal runs
+// of dialogs, message boxes, the open-file chooser, time, the executable's folder, showing a
+// file in the desktop's viewer, and posting work to the window's thread. The headless host
+// (tests, batch runs) and the Qt host (the real window) implement it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDialog;
+
+// Results of a modal run.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+// Message box styles: an OK button with this icon.
+constexpr unsigned kMsgIconStop = 16;
+constexpr unsigned kMsgIconExclamation = 48;
+
+// What an open-file chooser is asked for. The filter has the form
+// "Text files (*.txt)|*.txt|All files (*.*)|*.*||": name and pattern pairs.
+struct CFileRequest {
+  std::string defaultExtension;
+  std::string initialName;
+  std::string filter;
+};
+
+struct CLocalTime {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class CHost {
+ public:
+  virtual ~CHost() = default;
+
+  // Builds the dialog's window from its template, runs OnInitDialog and lets the user work
+  // until the dialog ends; returns the result given to EndDialog.
+  virtual int RunModal(CDialog& dialog) = 0;
+  // A modal message box with an OK button; returns kIdOk.
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  // Lets the user pick an existing file; false when the user cancels.
+  virtual bool ChooseOpenFile(const CFileRequest& request, std::string& path) = 0;
+  // Milliseconds since an arbitrary start; wraps around at 2^32.
+  virtual std::uint32_t TickCount() = 0;
+  virtual CLocalTime LocalTime() = 0;
+  // The folder that holds the program, without a trailing separator.
+  virtual std::string ExecutableFolder() = 0;
+  // Opens the file in the desktop's default viewer; false when none could be started.
+  virtual bool OpenInViewer(const std::string& path) = 0;
+  // Runs the task later on the window's thread, in posting order; never waits. Any thread.
+  virtual void Post(std::function<void()> task) = 0;
+};
+
+// The process's host. Set once by the program's entry point or a test before any dialog runs.
+CHost& Host();
+void SetHost(CHost* host);

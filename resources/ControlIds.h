@@ -1,0 +1,48 @@
+#pragma once
+// Ids of the dialog templates and of the controls that the code addresses.
+
+// Dialog templates.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_QUORVANE_DIALOG = 102;
+constexpr int IDD_DATASET_INFO = 129;
+
+// Main window.
+constexpr int IDC_LOAD_DATA = 1009;
+constexpr int IDC_START_TRAINING = 1010;
+constexpr int IDC_SUMMARY_PLOT = 1012;
+constexpr int IDC_ITERATION_PLOT = 1013;
+constexpr int IDC_ALGORITHM = 1014;
+constexpr int IDC_INFO_LIST = 1015;
+constexpr int IDC_ITERATIONS = 1019;
+constexpr int IDC_DESIRED_ERROR = 1020;
+constexpr int IDC_CLASS_MAP = 1022;
+constexpr int IDC_CUR_UNITS = 1023;
+constexpr int IDC_CUR_ITERATION = 1024;
+constexpr int IDC_PARTIAL_ERROR = 1025;
+constexpr int IDC_TOTAL_ERROR = 1026;
+constexpr int IDC_PARTIAL_TIME = 1027;
+constexpr int IDC_TOTAL_TIME = 1028;
+constexpr int IDC_TRAINING_SET = 1029;
+constexpr int IDC_VERIFICATION = 1038;
+constexpr int IDC_CLEAR_CURVES = 1039;
+constexpr int IDC_TRIALS = 1047;
+constexpr int IDC_ONLINE = 1048;
+constexpr int IDC_SAVE_RESULTS = 1055;
+constexpr int IDC_VERIFY_TRAINING = 1056;
+constexpr int IDC_VERIFY_TESTING = 1057;
+constexpr int IDC_VERIFY_2D = 1058;
+constexpr int IDC_VERIFY_1D = 1059;
+constexpr int IDC_ONE_CURVE = 1061;
+constexpr int IDC_MULTIPLE_CURVES = 1062;
+constexpr int IDC_SHOW_INFO = 1063;
+constexpr int IDC_INITIALIZATION = 1064;
+constexpr int IDC_NOTE = 1093;
+constexpr int IDC_TOTAL_ERROR_LABEL = 1101;
+constexpr int IDC_TOTAL_TIME_LABEL = 1102;
+
+// Data Set Information dialog.
+constexpr int IDC_INFO_INPUTS = 1041;
+constexpr int IDC_INFO_OUTPUTS = 1042;
+constexpr int IDC_INFO_CLASSIFICATION = 1043;
+constexpr int IDC_INFO_APPROXIMATION = 1044;
+constexpr int IDC_INFO_PATTERNS = 1094;

@@ -1,0 +1,18 @@
+#include "resources/Templates.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "resources/ControlIds.h"
+
+const CDialogTemplate& DialogTemplate(int id) {
+  switch (id) {
+    case IDD_QUORVANE_DIALOG:
+      return MainDialogTemplate();
+    case IDD_DATASET_INFO:
+      return DataSetInfoTemplate();
+    default:
+      std::fprintf(stderr, "Quorvane: no dialog template %d\n", id);
+      std::abort();
+  }
+}

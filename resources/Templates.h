@@ -1,0 +1,11 @@
+#pragma once
+// The dialog templates of the program, by template id.
+
+#include "platform/DialogTemplate.h"
+
+// The template with this id; the program has one for every id it uses, so an unknown id is a
+// programming error and aborts.
+const CDialogTemplate& DialogTemplate(int id);
+
+const CDialogTemplate& MainDialogTemplate();
+const CDialogTemplate& DataSetInfoTemplate();
