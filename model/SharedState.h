@@ -24,22 +24,22 @@ class CSharedState {
   std::uint32_t m_nMaxUnits = 5;  // unit budget of the Error Correction Algorithm
   std::uint32_t m_nParams = 0;    // M
 
-  COwnedArray m_pInputs;          // P x N
-  COwnedArray m_pTargets;         // P x O
-  COwnedArray m_pInWeights;       // H x N
-  COwnedArray m_pOutWeights;      // (H + 1) x O, bias first
-  COwnedArray m_pWidths;          // H
-  COwnedArray m_pCenters;         // H x N
-  COwnedArray m_pInWeightsInit;   // the four network arrays as last initialised
+  COwnedArray m_pInputs;         // P x N
+  COwnedArray m_pTargets;        // P x O
+  COwnedArray m_pInWeights;      // H x N
+  COwnedArray m_pOutWeights;     // (H + 1) x O, bias first
+  COwnedArray m_pWidths;         // H
+  COwnedArray m_pCenters;        // H x N
+  COwnedArray m_pInWeightsInit;  // the four network arrays as last initialised
   COwnedArray m_pOutWeightsInit;
   COwnedArray m_pWidthsInit;
   COwnedArray m_pCentersInit;
-  COwnedArray m_pOutputs;         // P x O, network output per pattern
-  COwnedArray m_pGradient;        // M
-  COwnedArray m_pHessian;         // M x M
-  COwnedArray m_pHessianInv;      // M x M
-  COwnedArray m_pParams;          // M, the packed parameter vector
-  COwnedArray m_pParamsSaved;     // M
+  COwnedArray m_pOutputs;      // P x O, network output per pattern
+  COwnedArray m_pGradient;     // M
+  COwnedArray m_pHessian;      // M x M
+  COwnedArray m_pHessianInv;   // M x M
+  COwnedArray m_pParams;       // M, the packed parameter vector
+  COwnedArray m_pParamsSaved;  // M
 
   std::atomic<std::uint8_t> m_bRunning{0};
   std::uint8_t m_bDataLoaded = 0;

@@ -4,6 +4,10 @@
 
 CDialog::CDialog(const CDialogTemplate& dialogTemplate) : m_pTemplate(&dialogTemplate) {}
 
+CDialog::~CDialog() {
+  if (CHost* host = CurrentHost()) host->ForgetDialog(*this);
+}
+
 int CDialog::DoModal() { return Host().RunModal(*this); }
 
 bool CDialog::UpdateData(bool save) {

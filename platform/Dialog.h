@@ -27,7 +27,7 @@ class CDialog {
   explicit CDialog(const CDialogTemplate& dialogTemplate);
   CDialog(const CDialog&) = delete;
   CDialog& operator=(const CDialog&) = delete;
-  virtual ~CDialog() = default;
+  virtual ~CDialog();
 
   const CDialogTemplate& Template() const { return *m_pTemplate; }
 

@@ -14,8 +14,8 @@ enum class ControlKind {
   Edit,
   ComboBox,  // drop-down list; the rectangle's height includes the open list
   ListBox,
-  Panel,     // a static panel that paints itself (see CPanel)
-  Icon,      // the program icon
+  Panel,  // a static panel that paints itself (see CPanel)
+  Icon,   // the program icon
 };
 
 enum ControlStyle : unsigned {

@@ -18,3 +18,7 @@ CHost& Host() {
 }
 
 void SetHost(CHost* host) { g_host.store(host, std::memory_order_release); }
+
+CHost* CurrentHost() { return g_host.load(std::memory_order_acquire); }
+
+void CHost::ForgetDialog(const CDialog&) {}

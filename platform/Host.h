@@ -55,8 +55,12 @@ class CHost {
   virtual bool OpenInViewer(const std::string& path) = 0;
   // Runs the task later on the window's thread, in posting order; never waits. Any thread.
   virtual void Post(std::function<void()> task) = 0;
+  // The dialog object is going away; a host that keeps windows for it drops them.
+  virtual void ForgetDialog(const CDialog& dialog);
 };
 
 // The process's host. Set once by the program's entry point or a test before any dialog runs.
 CHost& Host();
 void SetHost(CHost* host);
+// The process's host, or null when none is set.
+CHost* CurrentHost();

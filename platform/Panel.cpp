@@ -3,7 +3,10 @@
 #include "platform/Host.h"
 
 void CPanel::Invalidate() {
-  Host().Post([this] {
+  // Without a host there is no window to repaint.
+  CHost* host = CurrentHost();
+  if (!host) return;
+  host->Post([this] {
     if (m_pView) m_pView->Repaint();
   });
 }

@@ -20,10 +20,12 @@ const CDialogTemplate& DataSetInfoTemplate() {
           {kNoControlId, K::Label, "Number of Patterns:", {14, 44, 70, 8}, kStyleNone},
           {IDC_INFO_PATTERNS, K::Edit, "", {96, 42, 60, 12}, kStyleReadOnly | kStyleCentered},
           {kNoControlId, K::GroupBox, "Data Set Type:", {7, 60, 172, 30}, kStyleNone},
-          {IDC_INFO_CLASSIFICATION, K::RadioButton, "Classification", {18, 73, 64, 10},
+          {IDC_INFO_CLASSIFICATION,
+           K::RadioButton,
+           "Classification",
+           {18, 73, 64, 10},
            kStyleAuto | kStyleGroup},
-          {IDC_INFO_APPROXIMATION, K::RadioButton, "Approximation", {96, 73, 64, 10},
-           kStyleAuto},
+          {IDC_INFO_APPROXIMATION, K::RadioButton, "Approximation", {96, 73, 64, 10}, kStyleAuto},
           {kIdOk, K::PushButton, "OK", {68, 97, 50, 14}, kStyleDefault | kStyleGroup},
       }};
   return dialog;

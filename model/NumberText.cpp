@@ -1,0 +1,84 @@
+#include "model/NumberText.h"
+
+#include "platform/NumberConversion.h"
+
+bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
+}
+
+namespace {
+
+std::size_t FindNumberChar(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (IsNumberChar(text[i])) return i;
+  return std::string_view::npos;
+}
+
+// Calls visit(token) for every token of the line.
+template <typename Visit>
+void ForEachToken(std::string_view line, Visit visit) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && !IsNumberChar(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && IsNumberChar(line[i])) ++i;
+    if (i > start) visit(line.substr(start, i - start));
+  }
+}
+
+}  // namespace
+
+std::size_t CountNumberLines(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while ((at = FindNumberChar(text, at)) != std::string_view::npos) {
+    ++count;
+    std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) break;
+    at = lf + 1;
+  }
+  return count;
+}
+
+std::string_view NextNumberLine(std::string_view& text) {
+  std::size_t start = FindNumberChar(text, 0);
+  if (start == std::string_view::npos) {
+    text = text.substr(text.size());
+    return {};
+  }
+  std::size_t lf = text.find('\n', start);
+  std::string_view line;
+  if (lf == std::string_view::npos) {
+    // Every reader appends CR LF, so this only happens for text built by hand.
+    line = text.substr(start);
+    text = text.substr(text.size());
+  } else {
+    line = text.substr(start, lf - start);
+    text = text.substr(lf + 1);
+  }
+  // Only a CR is the first half of a line end; LF-only files keep their last character.
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::string_view TrimLineEnd(std::string_view line) {
+  while (!line.empty() && !IsNumberChar(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+std::size_t CountColumns(std::string_view line) {
+  std::size_t count = 0;
+  ForEachToken(line, [&count](std::string_view) { ++count; });
+  return count;
+}
+
+void SplitNumbers(std::string_view line, std::vector<double>& values) {
+  values.clear();
+  ForEachToken(line, [&values](std::string_view token) { values.push_back(TokenValue(token)); });
+}
+
+double TokenValue(std::string_view token) {
+  double value = 0.0;
+  ScanDecimal(token, value);
+  return value;
+}

@@ -1,0 +1,46 @@
+#include "model/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string bytes;
+  bool complete = false;
+  try {
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 2);
+    char buffer[1 << 16];
+    for (;;) {
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        complete = got == 0;
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  } catch (const std::bad_alloc&) {
+    complete = false;
+  }
+  ::close(fd);
+  if (!complete) return false;
+  std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
+  bytes += "\r\n";
+  text.swap(bytes);
+  return true;
+}
+
+std::string FileTitle(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}

@@ -1,0 +1,123 @@
+#include "platform/headless/HeadlessHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Dialog.h"
+#include "platform/SystemServices.h"
+
+CHeadlessHost::CHeadlessHost() { SetHost(this); }
+
+CHeadlessHost::~CHeadlessHost() {
+  for (auto& [dialog, window] : m_open) window->DetachAll();
+  SetHost(nullptr);
+}
+
+void CHeadlessHost::ExpectDialog(int templateId, DialogScript script) {
+  m_scripts[templateId].push_back(std::move(script));
+}
+
+void CHeadlessHost::AnswerFileChoice(std::optional<std::string> path) {
+  m_fileAnswers.push_back(std::move(path));
+}
+
+CHeadlessWindow& CHeadlessHost::Open(CDialog& dialog) {
+  auto window = std::make_unique<CHeadlessWindow>(dialog);
+  CHeadlessWindow& ref = *window;
+  m_open[&dialog] = std::move(window);
+  dialog.AttachWindow(&ref);
+  dialog.OnInitDialog();
+  return ref;
+}
+
+CHeadlessWindow& CHeadlessHost::WindowOf(const CDialog& dialog) {
+  auto it = m_open.find(&dialog);
+  if (it == m_open.end()) {
+    std::fputs("Quorvane: the dialog has no open window\n", stderr);
+    std::abort();
+  }
+  return *it->second;
+}
+
+std::size_t CHeadlessHost::PumpPosted() {
+  std::size_t ran = 0;
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lock(m_postLock);
+      if (m_posted.empty()) return ran;
+      task = std::move(m_posted.front());
+      m_posted.pop_front();
+    }
+    task();
+    ++ran;
+  }
+}
+
+int CHeadlessHost::RunModal(CDialog& dialog) {
+  CDialogWindow* outer = dialog.Window();
+  auto window = std::make_unique<CHeadlessWindow>(dialog);
+  CHeadlessWindow* ref = window.get();
+  auto previous = std::move(m_open[&dialog]);
+  m_open[&dialog] = std::move(window);
+  dialog.AttachWindow(ref);
+  dialog.OnInitDialog();
+
+  auto& queue = m_scripts[dialog.Template().id];
+  if (!ref->Ended()) {
+    if (queue.empty()) {
+      m_unscripted.push_back(dialog.Template().id);
+    } else {
+      DialogScript script = std::move(queue.front());
+      queue.pop_front();
+      script(*ref);
+    }
+  }
+  // A script that leaves the dialog open has the user press Escape; a dialog that refuses
+  // even that is closed as cancelled, since nobody else could end it.
+  if (!ref->Ended()) ref->PressEscape();
+  const int result = ref->Ended() ? ref->Result() : kIdCancel;
+
+  ref->DetachAll();
+  dialog.AttachWindow(outer);
+  if (previous)
+    m_open[&dialog] = std::move(previous);
+  else
+    m_open.erase(&dialog);
+  return result;
+}
+
+int CHeadlessHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  m_messages.push_back(CMessageRecord{text, caption, style});
+  return kIdOk;
+}
+
+bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
+  m_fileRequests.push_back(request);
+  if (m_fileAnswers.empty()) return false;
+  std::optional<std::string> answer = std::move(m_fileAnswers.front());
+  m_fileAnswers.pop_front();
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+std::uint32_t CHeadlessHost::TickCount() { return m_ticks ? *m_ticks : SystemTickCount(); }
+
+CLocalTime CHeadlessHost::LocalTime() { return m_time ? *m_time : SystemLocalTime(); }
+
+std::string CHeadlessHost::ExecutableFolder() {
+  return m_folder ? *m_folder : SystemExecutableFolder();
+}
+
+bool CHeadlessHost::OpenInViewer(const std::string& path) {
+  m_viewed.push_back(path);
+  return m_bViewer;
+}
+
+void CHeadlessHost::ForgetDialog(const CDialog& dialog) { m_open.erase(&dialog); }
+
+void CHeadlessHost::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(m_postLock);
+  m_posted.push_back(std::move(task));
+}

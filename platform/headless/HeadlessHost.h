@@ -1,0 +1,86 @@
+#pragma once
+// The in-memory window system: a scripted user for tests and the batch program. Dialogs run
+// modally by calling the script queued for their template; message boxes and file choices are
+// answered from queues and recorded; posted tasks wait until the window thread pumps them.
+// Constructing the host makes it the process's host; destroying it unsets it.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/headless/HeadlessPanelView.h"
+#include "platform/headless/HeadlessWindow.h"
+
+struct CMessageRecord {
+  std::string text;
+  std::string caption;
+  unsigned style = 0;
+};
+
+class CHeadlessHost : public CHost {
+ public:
+  // What the user does in a modal dialog; it should end the dialog (OK, Cancel, a key).
+  using DialogScript = std::function<void(CHeadlessWindow&)>;
+
+  CHeadlessHost();
+  ~CHeadlessHost() override;
+
+  // Scripting the user.
+  void ExpectDialog(int templateId, DialogScript script);
+  void AnswerFileChoice(std::optional<std::string> path);  // nullopt: the user cancels
+  void SetTickCount(std::uint32_t ticks) { m_ticks = ticks; }
+  void SetLocalTime(const CLocalTime& time) { m_time = time; }
+  void SetExecutableFolder(const std::string& folder) { m_folder = folder; }
+  void SetViewerAvailable(bool available) { m_bViewer = available; }
+
+  // A modeless window for the test to drive, such as the main window: built from the
+  // dialog's template, OnInitDialog run, then left open.
+  CHeadlessWindow& Open(CDialog& dialog);
+  // The window of an open dialog; aborts when it is not open.
+  CHeadlessWindow& WindowOf(const CDialog& dialog);
+  // Runs posted tasks until none is left (also those they post); returns how many ran.
+  std::size_t PumpPosted();
+
+  // What happened.
+  const std::vector<CMessageRecord>& Messages() const { return m_messages; }
+  void ClearMessages() { m_messages.clear(); }
+  const std::vector<CFileRequest>& FileRequests() const { return m_fileRequests; }
+  const std::vector<std::string>& OpenedInViewer() const { return m_viewed; }
+  // Templates that ran modally without a script; the host cancelled them.
+  const std::vector<int>& UnscriptedDialogs() const { return m_unscripted; }
+
+  // CHost
+  int RunModal(CDialog& dialog) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
+  std::uint32_t TickCount() override;
+  CLocalTime LocalTime() override;
+  std::string ExecutableFolder() override;
+  bool OpenInViewer(const std::string& path) override;
+  void Post(std::function<void()> task) override;
+  void ForgetDialog(const CDialog& dialog) override;
+
+ private:
+  std::map<int, std::deque<DialogScript>> m_scripts;
+  std::deque<std::optional<std::string>> m_fileAnswers;
+  std::optional<std::uint32_t> m_ticks;
+  std::optional<CLocalTime> m_time;
+  std::optional<std::string> m_folder;
+  bool m_bViewer = true;
+
+  std::map<const CDialog*, std::unique_ptr<CHeadlessWindow>> m_open;
+  std::vector<CMessageRecord> m_messages;
+  std::vector<CFileRequest> m_fileRequests;
+  std::vector<std::string> m_viewed;
+  std::vector<int> m_unscripted;
+
+  std::mutex m_postLock;
+  std::deque<std::function<void()>> m_posted;
+};

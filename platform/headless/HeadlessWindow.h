@@ -1,0 +1,83 @@
+#pragma once
+// A dialog's window held in memory: every control's text, enabled and checked state, list
+// items and selection, as the template created them. The user-side operations (Type, Click,
+// Select, the keys) act like a person at the window: a disabled control takes no input.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
+#include "platform/Host.h"
+#include "platform/Panel.h"
+
+class CHeadlessPanelView;
+
+struct CHeadlessControl {
+  const CControlTemplate* control = nullptr;
+  std::string text;
+  bool enabled = true;
+  int check = 0;
+  std::vector<std::string> items;
+  int selection = -1;
+};
+
+class CHeadlessWindow : public CDialogWindow {
+ public:
+  explicit CHeadlessWindow(CDialog& dialog);
+  ~CHeadlessWindow() override;
+
+  CDialog& Dialog() const { return m_dialog; }
+  bool Ended() const { return m_bEnded; }
+  int Result() const { return m_nResult; }
+  int FocusId() const { return m_nFocus; }
+  bool Has(int id) const { return m_controls.count(id) != 0; }
+  const CHeadlessControl& Control(int id) const;
+
+  // The user's side; each returns false when the control is missing or disabled.
+  bool Type(int id, const std::string& text);
+  bool Click(int id);
+  bool Select(int id, int index);
+  void PressEnter();
+  void PressEscape();
+  void CloseBox();
+  void RightClick(CPoint client);
+
+  // Unhooks the dialog and its panels from this window; only while the dialog still exists.
+  void DetachAll();
+
+  // Panels painted for this window, by control id.
+  CHeadlessPanelView* PanelView(int id) const;
+
+  // CDialogWindow
+  void SetText(int id, const std::string& text) override;
+  std::string GetText(int id) const override;
+  void Enable(int id, bool enable) override;
+  bool IsEnabled(int id) const override;
+  void SetCheck(int id, int check) override;
+  int GetCheck(int id) const override;
+  void SetFocus(int id) override;
+  int AddString(int id, const std::string& text) override;
+  int InsertString(int id, int index, const std::string& text) override;
+  void DeleteString(int id, int index) override;
+  void ResetContent(int id) override;
+  int GetCount(int id) const override;
+  std::string GetItemText(int id, int index) const override;
+  void SetCurSel(int id, int index) override;
+  int GetCurSel(int id) const override;
+  void EndDialog(int result) override;
+
+ private:
+  CHeadlessControl* Find(int id);
+  const CHeadlessControl* Find(int id) const;
+  bool Usable(int id) const;
+
+  CDialog& m_dialog;
+  std::map<int, CHeadlessControl> m_controls;
+  std::map<int, std::unique_ptr<CHeadlessPanelView>> m_panels;
+  bool m_bEnded = false;
+  int m_nResult = kIdCancel;
+  int m_nFocus = kNoControlId;
+};

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+constexpr int kTemplateId = 900;
+constexpr int kUnits = 10, kRate = 11, kName = 12, kFlag = 13, kLow = 14, kHigh = 15, kManual = 16,
+              kButton = 17;
+
+// A small dialog with one field of each kind and an auto radio pair beside a manual radio.
+const CDialogTemplate& TestTemplate() {
+  using K = ControlKind;
+  static const CDialogTemplate t{
+      kTemplateId,
+      "Test",
+      100,
+      80,
+      "MS Sans Serif",
+      8,
+      {
+          {kUnits, K::Edit, "", {1, 1, 20, 12}, kStyleNone},
+          {kRate, K::Edit, "", {1, 15, 20, 12}, kStyleNone},
+          {kName, K::Edit, "", {1, 30, 20, 12}, kStyleNone},
+          {kFlag, K::CheckBox, "Flag", {1, 45, 20, 10}, kStyleAuto},
+          {kLow, K::RadioButton, "Low", {30, 1, 20, 10}, kStyleAuto | kStyleGroup},
+          {kHigh, K::RadioButton, "High", {30, 12, 20, 10}, kStyleAuto},
+          {kManual, K::RadioButton, "Manual", {30, 24, 20, 10}, kStyleGroup},
+          {kButton, K::PushButton, "Go", {30, 40, 20, 10}, kStyleGroup},
+          {kIdOk, K::PushButton, "OK", {60, 60, 30, 14}, kStyleDefault},
+      }};
+  return t;
+}
+
+class CTestDialog : public CDialog {
+ public:
+  CTestDialog() : CDialog(TestTemplate()) {
+    OnEvent(kButton, ControlEvent::Clicked, [this] { ++clicks; });
+  }
+  std::uint32_t units = 5;
+  double rate = 0.25;
+  std::string name = "net";
+  int flag = 1;
+  int level = 1;
+  int clicks = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override {
+    dx.Text(kUnits, units);
+    dx.Text(kRate, rate);
+    dx.Text(kName, name);
+    dx.Check(kFlag, flag);
+    dx.Radio({kLow, kHigh}, level);
+  }
+};
+
+TEST(HeadlessHost, FieldsShownOnOpeningAndTakenOnOk) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  host.ExpectDialog(kTemplateId, [](CHeadlessWindow& w) {
+    EXPECT_EQ(w.GetText(kUnits), "5");
+    EXPECT_EQ(w.GetText(kRate), "0.25");
+    EXPECT_EQ(w.GetText(kName), "net");
+    EXPECT_EQ(w.GetCheck(kFlag), 1);
+    EXPECT_EQ(w.GetCheck(kHigh), 1);
+    w.Type(kUnits, "12");
+    w.Type(kRate, "1e-3");
+    w.Type(kName, "other");
+    w.Click(kFlag);
+    w.Click(kLow);
+    w.PressEnter();  // the default button
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdOk);
+  EXPECT_EQ(dlg.units, 12u);
+  EXPECT_EQ(dlg.rate, 1e-3);
+  EXPECT_EQ(dlg.name, "other");
+  EXPECT_EQ(dlg.flag, 0);
+  EXPECT_EQ(dlg.level, 0);
+  EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(dlg.Window(), nullptr) << "the modal window is gone";
+}
+
+TEST(HeadlessHost, ABadFieldStopsTheExchangeThere) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  host.ExpectDialog(kTemplateId, [](CHeadlessWindow& w) {
+    w.Type(kUnits, "3");
+    w.Type(kRate, "fast");
+    w.Type(kName, "changed");
+    w.Click(kIdOk);
+    EXPECT_FALSE(w.Ended());
+    EXPECT_EQ(w.FocusId(), kRate);
+    w.PressEscape();
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  EXPECT_EQ(dlg.units, 3u);
+  EXPECT_EQ(dlg.rate, 0.25);
+  EXPECT_EQ(dlg.name, "net");
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].text, kMsgNotNumber);
+  EXPECT_EQ(host.Messages()[0].style, kMsgIconExclamation);
+}
+
+TEST(HeadlessHost, RadioGroupsManualRadiosAndDisabledControls) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  CHeadlessWindow& w = host.Open(dlg);
+  w.Click(kLow);
+  EXPECT_EQ(w.GetCheck(kLow), 1);
+  EXPECT_EQ(w.GetCheck(kHigh), 0);
+  w.Click(kManual);
+  EXPECT_EQ(w.GetCheck(kManual), 0) << "a manual radio is set by its dialog only";
+  EXPECT_EQ(w.GetCheck(kLow), 1) << "and it is outside the auto group";
+  w.Enable(kButton, false);
+  EXPECT_FALSE(w.Click(kButton));
+  w.Enable(kButton, true);
+  EXPECT_TRUE(w.Click(kButton));
+  EXPECT_EQ(dlg.clicks, 1);
+  EXPECT_FALSE(w.Type(kUnits + 1000, "x"));
+}
+
+TEST(HeadlessHost, UnscriptedDialogsAreCancelledAndRecorded) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  EXPECT_EQ(host.UnscriptedDialogs(), std::vector<int>{kTemplateId});
+}
+
+TEST(HeadlessHost, PostedTasksRunInOrderOnlyWhenPumped) {
+  CHeadlessHost host;
+  std::vector<int> order;
+  std::thread worker([&host, &order] {
+    for (int i = 0; i < 100; ++i) host.Post([&order, i] { order.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty());
+  host.Post([&host, &order] { host.Post([&order] { order.push_back(1000); }); });
+  EXPECT_EQ(host.PumpPosted(), 102u);
+  ASSERT_EQ(order.size(), 101u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(order.back(), 1000);
+}
+
+TEST(HeadlessHost, ScriptedServices) {
+  CHeadlessHost host;
+  host.SetTickCount(4294967295u);
+  host.SetLocalTime(CLocalTime{2011, 3, 17, 9, 5, 7});
+  host.SetExecutableFolder("/opt/q");
+  EXPECT_EQ(Host().TickCount(), 4294967295u);
+  EXPECT_EQ(Host().LocalTime().month, 3);
+  EXPECT_EQ(Host().ExecutableFolder(), "/opt/q");
+  host.SetViewerAvailable(false);
+  EXPECT_FALSE(Host().OpenInViewer("/opt/q/out.txt"));
+  EXPECT_EQ(host.OpenedInViewer(), std::vector<std::string>{"/opt/q/out.txt"});
+}
+
+}  // namespace

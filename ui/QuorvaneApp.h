@@ -1,0 +1,8 @@
+#pragma once
+// The application: runs the main window modally and ends when it closes.
+
+class CQuorvaneApp {
+ public:
+  // Always false: the program ends as soon as the window has ended.
+  bool InitInstance();
+};

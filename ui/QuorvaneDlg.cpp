@@ -1,0 +1,99 @@
+#include "ui/QuorvaneDlg.h"
+
+#include <mutex>
+
+#include "model/DataLoader.h"
+#include "platform/Host.h"
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+const char* const kAlgorithmNames[5] = {
+    "Second Order Gradient Method", "Improved Second Order Method", "Error Correction Algorithm",
+    "First Order Gradient Method", "Improved First Order Method"};
+
+CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
+  AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
+  OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
+  OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
+  OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
+  OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
+}
+
+void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
+  dx.Text(IDC_DESIRED_ERROR, m_dDesiredError);
+  dx.Text(IDC_ITERATIONS, m_nIterations);
+  dx.Text(IDC_TRAINING_SET, m_strTrainingSet);
+  dx.Text(IDC_CUR_ITERATION, m_nCurIteration);
+  dx.Text(IDC_PARTIAL_ERROR, m_dPartialError);
+  dx.Text(IDC_PARTIAL_TIME, m_dPartialTime);
+  // The unit count describes the network arrays, so the field never writes it back.
+  if (!dx.Saving()) dx.Text(IDC_CUR_UNITS, m_nUnits);
+  dx.Text(IDC_TOTAL_ERROR, m_dTotalError);
+  dx.Text(IDC_TOTAL_TIME, m_dTotalTime);
+  dx.Text(IDC_TRIALS, m_nTrials);
+  dx.Check(IDC_ONLINE, m_bOnline);
+  dx.Check(IDC_SAVE_RESULTS, m_bSaveResults);
+  dx.Text(IDC_NOTE, m_strNote);
+  dx.Radio({IDC_ONE_CURVE, IDC_MULTIPLE_CURVES}, m_nCurveMode);
+}
+
+bool CQuorvaneDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogWindow* window = Window();
+  for (int i = 0; i < 5; ++i) window->InsertString(IDC_ALGORITHM, i, kAlgorithmNames[i]);
+  window->SetCurSel(IDC_ALGORITHM, 0);
+  m_nIterations = 200;
+  UpdateData(false);
+  EnableItem(IDC_VERIFICATION, false);
+  EnableItem(IDC_ONLINE, false);
+  m_nVerifyMode = 0;
+  CheckItem(IDC_VERIFY_1D, 0);
+  CheckItem(IDC_VERIFY_2D, 0);
+  CheckItem(IDC_VERIFY_TESTING, 0);
+  CheckItem(IDC_VERIFY_TRAINING, 1);
+  return true;
+}
+
+void CQuorvaneDlg::OnLoadData() {
+  UpdateData(true);
+  if (LoadDataFile(*this) != LoadOutcome::Loaded) return;
+  HandPatternsToMap();
+  m_plotClassMap.ShowMap(m_bClassification);
+  m_bDataLoaded = 1;
+  UpdateData(false);
+}
+
+void CQuorvaneDlg::HandPatternsToMap() {
+  if (!m_bClassification) return;
+  std::lock_guard<std::mutex> lock(m_plotClassMap.m_lock);
+  CClassMapPlot& map = m_plotClassMap;
+  map.m_aPatX.RemoveAll();
+  map.m_aPatY.RemoveAll();
+  map.m_aPatClass.RemoveAll();
+  map.m_aMapX.RemoveAll();
+  map.m_aMapY.RemoveAll();
+  map.m_aMapOut.RemoveAll();
+  for (std::uint32_t p = 0; p < m_nPatterns; ++p) {
+    map.m_aPatX.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs]);
+    map.m_aPatY.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs + 1]);
+    map.m_aPatClass.Add(m_pTargets[p]);
+  }
+}
+
+void CQuorvaneDlg::ReleaseArrays() {
+  for (COwnedArray* array :
+       {&m_pInputs, &m_pTargets, &m_pInWeights, &m_pOutWeights, &m_pWidths, &m_pCenters,
+        &m_pInWeightsInit, &m_pOutWeightsInit, &m_pWidthsInit, &m_pCentersInit, &m_pParams,
+        &m_pParamsSaved, &m_pGradient, &m_pHessian, &m_pHessianInv})
+    array->Release();
+  std::lock_guard<std::mutex> lock(m_plotClassMap.m_lock);
+  CClassMapPlot& map = m_plotClassMap;
+  for (CDoubleArray* list :
+       {&map.m_aPatX, &map.m_aPatY, &map.m_aPatClass, &map.m_aMapX, &map.m_aMapY, &map.m_aMapOut})
+    list->RemoveAll();
+}
+
+void CQuorvaneDlg::OnClose() {
+  ReleaseArrays();
+  EndDialog(kIdCancel);
+}
