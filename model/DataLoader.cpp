@@ -8,14 +8,13 @@
 
 #include "model/NumberText.h"
 #include "model/TextFile.h"
+#include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 
 const char* const kDataFileFilter =
     "Text files (*.txt)|*.txt|Data files (*.dat)|*.dat|All files (*.*)|*.*||";
 
 namespace {
-
-void ShowError(const char* text) { Host().MessageBox(text, "Error", kMsgIconStop); }
 
 LoadOutcome Refuse(CSharedState& s, const char* text) {
   ShowError(text);

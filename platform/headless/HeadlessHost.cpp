@@ -104,7 +104,12 @@ bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& pat
 
 std::uint32_t CHeadlessHost::TickCount() { return m_ticks ? *m_ticks : SystemTickCount(); }
 
-CLocalTime CHeadlessHost::LocalTime() { return m_time ? *m_time : SystemLocalTime(); }
+CLocalTime CHeadlessHost::LocalTime() {
+  if (m_times.empty()) return SystemLocalTime();
+  CLocalTime time = m_times.front();
+  if (m_times.size() > 1) m_times.pop_front();
+  return time;
+}
 
 std::string CHeadlessHost::ExecutableFolder() {
   return m_folder ? *m_folder : SystemExecutableFolder();

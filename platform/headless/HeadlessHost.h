@@ -36,7 +36,9 @@ class CHeadlessHost : public CHost {
   void ExpectDialog(int templateId, DialogScript script);
   void AnswerFileChoice(std::optional<std::string> path);  // nullopt: the user cancels
   void SetTickCount(std::uint32_t ticks) { m_ticks = ticks; }
-  void SetLocalTime(const CLocalTime& time) { m_time = time; }
+  void SetLocalTime(const CLocalTime& time) { m_times.assign(1, time); }
+  // Successive readings of the clock; the last one repeats.
+  void SetLocalTimes(std::vector<CLocalTime> times) { m_times.assign(times.begin(), times.end()); }
   void SetExecutableFolder(const std::string& folder) { m_folder = folder; }
   void SetViewerAvailable(bool available) { m_bViewer = available; }
 
@@ -71,7 +73,7 @@ class CHeadlessHost : public CHost {
   std::map<int, std::deque<DialogScript>> m_scripts;
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::optional<std::uint32_t> m_ticks;
-  std::optional<CLocalTime> m_time;
+  std::deque<CLocalTime> m_times;
   std::optional<std::string> m_folder;
   bool m_bViewer = true;
 

@@ -1,0 +1,24 @@
+#pragma once
+// The files the program writes land in the executable's folder under a name that starts with a
+// stamp of the local time, "%d%d%d_%d%d%d" of year, month, day, hour, minute and second without
+// zero padding. Files are created exclusively: a name already taken (the same second, or an
+// older file whose unpadded stamp reads the same) waits for the next second's stamp, so no
+// earlier results are ever emptied.
+
+#include <string>
+
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
+
+// "%d%d%d_%d%d%d" of the time followed by the suffix.
+std::string StampedName(const CLocalTime& time, const std::string& suffix);
+
+// Creates the empty training results file "<stamp>_result.txt" and yields its path; on
+// failure reports "Create Result File Failed!" and returns false.
+bool CreateResultFile(std::string& path, const ErrorReporter& report);
+
+// Creates the empty "<stamp>_output.txt" and empties or creates "output.txt", which always
+// holds the latest verification. On failure reports "Create Result File Failed!" or
+// "Create Result File Failed (output.txt)!" and returns false.
+bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
+                       const ErrorReporter& report);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessHost.h"
+#include "results/ResultFiles.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ResultFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { host.SetExecutableFolder(folder.Path()); }
+  std::vector<std::string> Reported() const { return reported; }
+  ErrorReporter Report() {
+    return [this](const std::string& text) { reported.push_back(text); };
+  }
+
+  CHeadlessHost host;
+  CTempFolder folder;
+  std::vector<std::string> reported;
+};
+
+TEST_F(ResultFiles, StampsAreUnpadded) {
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt"), "2011319_957_result.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 11, 1, 0, 0, 0}, ""), "2011111_000");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 1, 11, 0, 0, 0}, ""), "2011111_000");
+  EXPECT_EQ(StampedName(CLocalTime{2026, 12, 18, 23, 59, 59}, "_output.txt"),
+            "20261218_235959_output.txt");
+}
+
+TEST_F(ResultFiles, ASecondFileInTheSameSecondTakesTheNextStamp) {
+  const CLocalTime first{2011, 3, 19, 9, 5, 7};
+  const CLocalTime next{2011, 3, 19, 9, 5, 8};
+  host.SetLocalTimes({first, first, next});
+  std::string a, b;
+  ASSERT_TRUE(CreateResultFile(a, Report()));
+  EXPECT_EQ(a, folder.Path() + "/2011319_957_result.txt");
+  EXPECT_EQ(Read(a), "");
+  std::ofstream(a, std::ios::binary) << "results of the first run";
+  ASSERT_TRUE(CreateResultFile(b, Report()));
+  EXPECT_EQ(b, folder.Path() + "/2011319_958_result.txt");
+  EXPECT_EQ(Read(a), "results of the first run") << "the earlier file is never emptied";
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(ResultFiles, AnOlderFileWithTheSameUnpaddedNameIsKept) {
+  // 1 November and 11 January share "2011111"; the later run must not empty the older file.
+  const std::string older = folder.Write("2011111_000_result.txt", "older results");
+  host.SetLocalTimes({CLocalTime{2011, 11, 1, 0, 0, 0}, CLocalTime{2011, 11, 1, 0, 0, 1}});
+  std::string path;
+  ASSERT_TRUE(CreateResultFile(path, Report()));
+  EXPECT_EQ(path, folder.Path() + "/2011111_001_result.txt");
+  EXPECT_EQ(Read(older), "older results");
+}
+
+TEST_F(ResultFiles, CreationFailuresAreReported) {
+  host.SetExecutableFolder(folder.Path() + "/no/such/folder");
+  std::string path, stamped, latest;
+  EXPECT_FALSE(CreateResultFile(path, Report()));
+  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_EQ(Reported(),
+            (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
+
+  reported.clear();
+  host.SetExecutableFolder(folder.Path());
+  std::filesystem::create_directory(folder.Path() + "/output.txt");
+  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Create Result File Failed (output.txt)!"});
+  EXPECT_TRUE(std::filesystem::is_regular_file(stamped)) << "the stamped file stays, empty";
+}
+
+TEST_F(ResultFiles, OutputFilesEmptyTheLatestAndCreateAStampedOne) {
+  const std::string latestBefore = folder.Write("output.txt", "old verification");
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+  std::string stamped, latest;
+  ASSERT_TRUE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_EQ(stamped, folder.Path() + "/2011319_957_output.txt");
+  EXPECT_EQ(latest, latestBefore);
+  EXPECT_EQ(Read(latest), "");
+  EXPECT_EQ(Read(stamped), "");
+}
+
+}  // namespace
