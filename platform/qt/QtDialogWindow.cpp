@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "platform/Host.h"
 #include "platform/qt/QtPanelWidget.h"
@@ -54,10 +55,22 @@ QWidget* CreateStatic(const CControlTemplate& control, const QRect& rect, QWidge
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQString(control.text));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    label->setWordWrap(rect.height() >= 2 * label->fontMetrics().height());
   }
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
+}
+
+// Where a control's widget goes: its template rectangle, except that a drop-down list takes
+// its closed height, and a one-line label may grow by one average character width to keep its
+// whole text (the substitute face is a little wider than the one the templates were drawn
+// with; more would run into the next column).
+QRect Placement(const CControlTemplate& control, QWidget* widget, QRect rect, int growth) {
+  if (control.kind == ControlKind::ComboBox) rect.setHeight(widget->sizeHint().height());
+  auto* label = qobject_cast<QLabel*>(widget);
+  if (control.kind == ControlKind::Label && !label->wordWrap())
+    rect.setWidth(std::clamp(label->sizeHint().width(), rect.width(), rect.width() + growth));
+  return rect;
 }
 
 }  // namespace
@@ -76,8 +89,7 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog, QWidget* parent)
   for (const CControlTemplate& control : dialogTemplate.controls) {
     QRect rect = m_units.ToPixels(control.rect);
     QWidget* widget = CreateControl(control, rect);
-    if (control.kind == ControlKind::ComboBox) rect.setHeight(widget->sizeHint().height());
-    widget->setGeometry(rect);
+    widget->setGeometry(Placement(control, widget, rect, m_units.BaseX()));
     if (control.kind == ControlKind::GroupBox) groupBoxes.push_back(widget);
     if (control.id != kNoControlId) m_controls.emplace(control.id, widget);
   }

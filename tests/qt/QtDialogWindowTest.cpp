@@ -176,6 +176,12 @@ TEST(QtDialogLayout, MainWindowHasEveryControlAtItsConvertedRectangle) {
       // The closed field only; the template's height is that of the open list.
       EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
       EXPECT_LT(widget->height(), expected.height() / 3);
+    } else if (control.kind == K::Label) {
+      // A one-line label may grow by an average character to show its whole text.
+      EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
+      EXPECT_EQ(widget->height(), expected.height());
+      EXPECT_GE(widget->width(), expected.width());
+      EXPECT_LE(widget->width(), expected.width() + units.BaseX());
     } else {
       EXPECT_EQ(widget->geometry(), expected) << control.id;
     }
@@ -192,6 +198,15 @@ TEST(QtDialogLayout, MainWindowHasEveryControlAtItsConvertedRectangle) {
   EXPECT_TRUE(qobject_cast<QLineEdit*>(window.Control(IDC_CUR_UNITS))->isReadOnly());
   EXPECT_EQ(qobject_cast<QLabel*>(window.Control(IDC_TOTAL_TIME_LABEL))->text(),
             "Current Total Time(s):");
+  // One-line labels keep their words on that line, and those a little wider than their
+  // rectangle in the substitute face still show them all (the dashed rule is cut, as designed).
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    EXPECT_FALSE(label->wordWrap()) << label->text().toStdString();
+    if (label->text().startsWith('-')) continue;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
   for (QPushButton* button : window.findChildren<QPushButton*>())
     EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
 
