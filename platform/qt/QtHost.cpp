@@ -1,0 +1,69 @@
+#include "platform/qt/QtHost.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "platform/SystemServices.h"
+#include "platform/qt/FileFilter.h"
+#include "platform/qt/QtDialogWindow.h"
+
+namespace {
+
+QMessageBox::Icon MessageIcon(unsigned style) {
+  switch (style & 0xF0u) {
+    case kMsgIconStop:
+      return QMessageBox::Critical;
+    case kMsgIconExclamation:
+      return QMessageBox::Warning;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int CQtHost::RunModal(CDialog& dialog) {
+  // Owned by the window that is modal now, so a nested dialog opens over it.
+  CQtDialogWindow window(dialog, QApplication::activeModalWidget());
+  return window.Run();
+}
+
+int CQtHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  QMessageBox box(MessageIcon(style), QString::fromUtf8(caption), QString::fromUtf8(text),
+                  QMessageBox::Ok, QApplication::activeModalWidget());
+  box.exec();
+  return kIdOk;
+}
+
+bool CQtHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
+  QFileDialog chooser(QApplication::activeModalWidget());
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  QString filter = QString::fromUtf8(QtNameFilter(request.filter));
+  if (!filter.isEmpty()) chooser.setNameFilter(filter);
+  chooser.setDefaultSuffix(QString::fromUtf8(request.defaultExtension));
+  if (!request.initialName.empty())
+    chooser.selectFile(QFile::decodeName(request.initialName.c_str()));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return false;
+  path = QFile::encodeName(chooser.selectedFiles().front()).toStdString();
+  return true;
+}
+
+std::uint32_t CQtHost::TickCount() { return SystemTickCount(); }
+
+CLocalTime CQtHost::LocalTime() { return SystemLocalTime(); }
+
+std::string CQtHost::ExecutableFolder() { return SystemExecutableFolder(); }
+
+bool CQtHost::OpenInViewer(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+}
+
+void CQtHost::Post(std::function<void()> task) {
+  // A queued call is a posted event: thread-safe, and served in posting order.
+  QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+}

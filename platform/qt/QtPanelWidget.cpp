@@ -1,0 +1,34 @@
+#include "platform/qt/QtPanelWidget.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/qt/QtCanvas.h"
+
+CQtPanelWidget::CQtPanelWidget(CPanel& panel, QWidget* parent) : QWidget(parent), m_panel(panel) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The image covers every pixel, so Qt need not erase the background first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  m_panel.AttachView(this);
+}
+
+CQtPanelWidget::~CQtPanelWidget() { m_panel.AttachView(nullptr); }
+
+void CQtPanelWidget::Repaint() { update(); }
+
+CSize CQtPanelWidget::ClientSize() const { return CSize{width(), height()}; }
+
+CRect CQtPanelWidget::ScreenRect() const {
+  QPoint topLeft = mapToGlobal(QPoint(0, 0));
+  return CRect{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
+}
+
+void CQtPanelWidget::paintEvent(QPaintEvent*) {
+  QImage image(size(), QImage::Format_RGB32);
+  image.fill(palette().color(QPalette::Window));
+  {
+    CQtCanvas canvas(image);
+    m_panel.OnPaint(canvas);
+  }
+  QPainter(this).drawImage(0, 0, image);
+}

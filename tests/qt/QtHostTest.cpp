@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <thread>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/QtHost.h"
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+namespace {
+
+// Acts on the modal window once the modal loop runs; should the action leave the window open,
+// it is ended with -1 so a fault fails the test instead of hanging it.
+template <class Window, class Action>
+void WhenModal(Action action) {
+  QTimer::singleShot(0, qApp, [action] {
+    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    action(*window);
+    if (window->isVisible()) window->done(-1);
+  });
+}
+
+}  // namespace
+
+TEST(QtHost, ModalRunEndsWithTheResultAHandlerGivesEndDialog) {
+  struct CEnding : CDialog {
+    CEnding() : CDialog(MainDialogTemplate()) {
+      OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] {
+        EndDialog(7);
+        stillOpenInHandler = Window() != nullptr;
+      });
+    }
+    bool stillOpenInHandler = false;
+  } dialog;
+  WhenModal<CQtDialogWindow>([](CQtDialogWindow& window) {
+    QTest::mouseClick(window.Control(IDC_LOAD_DATA), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialog.DoModal(), 7);
+  EXPECT_TRUE(dialog.stillOpenInHandler);
+  EXPECT_EQ(dialog.Window(), nullptr);
+
+  // The close box ends the plain dialog through OnClose and OnCancel.
+  CDialog info(DataSetInfoTemplate());
+  WhenModal<CQtDialogWindow>([](CQtDialogWindow& window) { window.close(); });
+  EXPECT_EQ(info.DoModal(), kIdCancel);
+}
+
+TEST(QtHost, MessageBoxesShowTheirIconTextAndCaptionWithOneOkButton) {
+  struct Case {
+    unsigned style;
+    QMessageBox::Icon icon;
+  };
+  for (Case c : {Case{kMsgIconStop, QMessageBox::Critical},
+                 Case{kMsgIconExclamation, QMessageBox::Warning}}) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text, caption;
+    qsizetype buttons = 0;
+    WhenModal<QMessageBox>([&](QMessageBox& box) {
+      icon = box.icon();
+      text = box.text();
+      caption = box.windowTitle();
+      buttons = box.buttons().size();
+      box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(Host().MessageBox("Cannot open «data».", "Quorvane", c.style), kIdOk);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(text, QString::fromUtf8("Cannot open «data»."));
+    EXPECT_EQ(caption, "Quorvane");
+    EXPECT_EQ(buttons, 1);
+  }
+}
+
+TEST(QtHost, TasksPostedFromAnotherThreadRunInOrderOnTheGuiThread) {
+  std::vector<int> order;
+  bool allOnGuiThread = true;
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i)
+      Host().Post([&, i] {
+        order.push_back(i);
+        allOnGuiThread = allOnGuiThread && QThread::currentThread() == qApp->thread();
+      });
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty());  // posting never runs the task on the spot
+  QCoreApplication::sendPostedEvents();
+  std::vector<int> expected(200);
+  for (int i = 0; i < 200; ++i) expected[i] = i;
+  EXPECT_EQ(order, expected);
+  EXPECT_TRUE(allOnGuiThread);
+}
