@@ -19,7 +19,7 @@ bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
   const std::optional<CParamLayout> layout = ParamLayout(withInWeights, H, N, 1);
   if (!layout) return false;
   if (!m_differences.Allocate(std::size_t{H} * N) || !m_distances.Allocate(H) ||
-      !m_activations.Allocate(H) || !m_row.Allocate(layout->count)) {
+      !m_activations.Allocate(H)) {
     return false;
   }
   m_state = &s;
@@ -30,7 +30,7 @@ bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
   return true;
 }
 
-double CJacobianRow::Build(std::uint32_t p) {
+double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
   const CSharedState& s = *m_state;
   const std::size_t H = s.m_nUnits;
   const std::size_t N = s.m_nInputs;
@@ -42,7 +42,6 @@ double CJacobianRow::Build(std::uint32_t p) {
   double* __restrict diff = m_differences.Data();
   double* __restrict dist = m_distances.Data();
   double* __restrict phi = m_activations.Data();
-  double* __restrict row = m_row.Data();
 
   double y = w[0];
   for (std::size_t h = 0; h < H; ++h) {

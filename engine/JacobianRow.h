@@ -21,9 +21,8 @@ class CJacobianRow {
   // Number of entries M of a row.
   std::uint32_t Length() const { return m_length; }
 
-  // Fills Row() for pattern p (< P) and returns its error e(p).
-  double Build(std::uint32_t p);
-  const double* Row() const { return m_row.Data(); }
+  // Writes the row of pattern p (< P) into `row` (Length() values) and returns its error e(p).
+  double Build(std::uint32_t p, double* row);
 
  private:
   const CSharedState* m_state = nullptr;
@@ -34,5 +33,4 @@ class CJacobianRow {
   COwnedArray m_differences;  // d(h, n) = v(h, n) x(n) - c(h, n), H x N
   COwnedArray m_distances;    // D(h), H
   COwnedArray m_activations;  // phi(h), H
-  COwnedArray m_row;          // M
 };

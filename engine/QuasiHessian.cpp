@@ -8,12 +8,23 @@
 
 namespace {
 
-// Q(i, k) += j(i) j(k) for k >= i: one row of the upper triangle per i, walked contiguously.
-void AddRowProductUpper(const double* __restrict j, std::size_t M, double* __restrict Q) {
+// Patterns whose rows are added to Q in one sweep over the triangle. Each element still gets
+// its products one pattern at a time, in pattern order, so the sums are those of a sweep per
+// pattern; the sweep only loads and stores Q once per block instead of once per pattern.
+constexpr std::size_t kBlock = 8;
+
+// Q(i, k) += j_b(i) j_b(k) for k >= i and b = 0 .. B-1 in order, j_b at rows + b * M.
+template <std::size_t B>
+void AddRowProductsUpper(const double* __restrict rows, std::size_t M, double* __restrict Q) {
   for (std::size_t i = 0; i < M; ++i) {
-    const double ji = j[i];
+    double ji[B];
+    for (std::size_t b = 0; b < B; ++b) ji[b] = rows[b * M + i];
     double* __restrict q = Q + i * M;
-    for (std::size_t k = i; k < M; ++k) q[k] += ji * j[k];
+    for (std::size_t k = i; k < M; ++k) {
+      double sum = q[k];
+      for (std::size_t b = 0; b < B; ++b) sum += ji[b] * rows[b * M + k];
+      q[k] = sum;
+    }
   }
 }
 
@@ -42,13 +53,25 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
     Q = s.m_pHessian.Data();
   }
 
+  COwnedArray block;
+  if (!block.Allocate((Q ? kBlock : 1) * M)) return false;
+  double* __restrict rows = block.Data();
   double* __restrict g = s.m_pGradient.Data();
   const std::uint32_t P = s.m_nPatterns;
-  for (std::uint32_t p = 0; p < P; ++p) {
-    const double e = row.Build(p);
-    const double* __restrict j = row.Row();
-    for (std::size_t i = 0; i < M; ++i) g[i] += e * j[i];
-    if (Q) AddRowProductUpper(j, M, Q);
+  std::uint32_t p = 0;
+  if (Q) {
+    for (; P - p >= kBlock; p += kBlock) {
+      for (std::size_t b = 0; b < kBlock; ++b) {
+        const double e = row.Build(p + static_cast<std::uint32_t>(b), rows + b * M);
+        for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[b * M + i];
+      }
+      AddRowProductsUpper<kBlock>(rows, M, Q);
+    }
+  }
+  for (; p < P; ++p) {
+    const double e = row.Build(p, rows);
+    for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[i];
+    if (Q) AddRowProductsUpper<1>(rows, M, Q);
   }
   if (Q) MirrorUpperToLower(M, Q);
   return true;

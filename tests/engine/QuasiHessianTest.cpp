@@ -31,8 +31,8 @@ TEST_P(JacobianLayouts, RowsMatchCentralDifferencesOfThePatternError) {
   ASSERT_EQ(row.Length(), s.m_nParams);
   std::vector<std::vector<double>> rows;
   for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
-    row.Build(p);
-    rows.emplace_back(row.Row(), row.Row() + row.Length());
+    rows.emplace_back(row.Length());
+    row.Build(p, rows.back().data());
   }
 
   for (std::size_t i = 0; i < s.m_nParams; ++i) {
