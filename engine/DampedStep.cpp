@@ -12,27 +12,14 @@ bool InvertHessian(CSharedState& s) {
   const std::size_t M = s.m_nParams;
   RequireSize(s.m_pHessian, M, M, "m_pHessian");
   RequireSize(s.m_pHessianInv, M, M, "m_pHessianInv");
-  COwnedArray unit, column;
-  if (!unit.Allocate(M) || !column.Allocate(M)) return false;
   std::vector<std::size_t> perm;
   try {
     perm.resize(M);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  double* a = s.m_pHessian.Data();
-  if (!LUdcmp(a, M, perm.data())) return false;
-
-  double* inv = s.m_pHessianInv.Data();
-  double* b = unit.Data();
-  double* x = column.Data();
-  for (std::size_t k = 0; k < M; ++k) {
-    b[k] = 1.0;
-    LUSolve(a, M, perm.data(), b, x);
-    b[k] = 0.0;
-    for (std::size_t i = 0; i < M; ++i) inv[i * M + k] = x[i];
-  }
-  return true;
+  return LUdcmp(s.m_pHessian.Data(), M, perm.data()) &&
+         LUInverse(s.m_pHessian.Data(), M, perm.data(), s.m_pHessianInv.Data());
 }
 
 bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double mu) {

@@ -1,6 +1,6 @@
 #pragma once
-// The damped second-order step: Q + mu I is inverted through one LU decomposition and M
-// substitutions, column by column, and the step is taken from the vector saved at the start of
+// The damped second-order step: Q + mu I is inverted through one LU decomposition and the
+// substitution of every unit column, and the step is taken from the vector saved at the start of
 // the iteration: p(i) = saved(i) - sum_k Inv(i, k) g(k). Callers guarantee that m_pHessian,
 // m_pHessianInv, m_pGradient, m_pParams and m_pParamsSaved hold M x M or M values.
 

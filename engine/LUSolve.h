@@ -21,3 +21,8 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm);
 // Solves with the factors and permutation of LUdcmp: x = A^-1 b. b is not changed; x and b must
 // not overlap.
 void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const double* b, double* x);
+
+// The inverse from the factors of LUdcmp into the n x n row-major inv, column k holding the
+// bits that LUSolve gives for the k-th unit vector; the substitutions of eight columns share
+// each pass over the factors. Returns false when its scratch cannot be allocated.
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv);

@@ -105,4 +105,31 @@ TEST(LUSolve, ColumnsOfTheInverseMatchTheReferenceBitForBit) {
   }
 }
 
+// Factors of any content: LUInverse must give, column by column, the bits of LUSolve on the unit
+// vectors. An infinite factor left of where a column starts would turn its leading zeros into
+// NaN if the shared passes over the rows ignored each column's own start.
+TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
+  const std::size_t n = 19;  // two blocks of eight and a remainder
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> uniform(0.5, 2.0);
+  std::vector<double> factors(n * n);
+  for (double& value : factors) value = uniform(random);
+  factors[5 * n + 0] = std::numeric_limits<double>::infinity();
+  factors[12 * n + 9] = -std::numeric_limits<double>::infinity();
+  std::vector<std::size_t> perm(n);
+  for (std::size_t k = 0; k < n; ++k) perm[k] = k + (k % 3 == 0 && k + 2 < n ? 2 : 0);
+
+  std::vector<double> inverse(n * n);
+  ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+  std::vector<double> b(n, 0.0), x(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    b[k] = 1.0;
+    LUSolve(factors.data(), n, perm.data(), b.data(), x.data());
+    b[k] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(SameBits(&inverse[i * n + k], &x[i], 1)) << "row " << i << ", column " << k;
+    }
+  }
+}
+
 }  // namespace
