@@ -1,0 +1,45 @@
+#include "OpenBlasReference.h"
+
+#include <cblas.h>
+#include <lapacke.h>
+
+#include <cstddef>
+
+#include "engine/JacobianRow.h"
+
+static_assert(sizeof(lapack_int) == sizeof(int), "LAPACKE built with 32-bit indices");
+
+bool PrepareExplicitJacobian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work) {
+  CJacobianRow row;
+  if (!row.Prepare(s, withInWeights)) return false;
+  const std::size_t M = row.Length();
+  work.J.assign(std::size_t{s.m_nPatterns} * M, 0.0);
+  work.e.assign(s.m_nPatterns, 0.0);
+  work.g.assign(M, 0.0);
+  work.Q.assign(M * M, 0.0);
+  return true;
+}
+
+void OpenBlasQuasiHessian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work) {
+  CJacobianRow row;
+  row.Prepare(s, withInWeights);
+  const std::size_t M = row.Length();
+  const std::uint32_t P = s.m_nPatterns;
+  for (std::uint32_t p = 0; p < P; ++p) work.e[p] = row.Build(p, work.J.data() + p * M);
+  const int m = static_cast<int>(M);
+  const int patterns = static_cast<int>(P);
+  cblas_dgemv(CblasRowMajor, CblasTrans, patterns, m, 1.0, work.J.data(), m, work.e.data(), 1, 0.0,
+              work.g.data(), 1);
+  cblas_dsyrk(CblasRowMajor, CblasUpper, CblasTrans, m, patterns, 1.0, work.J.data(), m, 0.0,
+              work.Q.data(), m);
+}
+
+void LapackInverse(double* a, int n, std::vector<int>& ipiv) {
+  ipiv.resize(static_cast<std::size_t>(n));
+  // The benchmarked matrices are symmetric, so column-major storage spares LAPACKE the
+  // transposed copies that row-major would make.
+  LAPACKE_dgetrf(LAPACK_COL_MAJOR, n, n, a, n, ipiv.data());
+  LAPACKE_dgetri(LAPACK_COL_MAJOR, n, a, n, ipiv.data());
+}
+
+void UseOneOpenBlasThread() { openblas_set_num_threads(1); }

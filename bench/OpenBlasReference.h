@@ -1,0 +1,28 @@
+#pragma once
+// The machine's limit for the engine's work, on one OpenBLAS thread: the Jacobian of all
+// patterns formed explicitly and reduced by dsyrk (upper triangle of J^T J) and dgemv (J^T e),
+// and the inverse by LAPACK's dgetrf and dgetri. Used by the benchmarks only.
+
+#include <vector>
+
+#include "model/SharedState.h"
+
+// Scratch of the explicit-Jacobian version, sized once outside the timed loop.
+struct CExplicitJacobian {
+  std::vector<double> J;  // P x M, row-major
+  std::vector<double> e;  // P
+  std::vector<double> g;  // M
+  std::vector<double> Q;  // M x M, upper triangle written
+};
+
+// Sizes the scratch for the network in `s`; false when the rows cannot be prepared.
+bool PrepareExplicitJacobian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work);
+
+// Forms every row and accumulates g and the upper triangle of Q through OpenBLAS.
+void OpenBlasQuasiHessian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work);
+
+// Inverts the n x n matrix in place with LAPACKE dgetrf and dgetri; ipiv holds n pivots.
+void LapackInverse(double* a, int n, std::vector<int>& ipiv);
+
+// One thread, so that the comparison is with the single-threaded engine.
+void UseOneOpenBlasThread();

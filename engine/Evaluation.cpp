@@ -1,0 +1,91 @@
+#include "engine/Evaluation.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Preconditions.h"
+
+namespace {
+
+void RequireNetwork(const CSharedState& s) {
+  RequireSize(s.m_pInputs, s.m_nPatterns, s.m_nInputs, "m_pInputs");
+  RequireSize(s.m_pTargets, s.m_nPatterns, 1, "m_pTargets");
+  RequireSize(s.m_pInWeights, s.m_nUnits, s.m_nInputs, "m_pInWeights");
+  RequireSize(s.m_pCenters, s.m_nUnits, s.m_nInputs, "m_pCenters");
+  RequireSize(s.m_pWidths, s.m_nUnits, 1, "m_pWidths");
+  RequireSize(s.m_pOutWeights, std::uint64_t{s.m_nUnits} + 1, 1, "m_pOutWeights");
+}
+
+// y(p) for the pattern whose N inputs start at x. Each unit's exponent is finished before its
+// term is added, so the output sums the bias and then the units in order.
+double PatternOutput(const CSharedState& s, const double* __restrict x) {
+  const std::uint32_t H = s.m_nUnits;
+  const std::uint32_t N = s.m_nInputs;
+  const double* __restrict v = s.m_pInWeights.Data();
+  const double* __restrict c = s.m_pCenters.Data();
+  const double* __restrict sigma = s.m_pWidths.Data();
+  const double* __restrict w = s.m_pOutWeights.Data();
+  double y = w[0];
+  for (std::uint32_t h = 0; h < H; ++h) {
+    const double* __restrict vh = v + std::size_t{h} * N;
+    const double* __restrict ch = c + std::size_t{h} * N;
+    double distance = 0.0;
+    for (std::uint32_t n = 0; n < N; ++n) {
+      const double d = vh[n] * x[n] - ch[n];
+      distance += d * d;
+    }
+    y += w[h + 1] * std::exp(-distance / sigma[h]);
+  }
+  return y;
+}
+
+// Shared loop of the two error functions; outputs is null when the outputs are not kept.
+double SumSquareError(const CSharedState& s, double* __restrict outputs) {
+  const std::uint32_t P = s.m_nPatterns;
+  const std::uint32_t N = s.m_nInputs;
+  const double* __restrict x = s.m_pInputs.Data();
+  const double* __restrict t = s.m_pTargets.Data();
+  double sum = 0.0;
+  for (std::uint32_t p = 0; p < P; ++p) {
+    const double y = PatternOutput(s, x + std::size_t{p} * N);
+    if (outputs) outputs[p] = y;
+    const double diff = y - t[p];
+    sum += diff * diff;
+  }
+  return sum / static_cast<double>(P);
+}
+
+}  // namespace
+
+double ComputeError(const CSharedState& s) {
+  RequireNetwork(s);
+  return SumSquareError(s, nullptr);
+}
+
+double ComputeOutputsAndError(CSharedState& s) {
+  RequireNetwork(s);
+  RequireSize(s.m_pOutputs, s.m_nPatterns, 1, "m_pOutputs");
+  return SumSquareError(s, s.m_pOutputs.Data());
+}
+
+double NetworkOutput2D(const CSharedState& s, double x, double y) {
+  const std::uint32_t H = s.m_nUnits;
+  const std::uint32_t N = s.m_nInputs;
+  RequireSize(s.m_pInWeights, H, N, "m_pInWeights");
+  RequireSize(s.m_pCenters, H, N, "m_pCenters");
+  RequireSize(s.m_pWidths, H, 1, "m_pWidths");
+  RequireSize(s.m_pOutWeights, std::uint64_t{H} + 1, 1, "m_pOutWeights");
+  Require(H == 0 || N >= 2, "NetworkOutput2D needs a data set with two inputs");
+  const double* v = s.m_pInWeights.Data();
+  const double* c = s.m_pCenters.Data();
+  const double* sigma = s.m_pWidths.Data();
+  const double* w = s.m_pOutWeights.Data();
+  double out = w[0];
+  for (std::uint32_t h = 0; h < H; ++h) {
+    const std::size_t row = std::size_t{h} * N;
+    const double dx = x * v[row] - c[row];
+    const double dy = y * v[row + 1] - c[row + 1];
+    out += w[h + 1] * std::exp(-(dx * dx + dy * dy) / sigma[h]);
+  }
+  return out;
+}

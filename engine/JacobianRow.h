@@ -1,0 +1,36 @@
+#pragma once
+// One pattern's Jacobian row: the derivative of e(p) = t(p) - y(p) with respect to each
+// position of the packed vector, in the layout without or with the input-weight block. The
+// pattern's distances and activations are computed once per row; the scratch lists are held
+// here so that a loop over patterns never allocates. Entries, for w = w(h+1), phi = phi(h):
+// bias -1; output weight -phi; width -w phi D / (sigma sigma); input weight
+// 2 w phi d x / sigma; center -2 w phi d / sigma (evaluated left to right as written).
+
+#include <cstdint>
+
+#include "model/OwnedArray.h"
+#include "model/SharedState.h"
+
+class CJacobianRow {
+ public:
+  // Checks the data set and network arrays against P, N and H with one output, lays the row
+  // out and allocates the scratch lists. Returns false when they cannot be allocated or the
+  // length does not fit in 32 bits. The arrays of `s` must stay in place while rows are built.
+  bool Prepare(const CSharedState& s, bool withInWeights);
+
+  // Number of entries M of a row.
+  std::uint32_t Length() const { return m_length; }
+
+  // Writes the row of pattern p (< P) into `row` (Length() values) and returns its error e(p).
+  double Build(std::uint32_t p, double* row);
+
+ private:
+  const CSharedState* m_state = nullptr;
+  bool m_withInWeights = false;
+  std::uint32_t m_length = 0;
+  std::uint32_t m_inWeightsAt = 0;
+  std::uint32_t m_centersAt = 0;
+  COwnedArray m_differences;  // d(h, n) = v(h, n) x(n) - c(h, n), H x N
+  COwnedArray m_distances;    // D(h), H
+  COwnedArray m_activations;  // phi(h), H
+};

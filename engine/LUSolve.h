@@ -1,0 +1,28 @@
+#pragma once
+// LU decomposition with implicit row scaling and partial pivoting, and the substitution that
+// solves with its factors. Row-scaled partial pivoting, first of equal candidates wins; a zero
+// pivot becomes 1e-40 and is not an error; only a row without any non-zero entry (NaN counts as
+// zero) raises CSingularMatrixError, before anything is changed. Matrices are n x n, row-major.
+
+#include <cstddef>
+#include <stdexcept>
+
+// The one error of the decomposition; what() is "Singular matrix in LUdcmp".
+class CSingularMatrixError : public std::runtime_error {
+ public:
+  CSingularMatrixError();
+};
+
+// Overwrites `a` with the unit lower (below the diagonal) and upper factors of its row-permuted
+// self and records the pivot row of each column in perm (n entries). Returns false when the row
+// scales cannot be allocated (`a` is then unchanged); throws CSingularMatrixError for a zero row.
+bool LUdcmp(double* a, std::size_t n, std::size_t* perm);
+
+// Solves with the factors and permutation of LUdcmp: x = A^-1 b. b is not changed; x and b must
+// not overlap.
+void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const double* b, double* x);
+
+// The inverse from the factors of LUdcmp into the n x n row-major inv, column k holding the
+// bits that LUSolve gives for the k-th unit vector; the substitutions of eight columns share
+// each pass over the factors. Returns false when its scratch cannot be allocated.
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv);

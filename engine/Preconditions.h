@@ -1,0 +1,15 @@
+#pragma once
+// Checks that the kernels make once, before they walk raw pointers. A broken precondition is a
+// programming error, so it stops the program with a message, as a checked COwnedArray index
+// does; nothing here reports to the user. Counts are multiplied without overflow.
+
+#include <cstdint>
+
+#include "model/OwnedArray.h"
+
+// Stops the program unless `array` holds at least rows * columns values.
+void RequireSize(const COwnedArray& array, std::uint64_t rows, std::uint64_t columns,
+                 const char* name);
+
+// Stops the program with `what` unless `condition` holds.
+void Require(bool condition, const char* what);

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "BitCompare.h"
+#include "ReferenceLU.h"
+#include "engine/LUSolve.h"
+
+namespace {
+
+struct CDecomposition {
+  std::vector<double> factors;
+  std::vector<std::size_t> perm;
+};
+
+CDecomposition Decompose(std::vector<double> a) {
+  const std::size_t n = static_cast<std::size_t>(std::lround(std::sqrt(a.size())));
+  CDecomposition result{std::move(a), std::vector<std::size_t>(n)};
+  EXPECT_TRUE(LUdcmp(result.factors.data(), n, result.perm.data()));
+  return result;
+}
+
+TEST(LUdcmp, IdentityNeedsNoPivotingAndKeepsItsValues) {
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const CDecomposition lu = Decompose(identity);
+  EXPECT_EQ(lu.perm, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_TRUE(SameBits(lu.factors.data(), identity.data(), 9));
+}
+
+TEST(LUdcmp, EqualScaledCandidatesKeepTheFirstRow) {
+  const CDecomposition lu = Decompose({1, 0, 1, 1});
+  EXPECT_EQ(lu.perm, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(lu.factors, (std::vector<double>{1, 0, 1, 1}));
+}
+
+TEST(LUdcmp, PivotIsChosenOnRowScaledMagnitudes) {
+  // Unscaled, row 0 would win column 0 (2 > 1); scaled it offers 2/100 against row 1's 1/1.
+  const CDecomposition lu = Decompose({2, 100, 1, 1});
+  EXPECT_EQ(lu.perm, (std::vector<std::size_t>{1, 1}));
+  EXPECT_EQ(lu.factors, (std::vector<double>{1, 1, 2, 98}));
+}
+
+TEST(LUdcmp, ZeroPivotBecomesTinyWithoutError) {
+  const CDecomposition lu = Decompose({1, 1, 1, 1});
+  EXPECT_EQ(lu.perm, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(lu.factors, (std::vector<double>{1, 1, 1, 1e-40}));
+}
+
+class SingularRow : public ::testing::TestWithParam<double> {};
+
+TEST_P(SingularRow, RaisesBeforeAnyElimination) {
+  const double blank = GetParam();
+  std::vector<double> a = {4, 1, 2, blank, blank, blank, 1, 3, 5};
+  const std::vector<double> before = a;
+  std::vector<std::size_t> perm(3);
+  try {
+    LUdcmp(a.data(), 3, perm.data());
+    FAIL() << "no error raised";
+  } catch (const CSingularMatrixError& error) {
+    EXPECT_STREQ(error.what(), "Singular matrix in LUdcmp");
+  }
+  EXPECT_TRUE(SameBits(a.data(), before.data(), a.size()));
+}
+
+// A NaN is never greater than the running maximum, so a row of NaNs counts as zero.
+INSTANTIATE_TEST_SUITE_P(ZeroOrNaN, SingularRow,
+                         ::testing::Values(0.0, -0.0, std::numeric_limits<double>::quiet_NaN()));
+
+TEST(LUSolve, SolvesWithThePermutedFactors) {
+  const std::vector<double> a = {2, 100, 1, 1};
+  const CDecomposition lu = Decompose(a);
+  const double b[] = {104, 3};
+  double x[2];
+  LUSolve(lu.factors.data(), 2, lu.perm.data(), b, x);
+  EXPECT_NEAR(x[0], 2.0, 1e-13);
+  EXPECT_NEAR(x[1], 1.0, 1e-13);
+  EXPECT_EQ(b[0], 104.0);
+  EXPECT_EQ(b[1], 3.0);
+}
+
+TEST(LUSolve, ColumnsOfTheInverseMatchTheReferenceBitForBit) {
+  const std::size_t n = 9;
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& value : a) value = uniform(random);
+  a[0] = 0.0;  // forces a swap in the first column
+  std::vector<std::size_t> expectedPerm;
+  const std::vector<double> expected = ReferenceInverse(a, n, expectedPerm);
+
+  const CDecomposition lu = Decompose(a);
+  EXPECT_EQ(lu.perm, expectedPerm);
+  std::vector<double> b(n, 0.0), x(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    b[k] = 1.0;
+    LUSolve(lu.factors.data(), n, lu.perm.data(), b.data(), x.data());
+    b[k] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(x[i], expected[i * n + k]) << "row " << i << ", column " << k;
+    }
+  }
+}
+
+// Factors of any content: LUInverse must give, column by column, the bits of LUSolve on the unit
+// vectors. An infinite factor left of where a column starts would turn its leading zeros into
+// NaN if the shared passes over the rows ignored each column's own start.
+TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
+  const std::size_t n = 19;  // two blocks of eight and a remainder
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> uniform(0.5, 2.0);
+  std::vector<double> factors(n * n);
+  for (double& value : factors) value = uniform(random);
+  factors[5 * n + 0] = std::numeric_limits<double>::infinity();
+  factors[12 * n + 9] = -std::numeric_limits<double>::infinity();
+  std::vector<std::size_t> perm(n);
+  for (std::size_t k = 0; k < n; ++k) perm[k] = k + (k % 3 == 0 && k + 2 < n ? 2 : 0);
+
+  std::vector<double> inverse(n * n);
+  ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+  std::vector<double> b(n, 0.0), x(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    b[k] = 1.0;
+    LUSolve(factors.data(), n, perm.data(), b.data(), x.data());
+    b[k] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(SameBits(&inverse[i * n + k], &x[i], 1)) << "row " << i << ", column " << k;
+    }
+  }
+}
+
+}  // namespace

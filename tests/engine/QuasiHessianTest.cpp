@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "BitCompare.h"
+#include "RandomNetwork.h"
+#include "ReferenceJacobian.h"
+#include "engine/Evaluation.h"
+#include "engine/JacobianRow.h"
+#include "engine/ParamVector.h"
+#include "engine/QuasiHessian.h"
+
+namespace {
+
+// Algorithm 0 packs without input weights, algorithm 1 with them.
+int AlgorithmFor(bool withInWeights) { return withInWeights ? 1 : 0; }
+
+class JacobianLayouts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JacobianLayouts, RowsMatchCentralDifferencesOfThePatternError) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 4, 3, 3, 21);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  CJacobianRow row;
+  ASSERT_TRUE(row.Prepare(s, withInWeights));
+  ASSERT_EQ(row.Length(), s.m_nParams);
+  std::vector<std::vector<double>> rows;
+  for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
+    rows.emplace_back(row.Length());
+    row.Build(p, rows.back().data());
+  }
+
+  for (std::size_t i = 0; i < s.m_nParams; ++i) {
+    const double original = s.m_pParams[i];
+    const double step = 1e-6 * std::max(1.0, std::fabs(original));
+    std::vector<double> errors[2];
+    for (int side = 0; side < 2; ++side) {
+      s.m_pParams[i] = original + (side == 0 ? step : -step);
+      UnpackParams(s);
+      ComputeOutputsAndError(s);
+      for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
+        errors[side].push_back(s.m_pTargets[p] - s.m_pOutputs[p]);
+      }
+    }
+    s.m_pParams[i] = original;
+    UnpackParams(s);
+    for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
+      const double difference = (errors[0][p] - errors[1][p]) / (2.0 * step);
+      EXPECT_NEAR(rows[p][i], difference, 1e-7 * std::max(1.0, std::fabs(difference)))
+          << "position " << i << ", pattern " << p;
+    }
+  }
+}
+
+TEST_P(JacobianLayouts, BuildersMatchTheReferenceBitForBit) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 30, 3, 5, 8);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  std::vector<double> g, Q;
+  ReferenceQuasiHessian(s, withInWeights, g, Q);
+  const std::size_t M = s.m_nParams;
+  ASSERT_EQ(g.size(), M);
+
+  ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+  ASSERT_EQ(s.m_pHessian.Size(), M * M);
+  ASSERT_EQ(s.m_pHessianInv.Size(), M * M);
+  EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M));
+  EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M));
+  for (std::size_t i = 0; i < M; ++i) {
+    for (std::size_t k = 0; k < i; ++k) ASSERT_EQ(s.m_pHessian[i * M + k], s.m_pHessian[k * M + i]);
+  }
+
+  // The gradient builders reallocate g alone and leave the quasi-Hessian where it was.
+  const double* hessian = s.m_pHessian.Data();
+  ASSERT_TRUE(s.m_pGradient.Allocate(1));
+  ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+  EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M));
+  EXPECT_EQ(s.m_pHessian.Data(), hessian);
+  EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithInputWeights, JacobianLayouts, ::testing::Bool());
+
+TEST(QuasiHessian, ImprovedWithoutTheInputWeightBlockEqualsThePlainBuilder) {
+  CSharedState s;
+  FillRandomNetwork(s, 25, 2, 4, 13);
+  const CParamLayout plain = *ParamLayout(false, 4, 2, 1);
+  const CParamLayout improved = *ParamLayout(true, 4, 2, 1);
+  s.m_nParams = improved.count;
+  ASSERT_TRUE(BuildQuasiHessianImproved(s));
+  const std::vector<double> gImproved(s.m_pGradient.Data(), s.m_pGradient.Data() + improved.count);
+  const std::vector<double> qImproved(s.m_pHessian.Data(),
+                                      s.m_pHessian.Data() + s.m_pHessian.Size());
+  s.m_nParams = plain.count;
+  ASSERT_TRUE(BuildQuasiHessian(s));
+
+  // Plain position i sits at i in the improved vector before the centers, after the block past it.
+  const std::size_t skipped = improved.centers - plain.centers;
+  auto at = [&](std::size_t i) { return i < plain.centers ? i : i + skipped; };
+  const std::size_t M = plain.count;
+  const std::size_t MI = improved.count;
+  for (std::size_t i = 0; i < M; ++i) {
+    EXPECT_EQ(s.m_pGradient[i], gImproved[at(i)]) << i;
+    for (std::size_t k = 0; k < M; ++k) {
+      ASSERT_EQ(s.m_pHessian[i * M + k], qImproved[at(i) * MI + at(k)]) << i << ", " << k;
+    }
+  }
+}
+
+TEST(QuasiHessian, NetworkWithoutUnitsAndOnePattern) {
+  CSharedState s;
+  AllocateNetwork(s, 1, 2, 0);
+  s.m_pOutWeights[0] = 0.25;
+  s.m_pTargets[0] = 1.0;
+  s.m_nParams = 1;
+  ASSERT_TRUE(BuildQuasiHessian(s));
+  EXPECT_EQ(s.m_pGradient[0], -0.75);
+  EXPECT_EQ(s.m_pHessian[0], 1.0);
+  ASSERT_TRUE(BuildGradientImproved(s));
+  EXPECT_EQ(s.m_pGradient[0], -0.75);
+}
+
+}  // namespace
