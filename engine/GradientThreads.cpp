@@ -1,0 +1,39 @@
+// The four workers that follow the trial loop, each with its iteration step.
+
+#include "engine/Evaluation.h"
+#include "engine/FirstOrderStep.h"
+#include "engine/QuasiHessian.h"
+#include "engine/RunDriver.h"
+#include "engine/SecondOrderStep.h"
+#include "engine/TrainingThreads.h"
+
+namespace {
+double Error(CSharedState& s) { return ComputeError(s); }
+}  // namespace
+
+unsigned SecondOrderThread(CRunWindow& window) {
+  CSecondOrderStep step(&BuildQuasiHessian, &Error);
+  return RunTrials(window, step);
+}
+
+unsigned ImprovedSecondOrderThread(CRunWindow& window) {
+  CSecondOrderStep step(&BuildQuasiHessianImproved, &Error);
+  return RunTrials(window, step);
+}
+
+unsigned FirstOrderThread(CRunWindow& window) {
+  CFirstOrderStep step(&BuildGradient);
+  return RunTrials(window, step);
+}
+
+unsigned ImprovedFirstOrderThread(CRunWindow& window) {
+  CFirstOrderStep step(&BuildGradientImproved);
+  return RunTrials(window, step);
+}
+
+TrainingThread WorkerOf(int algorithm) {
+  static const TrainingThread workers[5] = {SecondOrderThread, ImprovedSecondOrderThread,
+                                            ErrorCorrectionThread, FirstOrderThread,
+                                            ImprovedFirstOrderThread};
+  return algorithm >= 0 && algorithm < 5 ? workers[algorithm] : SecondOrderThread;
+}

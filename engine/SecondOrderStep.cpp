@@ -1,0 +1,37 @@
+#include "engine/SecondOrderStep.h"
+
+#include <cstring>
+
+#include "engine/DampedStep.h"
+#include "engine/ParamVector.h"
+
+namespace {
+constexpr int kMaxAttempts = 6;
+}
+
+void CSecondOrderStep::Prepare(CSharedState& s) {
+  m_dMu = 0.01;
+  RequireMatrixMemory(s.m_nParams);
+  std::size_t count = 0;
+  RequireMemory(COwnedArray::Product(s.m_nParams, s.m_nParams, count) &&
+                m_savedHessian.Allocate(count));
+}
+
+void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
+  RequireMemory(m_build(s));
+  const std::size_t m = s.m_nParams;
+  std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
+  std::memcpy(m_savedHessian.Data(), s.m_pHessian.Data(), m * m * sizeof(double));
+  for (int attempt = 1;; ++attempt) {
+    RequireMemory(ComputeDampedStep(s, m_savedHessian, m_dMu));
+    UnpackParams(s);
+    const double error = m_evaluate(s);
+    history[k] = error;
+    if (error < history[k - 1]) {
+      if (m_dMu > 1e-20) m_dMu *= 0.1;
+      return;
+    }
+    if (m_dMu < 1e20) m_dMu *= 10.0;
+    if (attempt >= kMaxAttempts) return;
+  }
+}

@@ -1,0 +1,18 @@
+#include "engine/TrainingStep.h"
+
+#include <unistd.h>
+
+const char* const kMsgTrainingMemory =
+    "Not enough memory to train a network of this size. Try fewer RBF units.";
+
+void RequireMemory(bool ok) {
+  if (!ok) throw CTrainingAbort(kMsgTrainingMemory);
+}
+
+void RequireMatrixMemory(std::uint64_t m) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const double physical = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0.0;
+  const double needed = 3.0 * double(m) * double(m) * sizeof(double);
+  RequireMemory(physical == 0.0 || needed <= physical / 2);
+}

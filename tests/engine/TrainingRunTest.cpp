@@ -1,0 +1,295 @@
+// The five workers really train: tests that fail on a wrong sign, a wrong factor or a broken
+// acceptance rule, and the run skeleton's reports, stop path and failures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FakeRunWindow.h"
+#include "engine/Evaluation.h"
+#include "engine/NetworkGrowth.h"
+#include "engine/ParamVector.h"
+#include "engine/QuasiHessian.h"
+#include "engine/SecondOrderStep.h"
+#include "platform/headless/HeadlessHost.h"
+#include "resources/ControlIds.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+void Fill(COwnedArray& a, const std::vector<double>& v) {
+  ASSERT_TRUE(a.Allocate(v.size()));
+  for (std::size_t i = 0; i < v.size(); ++i) a[i] = v[i];
+}
+
+void SetData(CSharedState& s, std::uint32_t n, const std::vector<double>& inputs,
+             const std::vector<double>& targets) {
+  s.m_nInputs = n;
+  s.m_nOutputs = 1;
+  s.m_nPatterns = static_cast<std::uint32_t>(targets.size());
+  Fill(s.m_pInputs, inputs);
+  Fill(s.m_pTargets, targets);
+}
+
+// H units, every value given; the initial copies too, so result blocks can be written.
+void SetNetwork(CSharedState& s, std::uint32_t h, const std::vector<double>& inWeights,
+                const std::vector<double>& outWeights, const std::vector<double>& widths,
+                const std::vector<double>& centers) {
+  s.m_nUnits = h;
+  Fill(s.m_pInWeights, inWeights);
+  Fill(s.m_pOutWeights, outWeights);
+  Fill(s.m_pWidths, widths);
+  Fill(s.m_pCenters, centers);
+  Fill(s.m_pInWeightsInit, inWeights);
+  Fill(s.m_pOutWeightsInit, outWeights);
+  Fill(s.m_pWidthsInit, widths);
+  Fill(s.m_pCentersInit, centers);
+}
+
+const std::vector<double> kXorInputs = {0, 0, 0, 1, 1, 0, 1, 1};
+const std::vector<double> kXorTargets = {0, 1, 1, 0};
+
+// Four units on the four XOR corners with unit weights and widths.
+void XorNetwork(CSharedState& s) {
+  SetNetwork(s, 4, std::vector<double>(8, 1.0), {0.1, 0.5, 0.5, 0.5, 0.5},
+             std::vector<double>(4, 1.0), {0.1, 0.1, 0.1, 0.9, 0.9, 0.1, 0.9, 0.9});
+}
+
+class Training : public ::testing::Test {
+ protected:
+  CHeadlessHost host;
+  CFakeRunWindow w;
+};
+
+TEST_F(Training, SecondOrderSolvesXorBeforeTheIterationBudget) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nIterations = 200;
+  w.s.m_dDesiredError = 0.0001;
+  EXPECT_EQ(w.Run(), 0u);
+  ASSERT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Normal});
+  ASSERT_EQ(w.histories.size(), 1u);
+  const std::vector<double>& h = w.histories[0];
+  EXPECT_LT(h.back(), 0.0001);
+  EXPECT_LT(h.size(), 201u) << "the desired error ended the trial early";
+  EXPECT_EQ(w.s.m_bRunning.load(), 0);
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w.summary, std::vector<double>{h.back()});
+  EXPECT_EQ(w.TextsOf(IDC_TOTAL_ERROR).size(), 1u);
+}
+
+TEST_F(Training, MuFallsTenfoldOnAcceptedStepsAndRisesToTenThousandAfterSixRejections) {
+  // A bias-only network: each damped step moves the bias towards the mean target.
+  SetData(w.s, 1, {0, 1, 2}, {4, 5, 6});
+  SetNetwork(w.s, 0, {}, {0.0}, {}, {});
+  w.s.m_nAlgorithm = 0;
+  ASSERT_TRUE(PackParams(w.s));
+  CSecondOrderStep step(&BuildQuasiHessian, [](CSharedState& s) { return ComputeError(s); });
+  step.Prepare(w.s);
+  CDoubleArray history;
+  history.Add(ComputeError(w.s));
+  for (std::size_t k = 1; k <= 3; ++k) {
+    history.Add(0);
+    step.Iterate(w.s, history, k);
+    EXPECT_LT(history[k], history[k - 1]);
+  }
+  EXPECT_NEAR(step.Mu(), 1e-5, 1e-18);
+
+  // At the optimum no step can lower the error: all six attempts are rejected.
+  SetNetwork(w.s, 0, {}, {5.0}, {}, {});
+  ASSERT_TRUE(PackParams(w.s));
+  step.Prepare(w.s);
+  history.RemoveAll();
+  history.Add(ComputeError(w.s));
+  history.Add(0);
+  step.Iterate(w.s, history, 1);
+  EXPECT_NEAR(step.Mu(), 10000.0, 1e-9);
+  EXPECT_GE(history[1], history[0]);
+}
+
+TEST_F(Training, FirstOrderWithASmallStepLowersTheErrorEveryIteration) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nAlgorithm = 3;
+  w.s.m_nIterations = 300;
+  w.s.m_dDesiredError = 0.0;
+  w.s.m_dLearningConst = 0.01;
+  w.s.m_dMomentum = 0.0;
+  EXPECT_EQ(w.Run(), 0u);
+  const std::vector<double>& h = w.histories.at(0);
+  ASSERT_EQ(h.size(), 301u);
+  for (std::size_t k = 1; k < h.size(); ++k) ASSERT_LT(h[k], h[k - 1]) << "iteration " << k;
+
+  // With a momentum of 1 the gradient has no share and the changes start at 0: nothing moves.
+  CFakeRunWindow still;
+  SetData(still.s, 2, kXorInputs, kXorTargets);
+  still.randomize = XorNetwork;
+  still.s.m_nAlgorithm = 3;
+  still.s.m_nIterations = 5;
+  still.s.m_dDesiredError = 0.0;
+  still.s.m_dMomentum = 1.0;
+  EXPECT_EQ(still.Run(), 0u);
+  EXPECT_EQ(still.histories.at(0), std::vector<double>(6, still.histories.at(0).front()));
+}
+
+TEST_F(Training, OnlyTheImprovedMethodsMoveInputWeights) {
+  for (int algorithm : {0, 1, 3, 4}) {
+    SCOPED_TRACE(algorithm);
+    CFakeRunWindow run;
+    SetData(run.s, 2, kXorInputs, kXorTargets);
+    run.randomize = XorNetwork;
+    run.s.m_nAlgorithm = algorithm;
+    run.s.m_nIterations = 5;
+    run.s.m_dDesiredError = 0.0;
+    run.s.m_dLearningConst = 0.1;
+    EXPECT_EQ(run.Run(), 0u);
+    bool moved = false;
+    for (std::size_t i = 0; i < 8; ++i) moved |= run.s.m_pInWeights[i] != 1.0;
+    EXPECT_EQ(moved, algorithm == 1 || algorithm == 4);
+    EXPECT_LT(run.histories.at(0).back(), run.histories.at(0).front());
+  }
+}
+
+TEST_F(Training, ErrorCorrectionFitsSincWithinTenUnits) {
+  std::vector<double> x, t;
+  for (int i = 0; i < 50; ++i) {
+    const double v = -5.0 + 10.0 * i / 49.0;
+    x.push_back(v);
+    t.push_back(v == 0.0 ? 1.0 : std::sin(v) / v);
+  }
+  SetData(w.s, 1, x, t);
+  w.s.m_nAlgorithm = 2;
+  w.s.m_nMaxUnits = 10;
+  w.s.m_nIterations = 200;
+  w.s.m_dDesiredError = 0.001;
+  EXPECT_EQ(w.Run(), 0u);
+  EXPECT_LE(w.s.m_nUnits, 10u);
+  ASSERT_FALSE(w.summary.empty());
+  EXPECT_LT(w.summary.back(), 0.001);
+  EXPECT_EQ(w.summary.size(), w.s.m_nUnits) << "one summary point per added unit";
+  EXPECT_EQ(w.historyModes.back(), 2);
+  EXPECT_EQ(w.TextsOf(IDC_CUR_UNITS).front(), "1");
+}
+
+TEST_F(Training, GrowthCentresUnitsOnTheWorstPatternLowestIndexFirst) {
+  SetData(w.s, 1, {10, 20, 30, 40}, {0.5, -3, 3, 1});
+  ASSERT_TRUE(ClearNetwork(w.s));
+  EXPECT_EQ(w.s.m_pOutWeights.Size(), 1u);
+  EXPECT_EQ(w.s.m_pOutWeights[0], 1.0);
+  EXPECT_EQ(FindMaxErrorPattern(w.s), 1u) << "outputs start at 0: the largest |t|, first of equals";
+  ASSERT_TRUE(AddUnit(w.s));
+  ASSERT_TRUE(AddUnit(w.s));
+  EXPECT_EQ(w.s.m_nUnits, 2u);
+  EXPECT_EQ(w.s.m_pCenters[0], 20.0);
+  EXPECT_EQ(w.s.m_pCenters[1], 20.0) << "nothing was evaluated in between";
+  EXPECT_EQ(w.s.m_pOutWeights.Size(), 3u);
+  EXPECT_EQ(w.s.m_pWidths[1], 1.0);
+  EXPECT_EQ(w.s.m_pInWeights[1], 1.0);
+}
+
+TEST_F(Training, ZeroIterationsAndZeroTrials) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nIterations = 0;
+  w.s.m_nTrials = 2;
+  EXPECT_EQ(w.Run(), 0u);
+  ASSERT_EQ(w.histories.size(), 2u);
+  EXPECT_EQ(w.histories[0].size(), 1u) << "a one-point curve of the initial error";
+  EXPECT_EQ(w.summaryScales, (std::vector<std::uint32_t>{1, 1}));
+
+  CFakeRunWindow none;
+  SetData(none.s, 2, kXorInputs, kXorTargets);
+  none.s.m_nTrials = 0;
+  EXPECT_EQ(none.Run(), 0u);
+  EXPECT_TRUE(none.histories.empty());
+  EXPECT_EQ(none.ends, std::vector<RunEnd>{RunEnd::Normal});
+}
+
+TEST_F(Training, TrialsFromAParameterFileContinueWhereTheLastEnded) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  XorNetwork(w.s);
+  w.snapshot.fromFile = true;
+  w.randomize = [](CSharedState&) { FAIL() << "a network from a file is never re-drawn"; };
+  w.s.m_nTrials = 3;
+  w.s.m_nIterations = 2;
+  w.s.m_dDesiredError = 0.0;
+  EXPECT_EQ(w.Run(), 0u);
+  ASSERT_EQ(w.histories.size(), 3u);
+  EXPECT_EQ(w.histories[1].front(), w.histories[0].back());
+  EXPECT_EQ(w.histories[2].front(), w.histories[1].back());
+}
+
+TEST_F(Training, AStopRequestEndsTheRunAtTheNextPollReportingNothing) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nIterations = 50;
+  w.s.m_dDesiredError = 0.0;
+  w.s.m_bRunning = 0;  // asked to stop before the first poll
+  EXPECT_EQ(WorkerOf(0)(w), 1u);
+  EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  EXPECT_TRUE(w.histories.empty());
+  EXPECT_TRUE(w.summary.empty());
+  EXPECT_TRUE(w.TextsOf(IDC_PARTIAL_TIME).empty());
+}
+
+TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
+  // A zero width on a pattern at its center gives 0 / 0: NaN rows in the quasi-Hessian.
+  SetData(w.s, 1, {1, 2}, {0, 1});
+  w.randomize = [](CSharedState& s) { SetNetwork(s, 1, {1}, {0, 1}, {0}, {1}); };
+  EXPECT_EQ(w.Run(), 1u);
+  EXPECT_EQ(w.errors, std::vector<std::string>{"Singular matrix in LUdcmp"});
+  EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  EXPECT_EQ(w.s.m_bRunning.load(), 0);
+}
+
+TEST_F(Training, ResultsFileGetsABlockPerTrialOrAFailedRunTrainsNothing) {
+  CTempFolder folder;
+  host.SetExecutableFolder(folder.Path());
+  host.SetLocalTimes({CLocalTime{2011, 3, 19, 9, 5, 7}});
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.snapshot.saveResults = true;
+  w.s.m_nTrials = 2;
+  w.s.m_nIterations = 3;
+  w.s.m_dDesiredError = 0.0;
+  EXPECT_EQ(w.Run(), 0u);
+  std::ifstream in(folder.Path() + "/2011319_957_result.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::size_t blocks = 0;
+  for (std::size_t at = 0; (at = text.str().find("total iterations: 3,", at)) != std::string::npos;
+       ++at)
+    ++blocks;
+  EXPECT_EQ(blocks, 2u);
+  EXPECT_NE(text.str().find("Initial Conditions"), std::string::npos);
+
+  CFakeRunWindow failing;
+  host.SetExecutableFolder(folder.Path() + "/missing");
+  SetData(failing.s, 2, kXorInputs, kXorTargets);
+  failing.randomize = XorNetwork;
+  failing.snapshot.saveResults = true;
+  EXPECT_EQ(failing.Run(), 1u);
+  EXPECT_EQ(failing.errors,
+            (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
+  EXPECT_EQ(failing.ends, std::vector<RunEnd>{RunEnd::NoResultFile});
+  EXPECT_TRUE(failing.histories.empty());
+}
+
+TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  // 200000 units give M x M matrices far beyond this machine's memory.
+  w.randomize = [](CSharedState& s) {
+    const std::uint32_t h = 200000;
+    SetNetwork(s, h, std::vector<double>(2 * h, 1.0), std::vector<double>(h + 1, 0.1),
+               std::vector<double>(h, 1.0), std::vector<double>(2 * h, 0.5));
+  };
+  EXPECT_EQ(w.Run(), 1u);
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_EQ(w.errors[0], kMsgTrainingMemory);
+  EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+}
+
+}  // namespace
