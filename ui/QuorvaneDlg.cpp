@@ -15,6 +15,7 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
   OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });
+  OnEvent(IDC_INITIALIZATION, ControlEvent::Clicked, [this] { OnInitialization(); });
   OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
   OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
   OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });

@@ -18,6 +18,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
   // Commands.
   void OnLoadData();
+  void OnInitialization();
   void OnShowInfo();
 
   // The information log: at most kMaxLogLines lines; the line after the last one empties it.
@@ -38,6 +39,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
  private:
   void HandPatternsToMap();
   void WriteWelcomeLines();
+  // The network part of Initialization for the gradient methods; true when it is made.
+  bool InitializeGradientNetwork();
   void ReleaseArrays();
 };
 
