@@ -9,6 +9,8 @@
 #include <string>
 
 #include "model/DataSetInfoDlg.h"
+#include "model/ErrCorInitDlg.h"
+#include "model/InitializationDlg.h"
 #include "model/OwnedArray.h"
 
 class CSharedState {
@@ -51,6 +53,8 @@ class CSharedState {
   double m_dMomentum = 0.5;
 
   CDataSetInfoDlg m_dlgDataSetInfo;
+  CInitializationDlg m_dlgInit;  // the training run reads its settings at every trial
+  CErrCorInitDlg m_dlgErrCorInit;
 
   std::atomic<double> m_dDesiredError{0.0001};
   std::atomic<std::uint32_t> m_nIterations{200};

@@ -5,6 +5,8 @@
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_QUORVANE_DIALOG = 102;
 constexpr int IDD_DATASET_INFO = 129;
+constexpr int IDD_INITIALIZATION = 130;
+constexpr int IDD_ERRCOR_INIT = 1038;
 
 // Main window.
 constexpr int IDC_LOAD_DATA = 1009;
@@ -46,3 +48,31 @@ constexpr int IDC_INFO_OUTPUTS = 1042;
 constexpr int IDC_INFO_CLASSIFICATION = 1043;
 constexpr int IDC_INFO_APPROXIMATION = 1044;
 constexpr int IDC_INFO_PATTERNS = 1094;
+
+// Initialization dialog.
+constexpr int IDC_INIT_LEARNING_CONST = 1103;
+constexpr int IDC_INIT_MOMENTUM = 1104;
+constexpr int IDC_INIT_FROM_FILE = 1070;
+constexpr int IDC_INIT_MANUAL = 1071;
+constexpr int IDC_INIT_INW_LOW = 1045;
+constexpr int IDC_INIT_INW_HIGH = 1073;
+constexpr int IDC_INIT_INW_FIXED = 1074;
+constexpr int IDC_INIT_OUTW_LOW = 1078;
+constexpr int IDC_INIT_OUTW_HIGH = 1079;
+constexpr int IDC_INIT_OUTW_FIXED = 1080;
+constexpr int IDC_INIT_WIDTH_LOW = 1084;
+constexpr int IDC_INIT_WIDTH_HIGH = 1085;
+constexpr int IDC_INIT_WIDTH_FIXED = 1086;
+constexpr int IDC_INIT_INW_RANDOM = 1091;      // "Randomly Selected Between", mode 0
+constexpr int IDC_INIT_INW_FIXED_MODE = 1092;  // "Fixed as", mode 1
+constexpr int IDC_INIT_OUTW_RANDOM = 1076;
+constexpr int IDC_INIT_OUTW_FIXED_MODE = 1077;
+constexpr int IDC_INIT_WIDTH_RANDOM = 1082;
+constexpr int IDC_INIT_WIDTH_FIXED_MODE = 1083;
+constexpr int IDC_INIT_CENTER_RANGE = 1088;   // from the input range, mode 0
+constexpr int IDC_INIT_CENTER_REPEAT = 1089;  // from the inputs with repetition, mode 1
+constexpr int IDC_INIT_CENTER_UNIQUE = 1090;  // from the inputs without repetition, mode 2
+constexpr int IDC_INIT_UNITS = 1096;
+
+// Error Correction Algorithm initialization dialog.
+constexpr int IDC_ERRCOR_MAX_UNITS = 1097;

@@ -11,6 +11,10 @@ const CDialogTemplate& DialogTemplate(int id) {
       return MainDialogTemplate();
     case IDD_DATASET_INFO:
       return DataSetInfoTemplate();
+    case IDD_INITIALIZATION:
+      return InitializationTemplate();
+    case IDD_ERRCOR_INIT:
+      return ErrCorInitTemplate();
     default:
       std::fprintf(stderr, "Quorvane: no dialog template %d\n", id);
       std::abort();

@@ -9,3 +9,5 @@ const CDialogTemplate& DialogTemplate(int id);
 
 const CDialogTemplate& MainDialogTemplate();
 const CDialogTemplate& DataSetInfoTemplate();
+const CDialogTemplate& InitializationTemplate();
+const CDialogTemplate& ErrCorInitTemplate();

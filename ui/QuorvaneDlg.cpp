@@ -14,6 +14,8 @@ const char* const kAlgorithmNames[5] = {
 CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
+  OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });
+  OnEvent(IDC_INITIALIZATION, ControlEvent::Clicked, [this] { OnInitialization(); });
   OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
   OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
   OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
@@ -39,6 +41,7 @@ void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CQuorvaneDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  WriteWelcomeLines();
   CDialogWindow* window = Window();
   for (int i = 0; i < 5; ++i) window->InsertString(IDC_ALGORITHM, i, kAlgorithmNames[i]);
   window->SetCurSel(IDC_ALGORITHM, 0);

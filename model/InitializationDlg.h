@@ -1,0 +1,61 @@
+#pragma once
+// "Initialization": the learning constant and momentum of the first-order methods, and how the
+// network is made: read from a parameter file, or drawn with the settings of its three rows
+// (input weights, output weights, widths), its centers mode and its unit count. The object
+// lives in the main window, whose training run reads these settings at every trial; the caller
+// puts P into m_nPatterns before each modal run.
+
+#include <cstdint>
+
+#include "platform/Dialog.h"
+#include "resources/ControlIds.h"
+
+class CInitializationDlg : public CDialog {
+ public:
+  CInitializationDlg();
+
+  // The controls that the dialog addresses itself, by id.
+  const int m_editLearningConst = IDC_INIT_LEARNING_CONST;
+  const int m_editMomentum = IDC_INIT_MOMENTUM;
+  const int m_radioLoadFromFile = IDC_INIT_FROM_FILE;
+  const int m_radioManual = IDC_INIT_MANUAL;
+
+  double m_dInWeightLow = 0.5;
+  double m_dInWeightHigh = 1.0;
+  double m_dInWeightFixed = 1.0;
+  double m_dOutWeightLow = 0.5;
+  double m_dOutWeightHigh = 1.0;
+  double m_dOutWeightFixed = 1.0;
+  double m_dWidthLow = 0.5;
+  double m_dWidthHigh = 1.0;
+  double m_dWidthFixed = 1.0;
+  int m_nInWeightMode = 1;   // 0 drawn between the bounds, 1 fixed
+  int m_nOutWeightMode = 1;  // as m_nInWeightMode
+  int m_nWidthMode = 1;      // as m_nInWeightMode
+  int m_nCenterMode = 2;     // 0 input range, 1 inputs with repetition, 2 without
+  std::uint32_t m_nRbfUnits = 1;
+  double m_dMomentum = 0.5;
+  double m_dLearningConst = 0.001;
+  int m_bFromFile = 0;  // 1: the network comes from a parameter file
+  std::uint32_t m_nPatterns = 0;
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& exchange) override;
+
+ private:
+  void OnManual();
+  void OnLoadFromFile();
+  void EnableNetworkSettings(bool enable);
+  // Enables a row's bound edits when its mode is 0, its fixed-value edit when it is 1.
+  void ApplyRowRule(int mode, int lowId, int highId, int fixedId);
+  void ApplyRowRules();
+  // The first check of OK that the settings fail, or null.
+  const char* FirstFailedCheck() const;
+};
+
+// The most units that centers without repetition can reach: draws lie in 0..32767, so only
+// the first 32768 patterns can ever be chosen.
+constexpr std::uint32_t kMaxUniqueCenters = 32768;

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessHost.h"
+#include "resources/ControlIds.h"
+#include "ui/ProgramTexts.h"
+#include "ui/QuorvaneDlg.h"
+
+namespace {
+
+class InfoLog : public ::testing::Test {
+ protected:
+  void SetUp() override { window = &host.Open(dlg); }
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < window->GetCount(IDC_INFO_LIST); ++i)
+      lines.push_back(window->GetItemText(IDC_INFO_LIST, i));
+    return lines;
+  }
+  std::vector<std::string> ShowInfo() {
+    EXPECT_TRUE(window->Click(IDC_SHOW_INFO));
+    EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), window->GetCount(IDC_INFO_LIST) - 1);
+    EXPECT_EQ(dlg.m_nLogLines, static_cast<std::uint32_t>(window->GetCount(IDC_INFO_LIST)));
+    return Log();
+  }
+
+  CHeadlessHost host;
+  CQuorvaneDlg dlg;
+  CHeadlessWindow* window = nullptr;
+};
+
+TEST_F(InfoLog, StartsWithTheEightWelcomeLinesTheLastSelected) {
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_EQ(log[0], std::string(86, '-'));
+  EXPECT_EQ(log[1], "--Welcome to Quorvane");
+  EXPECT_EQ(log[2], "--Current Version: 1.0");
+  EXPECT_EQ(log[3], "--Recently Updated: 03/17/2011");
+  EXPECT_EQ(log[4], "--Detailed Introduction is in file: intro.doc");
+  for (std::size_t i = 5; i < 8; ++i) EXPECT_EQ(log[i].rfind("--", 0), 0u) << log[i];
+  EXPECT_EQ(log[5], std::string("--") + kAboutSecondLine);
+  EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), 7);
+  EXPECT_EQ(dlg.m_nLogLines, 8u);
+}
+
+TEST_F(InfoLog, ShowInfoAtStartGivesTheDefaultSummary) {
+  EXPECT_EQ(ShowInfo(), (std::vector<std::string>{
+                            "Selected Algorithm: Second Order Gradient Algorithm",
+                            "Number of Patterns: 0",
+                            "Number of Inputs: 0",
+                            "Number of Outputs: 0",
+                            "Total Number of RBF Units: 0",
+                            "Desired Error: 0.000100",
+                            "Input Weight: selected as 1.00",
+                            "Output Weight: selected as 1.00",
+                            "Width: selected as 1.00",
+                            "Center: randomly and uniquely selected from the input patterns",
+                        }));
+}
+
+TEST_F(InfoLog, EachAlgorithmHasItsLines) {
+  dlg.m_nPatterns = 150;
+  dlg.m_nInputs = 4;
+  dlg.m_nOutputs = 1;
+  dlg.m_nUnits = 7;
+  dlg.m_nMaxUnits = 30;
+  dlg.m_dLearningConst = 0.00125;
+  dlg.m_dMomentum = 0.98765;
+  CInitializationDlg& d = dlg.m_dlgInit;
+  d.m_nInWeightMode = 0;
+  d.m_dInWeightLow = -0.555;
+  d.m_dInWeightHigh = 1.5;
+  d.m_nOutWeightMode = 1;
+  d.m_dOutWeightFixed = 2.344;
+  d.m_nWidthMode = 0;
+  d.m_dWidthLow = 0.1;
+  d.m_dWidthHigh = 12;
+  window->SetText(IDC_DESIRED_ERROR, "0.0000004");  // the summary shows the field as typed
+
+  const std::vector<std::string> common = {"Number of Patterns: 150", "Number of Inputs: 4",
+                                           "Number of Outputs: 1", "Total Number of RBF Units: 7",
+                                           "Desired Error: 0.000000"};
+  const std::vector<std::string> rows = {"Input Weight: randomly generated between -0.56 and 1.50",
+                                         "Output Weight: selected as 2.34",
+                                         "Width: randomly generated between 0.10 and 12.00"};
+  const char* names[5] = {"Second Order Gradient Algorithm", "Improved Second Order Algorithm",
+                          "Error Correction Algorithm", "First Order Gradient Method",
+                          "Improved First Order Method"};
+  const char* centers[3] = {"Center: randomly generated in the same range of inputs",
+                            "Center: randomly selected from the input patterns",
+                            "Center: randomly and uniquely selected from the input patterns"};
+  for (int algorithm = 0; algorithm < 5; ++algorithm) {
+    SCOPED_TRACE(algorithm);
+    dlg.m_nAlgorithm = algorithm;
+    d.m_nCenterMode = algorithm % 3;
+    std::vector<std::string> expected{std::string("Selected Algorithm: ") + names[algorithm]};
+    expected.insert(expected.end(), common.begin(), common.end());
+    if (algorithm == 2) {
+      expected[4] = "Total Number of RBF Units: 30";
+    } else {
+      if (algorithm >= 3) {
+        expected.push_back("Learning Constant: 0.0013");
+        expected.push_back("Momentum: 0.9877");
+      }
+      expected.insert(expected.end(), rows.begin(), rows.end());
+      expected.push_back(centers[algorithm % 3]);
+    }
+    EXPECT_EQ(ShowInfo(), expected);
+  }
+  EXPECT_EQ(dlg.m_dDesiredError.load(), 0.0000004);
+  EXPECT_EQ(window->GetText(IDC_DESIRED_ERROR), "4e-07") << "the fields are shown again";
+}
+
+TEST_F(InfoLog, AParameterFileReplacesTheInitialisationLines) {
+  dlg.m_dlgInit.m_bFromFile = 1;
+  for (int algorithm : {0, 1, 3, 4}) {
+    dlg.m_nAlgorithm = algorithm;
+    const std::vector<std::string> log = ShowInfo();
+    ASSERT_EQ(log.size(), algorithm < 3 ? 7u : 9u);
+    EXPECT_EQ(log.back(), "Read Parameters from file!");
+  }
+  dlg.m_nAlgorithm = 2;
+  EXPECT_EQ(ShowInfo().size(), 6u);
+}
+
+TEST_F(InfoLog, AnUnknownAlgorithmLeavesTheLogEmpty) {
+  dlg.m_nAlgorithm = 5;
+  window->Click(IDC_SHOW_INFO);
+  EXPECT_EQ(window->GetCount(IDC_INFO_LIST), 0);
+  EXPECT_EQ(dlg.m_nLogLines, 0u);
+}
+
+TEST_F(InfoLog, TheLineAfterTheTwoThousandthEmptiesTheLog) {
+  dlg.ClearInfo();
+  for (int i = 0; i < 2000; ++i) dlg.AppendInfo("line " + std::to_string(i));
+  ASSERT_EQ(window->GetCount(IDC_INFO_LIST), 2000);
+  EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), 1999);
+  EXPECT_EQ(window->GetItemText(IDC_INFO_LIST, 1999), "line 1999");
+  dlg.AppendInfo("the 2001st");
+  ASSERT_EQ(window->GetCount(IDC_INFO_LIST), 1);
+  EXPECT_EQ(window->GetItemText(IDC_INFO_LIST, 0), "the 2001st");
+  EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), 0);
+  EXPECT_EQ(dlg.m_nLogLines, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The Initialization command (button 1064): the unit budget for the Error Correction
+// Algorithm, or for the gradient methods a network drawn with the dialog's settings or read
+// from a parameter file, followed by the parameter summary.
+
+#include "model/NetworkArrays.h"
+#include "model/ParameterFile.h"
+#include "model/RandomizeNetwork.h"
+#include "platform/Host.h"
+#include "ui/QuorvaneDlg.h"
+
+void CQuorvaneDlg::OnInitialization() {
+  UpdateData(true);
+  if (!m_bDataLoaded) {
+    Host().MessageBox("Please Load Data Set !", "Error", kMsgIconStop);
+    return;
+  }
+  if (m_nAlgorithm == 2) {
+    if (m_dlgErrCorInit.DoModal() != kIdOk) {
+      m_bInitialized = 0;
+      return;
+    }
+    m_nMaxUnits = m_dlgErrCorInit.m_nMaxUnits;
+  } else if (!InitializeGradientNetwork()) {
+    return;
+  }
+  m_bInitialized = 1;
+  UpdateData(false);
+  ShowParameterSummary();
+}
+
+bool CQuorvaneDlg::InitializeGradientNetwork() {
+  m_dlgInit.m_dMomentum = m_dMomentum;
+  m_dlgInit.m_nPatterns = m_nPatterns;
+  m_dlgInit.m_dLearningConst = m_dLearningConst;
+  if (m_dlgInit.DoModal() != kIdOk) {
+    m_bInitialized = 0;
+    return false;
+  }
+  // Taken for both choices, so they hold even when the network part fails.
+  m_dMomentum = m_dlgInit.m_dMomentum;
+  m_dLearningConst = m_dlgInit.m_dLearningConst;
+
+  if (m_dlgInit.m_bFromFile) {
+    const ParameterFileOutcome outcome = ReadParameterFile(*this);
+    // A refused file leaves the network in place, and with it the flag that describes it.
+    if (outcome == ParameterFileOutcome::Cancelled || outcome == ParameterFileOutcome::CannotOpen)
+      m_bInitialized = 0;
+    return outcome == ParameterFileOutcome::Read;
+  }
+  // A network too large to hold ends the command as a Cancel would.
+  if (!ReplaceNetworkArrays(*this, m_dlgInit.m_nRbfUnits)) {
+    m_bInitialized = 0;
+    return false;
+  }
+  RandomizeNetwork(*this);
+  return true;
+}

@@ -1,0 +1,59 @@
+#include "ui/ParameterSummary.h"
+
+#include "platform/NumberConversion.h"
+
+namespace {
+
+const char* const kSelectedAlgorithm[5] = {"Selected Algorithm: Second Order Gradient Algorithm",
+                                           "Selected Algorithm: Improved Second Order Algorithm",
+                                           "Selected Algorithm: Error Correction Algorithm",
+                                           "Selected Algorithm: First Order Gradient Method",
+                                           "Selected Algorithm: Improved First Order Method"};
+
+// "<name>: randomly generated between lo and hi" or "<name>: selected as fixed", two decimals.
+std::string RowLine(const char* name, int mode, double lo, double hi, double fixed) {
+  if (mode == 0)
+    return std::string(name) + ": randomly generated between " + FormatFixed(lo, 2) + " and " +
+           FormatFixed(hi, 2);
+  return std::string(name) + ": selected as " + FormatFixed(fixed, 2);
+}
+
+const char* CenterLine(int mode) {
+  if (mode == 0) return "Center: randomly generated in the same range of inputs";
+  if (mode == 1) return "Center: randomly selected from the input patterns";
+  return "Center: randomly and uniquely selected from the input patterns";
+}
+
+}  // namespace
+
+std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
+  const int algorithm = s.m_nAlgorithm;
+  if (algorithm < 0 || algorithm > 4) return {};
+  const bool errorCorrection = algorithm == 2;
+  const bool firstOrder = algorithm == 3 || algorithm == 4;
+  std::vector<std::string> lines;
+  lines.push_back(kSelectedAlgorithm[algorithm]);
+  lines.push_back("Number of Patterns: " + FormatUnsigned(s.m_nPatterns));
+  lines.push_back("Number of Inputs: " + FormatUnsigned(s.m_nInputs));
+  lines.push_back("Number of Outputs: " + FormatUnsigned(s.m_nOutputs));
+  lines.push_back("Total Number of RBF Units: " +
+                  FormatUnsigned(errorCorrection ? s.m_nMaxUnits : s.m_nUnits));
+  lines.push_back("Desired Error: " + FormatFixed(s.m_dDesiredError.load(), 6));
+  if (errorCorrection) return lines;
+  if (firstOrder) {
+    lines.push_back("Learning Constant: " + FormatFixed(s.m_dLearningConst, 4));
+    lines.push_back("Momentum: " + FormatFixed(s.m_dMomentum, 4));
+  }
+  const CInitializationDlg& d = s.m_dlgInit;
+  if (d.m_bFromFile) {
+    lines.push_back("Read Parameters from file!");
+    return lines;
+  }
+  lines.push_back(RowLine("Input Weight", d.m_nInWeightMode, d.m_dInWeightLow, d.m_dInWeightHigh,
+                          d.m_dInWeightFixed));
+  lines.push_back(RowLine("Output Weight", d.m_nOutWeightMode, d.m_dOutWeightLow,
+                          d.m_dOutWeightHigh, d.m_dOutWeightFixed));
+  lines.push_back(RowLine("Width", d.m_nWidthMode, d.m_dWidthLow, d.m_dWidthHigh, d.m_dWidthFixed));
+  lines.push_back(CenterLine(d.m_nCenterMode));
+  return lines;
+}

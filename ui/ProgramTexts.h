@@ -1,0 +1,9 @@
+#pragma once
+// The program's own greeting: the welcome lines of the information log and the About box's
+// second line, which repeats the first credit line.
+
+// The eight lines written into the log at start, in order.
+extern const char* const kWelcomeLines[8];
+
+// The About box's line under "Quorvane Version 1.0".
+extern const char* const kAboutSecondLine;
