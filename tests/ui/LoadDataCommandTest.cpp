@@ -57,17 +57,26 @@ TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   EXPECT_GE(window->PanelView(IDC_CLASS_MAP)->RepaintCount(), 1);
 }
 
-TEST_F(LoadDataCommand, ApproximationSetsShowThePlaceholder) {
-  Load(folder.Write("a.txt", xor4));
-  ASSERT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
-  Load(folder.Write("b.txt", xor4), 1);
-  EXPECT_EQ(dlg.m_bClassification, 0);
-  EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u);
-  const CRecordingCanvas* paint = window->PanelView(IDC_CLASS_MAP)->LastPaint();
-  ASSERT_NE(paint, nullptr);
-  auto texts = paint->CallsOf(CanvasOp::CenteredText);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].text, "Only for Two-Dimensional Classification");
+TEST_F(LoadDataCommand, OtherDataSetsShowThePlaceholder) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int dataType;
+  };
+  const Case cases[] = {{"two-input approximation", xor4, 1},
+                        {"three-input classification", "0 0 0 0\r\n0 1 1 1\r\n1 0 1 0\r\n", 0}};
+  for (const Case& c : cases) {
+    Load(folder.Write("a.txt", xor4));
+    ASSERT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
+    Load(folder.Write("b.txt", c.content), c.dataType);
+    EXPECT_EQ(dlg.m_bClassification, 0) << c.name;
+    EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u) << c.name;
+    const CRecordingCanvas* paint = window->PanelView(IDC_CLASS_MAP)->LastPaint();
+    ASSERT_NE(paint, nullptr);
+    auto texts = paint->CallsOf(CanvasOp::CenteredText);
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_EQ(texts[0].text, "Only for Two-Dimensional Classification");
+  }
 }
 
 TEST_F(LoadDataCommand, CancelAfterALoadLeavesNoUsableDataSet) {
