@@ -29,6 +29,7 @@ CHeadlessWindow& CHeadlessHost::Open(CDialog& dialog) {
   m_open[&dialog] = std::move(window);
   dialog.AttachWindow(&ref);
   dialog.OnInitDialog();
+  ref.PaintPanels();
   return ref;
 }
 

@@ -49,7 +49,7 @@ class CHeadlessHost : public CHost {
   void SetViewerAvailable(bool available) { m_bViewer = available; }
 
   // A modeless window for the test to drive, such as the main window: built from the
-  // dialog's template, OnInitDialog run, then left open.
+  // dialog's template, OnInitDialog run, its panels painted, then left open.
   CHeadlessWindow& Open(CDialog& dialog);
   // The window of an open dialog; aborts when it is not open.
   CHeadlessWindow& WindowOf(const CDialog& dialog);

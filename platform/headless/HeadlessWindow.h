@@ -46,6 +46,8 @@ class CHeadlessWindow : public CDialogWindow {
   void CloseBox();
   void RightClick(CPoint client);
 
+  // Paints every panel once, as showing the window does.
+  void PaintPanels();
   // Unhooks the dialog and its panels from this window; only while the dialog still exists.
   void DetachAll();
 

@@ -37,6 +37,8 @@ class LoadDataCommand : public ::testing::Test {
 
 TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   dlg.m_bInitialized = 1;
+  ASSERT_NE(window->PanelView(IDC_CLASS_MAP), nullptr);
+  const int paintsBefore = window->PanelView(IDC_CLASS_MAP)->RepaintCount();
   Load(folder.Write("xor.txt", xor4));
   EXPECT_EQ(dlg.m_bDataLoaded, 1);
   EXPECT_EQ(dlg.m_bInitialized, 0);
@@ -53,8 +55,7 @@ TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   EXPECT_EQ(map.m_aPatClass.Values(), (std::vector<double>{0, 1, 1, 0}));
   EXPECT_EQ(map.m_dMaxX - map.m_dMinX, 1.0);
   EXPECT_EQ(map.m_dMaxOut, 1.0);
-  ASSERT_NE(window->PanelView(IDC_CLASS_MAP), nullptr);
-  EXPECT_GE(window->PanelView(IDC_CLASS_MAP)->RepaintCount(), 1);
+  EXPECT_GT(window->PanelView(IDC_CLASS_MAP)->RepaintCount(), paintsBefore);
 }
 
 TEST_F(LoadDataCommand, OtherDataSetsShowThePlaceholder) {
