@@ -9,3 +9,6 @@ const CDialogTemplate& DialogTemplate(int id);
 
 const CDialogTemplate& MainDialogTemplate();
 const CDialogTemplate& DataSetInfoTemplate();
+// The three range dialogs share one layout under their own ids and titles.
+const CDialogTemplate& RangeTemplate(int id);
+const CDialogTemplate& MultiplierTemplate();
