@@ -166,7 +166,7 @@ TEST_F(IterationPlot, OneCurveBoundsGrowByWholeDecadesOnly) {
 }
 
 TEST_F(IterationPlot, XUpperGrowsPastTheLargestIterationAndStays) {
-  plot.ShowHistory(CDoubleArray(Errors(std::vector<double>(1000, 0.1))), false, 0);
+  plot.ShowHistory(Errors(std::vector<double>(1000, 0.1)), false, 0);
   EXPECT_EQ(plot.m_dXUpper, 3.0) << "1000 iterations fit 10^3";
   plot.ShowHistory(Errors(std::vector<double>(1001, 0.1)), false, 0);
   EXPECT_EQ(plot.m_dXUpper, 4.0);
