@@ -24,8 +24,7 @@ void CIterationPlot::ShowHistory(const CDoubleArray& errors, bool append, int mo
       m_aX.Add(static_cast<double>(i + 1));
       m_aY.Add(errors[i]);
     }
-    m_nMode = mode;
-    if (mode >= 0 && mode <= 2) WidenBounds();
+    RescaleLocked(mode);
   }
   Invalidate();
 }
@@ -33,13 +32,14 @@ void CIterationPlot::ShowHistory(const CDoubleArray& errors, bool append, int mo
 void CIterationPlot::Rescale(int mode) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_nMode = mode;
-    if (mode >= 0 && mode <= 2) WidenBounds();
+    RescaleLocked(mode);
   }
   Invalidate();
 }
 
-void CIterationPlot::WidenBounds() {
+void CIterationPlot::RescaleLocked(int mode) {
+  m_nMode = mode;
+  if (mode < 0 || mode > 2) return;
   const auto y = ScanPlaceable(m_aY.Values());
   const auto x = ScanPlaceable(m_aX.Values());
   if (y && m_nMode == 2) {

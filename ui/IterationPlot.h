@@ -42,7 +42,7 @@ class CIterationPlot : public CPanel {
   int m_nMode = 0;
 
  private:
-  void WidenBounds();  // with m_lock held
+  void RescaleLocked(int mode);  // with m_lock held
 };
 
 constexpr const char* kIterationPlotTitle = "Average Sum Square Errors vs. Number of Iterations";

@@ -45,5 +45,5 @@ class CSummaryPlot : public CPanel {
   int m_nMode = 0;
 
  private:
-  void RescaleLocked(std::uint32_t multiplier, int mode);
+  void RescaleLocked(std::uint32_t multiplier, int mode);  // with m_lock held
 };
