@@ -57,6 +57,15 @@ void CDialog::FocusItem(int id) {
   if (m_pWindow) m_pWindow->SetFocus(id);
 }
 
+CPoint CDialog::ClientToScreen(CPoint client) const {
+  return m_pWindow ? m_pWindow->ClientToScreen(client) : client;
+}
+
+void CDialog::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
+  const int command = Host().TrackPopupMenu(menu, screen);
+  if (command != 0) HandleEvent(command, ControlEvent::MenuCommand);
+}
+
 void CDialog::HandleEvent(int id, ControlEvent event) {
   for (const CMapEntry& entry : m_messageMap) {
     if (entry.id == id && entry.event == event) {

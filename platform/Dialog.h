@@ -13,13 +13,15 @@
 #include "platform/DialogTemplate.h"
 #include "platform/DialogWindow.h"
 #include "platform/Geometry.h"
+#include "platform/MenuTemplate.h"
 
 class CDataExchange;
 class CPanel;
 
 enum class ControlEvent {
-  Clicked,    // button, check box or radio button clicked
-  SelChange,  // selection of a drop-down list changed by the user
+  Clicked,      // button, check box or radio button clicked
+  SelChange,    // selection of a drop-down list changed by the user
+  MenuCommand,  // an item of a popup menu chosen; the id is the item's command id
 };
 
 class CDialog {
@@ -54,6 +56,11 @@ class CDialog {
   void CheckItem(int id, int check);
   int IsItemChecked(int id) const;
   void FocusItem(int id);
+  // A client point in screen coordinates; unchanged without a window.
+  CPoint ClientToScreen(CPoint client) const;
+  // Opens the popup menu at the screen point and delivers the chosen command, if any, to the
+  // message map as a MenuCommand event.
+  void TrackPopupMenu(const CMenuTemplate& menu, CPoint screen);
 
   // The host's side.
   void AttachWindow(CDialogWindow* window) { m_pWindow = window; }

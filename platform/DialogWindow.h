@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/Geometry.h"
+
 class CDialogWindow {
  public:
   virtual ~CDialogWindow() = default;
@@ -16,6 +18,8 @@ class CDialogWindow {
   virtual void SetCheck(int id, int check) = 0;
   virtual int GetCheck(int id) const = 0;
   virtual void SetFocus(int id) = 0;
+  // A point of the window's client area in screen coordinates.
+  virtual CPoint ClientToScreen(CPoint client) const = 0;
 
   // Items of a drop-down list or list box.
   virtual int AddString(int id, const std::string& text) = 0;

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Geometry.h"
+#include "platform/MenuTemplate.h"
+
 class CDialog;
 
 // Results of a modal run.
@@ -44,6 +47,10 @@ class CHost {
   virtual int RunModal(CDialog& dialog) = 0;
   // A modal message box with an OK button; returns kIdOk.
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  // Shows the menu's items as a popup with its top-left corner at the screen point, tracked
+  // with the right button, and waits for the choice; returns the chosen item's command id, or
+  // 0 when the user dismisses the menu.
+  virtual int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) = 0;
   // Lets the user pick an existing file; false when the user cancels.
   virtual bool ChooseOpenFile(const CFileRequest& request, std::string& path) = 0;
   // Milliseconds since an arbitrary start; wraps around at 2^32.

@@ -7,6 +7,18 @@ constexpr int IDD_QUORVANE_DIALOG = 102;
 constexpr int IDD_DATASET_INFO = 129;
 constexpr int IDD_INITIALIZATION = 130;
 constexpr int IDD_ERRCOR_INIT = 1038;
+constexpr int IDD_ITER_X_RANGE = 136;
+constexpr int IDD_MULTIPLIER = 137;
+constexpr int IDD_ITER_Y_RANGE = 1039;
+constexpr int IDD_SUMMARY_Y_RANGE = 1040;
+
+// Popup menus of the two curve plots and their commands.
+constexpr int IDR_ITERATION_MENU = 134;
+constexpr int IDR_SUMMARY_MENU = 135;
+constexpr int ID_ITER_X_RANGE = 32771;
+constexpr int ID_SUMMARY_X_RANGE = 32772;
+constexpr int ID_ITER_Y_RANGE = 32773;
+constexpr int ID_SUMMARY_Y_RANGE = 32774;
 
 // Main window.
 constexpr int IDC_LOAD_DATA = 1009;
@@ -76,3 +88,7 @@ constexpr int IDC_INIT_UNITS = 1096;
 
 // Error Correction Algorithm initialization dialog.
 constexpr int IDC_ERRCOR_MAX_UNITS = 1097;
+// Range and multiplier dialogs.
+constexpr int IDC_RANGE_UPPER = 1098;
+constexpr int IDC_RANGE_LOWER = 1099;
+constexpr int IDC_MULTIPLIER = 1100;

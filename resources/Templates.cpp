@@ -15,6 +15,12 @@ const CDialogTemplate& DialogTemplate(int id) {
       return InitializationTemplate();
     case IDD_ERRCOR_INIT:
       return ErrCorInitTemplate();
+    case IDD_ITER_X_RANGE:
+    case IDD_ITER_Y_RANGE:
+    case IDD_SUMMARY_Y_RANGE:
+      return RangeTemplate(id);
+    case IDD_MULTIPLIER:
+      return MultiplierTemplate();
     default:
       std::fprintf(stderr, "Quorvane: no dialog template %d\n", id);
       std::abort();

@@ -11,3 +11,6 @@ const CDialogTemplate& MainDialogTemplate();
 const CDialogTemplate& DataSetInfoTemplate();
 const CDialogTemplate& InitializationTemplate();
 const CDialogTemplate& ErrCorInitTemplate();
+// The three range dialogs share one layout under their own ids and titles.
+const CDialogTemplate& RangeTemplate(int id);
+const CDialogTemplate& MultiplierTemplate();

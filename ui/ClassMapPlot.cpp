@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/PlotPixels.h"
+
 namespace {
 
 struct CMinMax {
@@ -29,13 +31,6 @@ void WidenFlat(double& min, double& max) {
   max += 0.5;
 }
 
-// A pixel coordinate from a double, kept inside int range for points far off the panel.
-int ToPixel(double value) {
-  if (!(value > -1e9)) return -1000000000;
-  if (!(value < 1e9)) return 1000000000;
-  return static_cast<int>(value);
-}
-
 }  // namespace
 
 CClassMapPlot::CClassMapPlot()
@@ -48,7 +43,7 @@ double CClassMapPlot::GridStep(double extent) {
   if (extent <= 250.0)
     while (!(extent / s > 250.0)) s = s - s / 10.0;
   const double step = s + s / 10.0;
-  return extent > 1100.0 ? std::max(step, extent / 1000.0) : step;
+  return extent > 1100.0 ? std::max(step, extent / kMaxCellsPerAxis) : step;
 }
 
 void CClassMapPlot::ComputeExtents() {
@@ -83,8 +78,50 @@ void CClassMapPlot::ShowMap(std::uint32_t flag) {
   Invalidate();
 }
 
+void CClassMapPlot::Sample(const std::function<double(double, double)>& output) {
+  double minX, maxX, minY, maxY, stepX, stepY;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    minX = m_dMinX;
+    maxX = m_dMaxX;
+    minY = m_dMinY;
+    maxY = m_dMaxY;
+    stepX = m_dStepX;
+    stepY = m_dStepY;
+  }
+  CDoubleArray mapX, mapY, mapOut;
+  const double endX = maxX + 3 * stepX, endY = maxY + 3 * stepY;
+  // Both coordinates advance by repeated addition. The counts stop a grid whose steps were
+  // set beyond the cap, and a step below the coordinates' resolution ends its axis.
+  std::size_t columns = 0;
+  for (double x = minX - 3 * stepX; x <= endX && columns < kMaxSamplesPerAxis; ++columns) {
+    std::size_t rows = 0;
+    for (double y = minY - 3 * stepY; y <= endY && rows < kMaxSamplesPerAxis; ++rows) {
+      mapX.Add(x);
+      mapY.Add(y);
+      mapOut.Add(output(x, y));
+      const double next = y + stepY;
+      if (!(next > y)) break;
+      y = next;
+    }
+    const double next = x + stepX;
+    if (!(next > x)) break;
+    x = next;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_aMapX = std::move(mapX);
+    m_aMapY = std::move(mapY);
+    m_aMapOut = std::move(mapOut);
+  }
+  Invalidate();
+}
+
 void CClassMapPlot::OnPaint(CCanvas& canvas) {
-  const CSize size = View() ? View()->ClientSize() : CSize{};
+  Draw(canvas, View() ? View()->ClientSize() : CSize{});
+}
+
+void CClassMapPlot::Draw(CCanvas& canvas, CSize size) {
   const CRect client{0, 0, size.cx, size.cy};
 
   std::unique_lock<std::mutex> lock(m_lock);
@@ -112,11 +149,11 @@ void CClassMapPlot::OnPaint(CCanvas& canvas) {
   canvas.FillRect(client, Rgb(255, 255, 255));
   const double nx = std::trunc((maxX - minX) / stepX);
   const double ny = std::trunc((maxY - minY) / stepY);
-  const int ox = ToPixel((client.right - nx - client.left) / 2);
-  const int oy = ToPixel((client.bottom - client.top - ny) / 2);
+  const int ox = TruncToPixel((client.right - nx - client.left) / 2);
+  const int oy = TruncToPixel((client.bottom - client.top - ny) / 2);
   auto place = [&](double x, double y) {
-    return CPoint{client.left + ToPixel((x - minX) * nx / (maxX - minX)) + ox,
-                  client.bottom - ToPixel((y - minY) * ny / (maxY - minY)) - oy};
+    return CPoint{client.left + TruncToPixel((x - minX) * nx / (maxX - minX)) + ox,
+                  client.bottom - TruncToPixel((y - minY) * ny / (maxY - minY)) - oy};
   };
 
   const std::size_t cells = std::min({mapX.size(), mapY.size(), mapOut.size()});

@@ -13,6 +13,7 @@ const char* const kAlgorithmNames[5] = {
 
 CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
+  MapPlotCommands();
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
   OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });
   OnEvent(IDC_INITIALIZATION, ControlEvent::Clicked, [this] { OnInitialization(); });
@@ -94,6 +95,8 @@ void CQuorvaneDlg::ReleaseArrays() {
   for (CDoubleArray* list :
        {&map.m_aPatX, &map.m_aPatY, &map.m_aPatClass, &map.m_aMapX, &map.m_aMapY, &map.m_aMapOut})
     list->RemoveAll();
+  m_plotIteration.Clear();
+  m_plotSummary.Clear();
 }
 
 void CQuorvaneDlg::OnClose() {

@@ -7,7 +7,12 @@
 
 #include "model/SharedState.h"
 #include "platform/Dialog.h"
+#include "resources/ControlIds.h"
 #include "ui/ClassMapPlot.h"
+#include "ui/IterationPlot.h"
+#include "ui/MultiplierDlg.h"
+#include "ui/RangeDlg.h"
+#include "ui/SummaryPlot.h"
 
 class CQuorvaneDlg : public CDialog, public CSharedState {
  public:
@@ -15,6 +20,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
   bool OnInitDialog() override;
   void OnClose() override;
+  // Opens the range menu of the curve plot under the click.
+  void OnRButtonDown(CPoint client) override;
 
   // Commands.
   void OnLoadData();
@@ -29,14 +36,26 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   // Replaces the log by the parameter summary of the selected algorithm, taking the fields
   // from the controls first and showing them again afterwards.
   void ShowParameterSummary();
+  void OnClearCurves();
+  void OnSetIterationXRange();
+  void OnSetIterationYRange();
+  void OnSetSummaryMultiplier();
+  void OnSetSummaryYRange();
 
+  CRangeDlg m_dlgIterXRange{IDD_ITER_X_RANGE};
+  CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};
+  CMultiplierDlg m_dlgMultiplier;
+  CRangeDlg m_dlgSummaryYRange{IDD_SUMMARY_Y_RANGE};
   CClassMapPlot m_plotClassMap;
+  CSummaryPlot m_plotSummary;
+  CIterationPlot m_plotIteration;
   std::string m_strNote;  // the free text field under the log
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 
  private:
+  void MapPlotCommands();  // the plots' panels and message map entries
   void HandPatternsToMap();
   void WriteWelcomeLines();
   // The network part of Initialization for the gradient methods; true when it is made.

@@ -21,12 +21,15 @@ void CHeadlessHost::AnswerFileChoice(std::optional<std::string> path) {
   m_fileAnswers.push_back(std::move(path));
 }
 
+void CHeadlessHost::AnswerPopupMenu(int commandId) { m_menuAnswers.push_back(commandId); }
+
 CHeadlessWindow& CHeadlessHost::Open(CDialog& dialog) {
   auto window = std::make_unique<CHeadlessWindow>(dialog);
   CHeadlessWindow& ref = *window;
   m_open[&dialog] = std::move(window);
   dialog.AttachWindow(&ref);
   dialog.OnInitDialog();
+  ref.PaintPanels();
   return ref;
 }
 
@@ -90,6 +93,17 @@ int CHeadlessHost::RunModal(CDialog& dialog) {
 int CHeadlessHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
   m_messages.push_back(CMessageRecord{text, caption, style});
   return kIdOk;
+}
+
+int CHeadlessHost::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
+  m_menus.push_back(CPopupMenuRecord{menu, screen});
+  if (m_menuAnswers.empty()) return 0;
+  const int answer = m_menuAnswers.front();
+  m_menuAnswers.pop_front();
+  // The user can only pick what the menu shows.
+  for (const CMenuItem& item : menu.items)
+    if (item.commandId == answer) return answer;
+  return 0;
 }
 
 bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {

@@ -1,8 +1,8 @@
 #pragma once
 // The in-memory window system: a scripted user for tests and the batch program. Dialogs run
 // modally by calling the script queued for their template; message boxes and file choices are
-// answered from queues and recorded; posted tasks wait until the window thread pumps them.
-// Constructing the host makes it the process's host; destroying it unsets it.
+// answered from queues and recorded, and so are popup menus; posted tasks wait until the window
+// thread pumps them. Constructing the host makes it the process's host; destroying it unsets it.
 
 #include <cstdint>
 #include <deque>
@@ -24,6 +24,11 @@ struct CMessageRecord {
   unsigned style = 0;
 };
 
+struct CPopupMenuRecord {
+  CMenuTemplate menu;
+  CPoint screen;
+};
+
 class CHeadlessHost : public CHost {
  public:
   // What the user does in a modal dialog; it should end the dialog (OK, Cancel, a key).
@@ -35,6 +40,9 @@ class CHeadlessHost : public CHost {
   // Scripting the user.
   void ExpectDialog(int templateId, DialogScript script);
   void AnswerFileChoice(std::optional<std::string> path);  // nullopt: the user cancels
+  // The item the user picks in the next popup menu; 0, a command the menu does not hold, or
+  // no answer at all dismiss it.
+  void AnswerPopupMenu(int commandId);
   void SetTickCount(std::uint32_t ticks) { m_ticks = ticks; }
   void SetLocalTime(const CLocalTime& time) { m_times.assign(1, time); }
   // Successive readings of the clock; the last one repeats.
@@ -43,7 +51,7 @@ class CHeadlessHost : public CHost {
   void SetViewerAvailable(bool available) { m_bViewer = available; }
 
   // A modeless window for the test to drive, such as the main window: built from the
-  // dialog's template, OnInitDialog run, then left open.
+  // dialog's template, OnInitDialog run, its panels painted, then left open.
   CHeadlessWindow& Open(CDialog& dialog);
   // The window of an open dialog; aborts when it is not open.
   CHeadlessWindow& WindowOf(const CDialog& dialog);
@@ -54,6 +62,7 @@ class CHeadlessHost : public CHost {
   const std::vector<CMessageRecord>& Messages() const { return m_messages; }
   void ClearMessages() { m_messages.clear(); }
   const std::vector<CFileRequest>& FileRequests() const { return m_fileRequests; }
+  const std::vector<CPopupMenuRecord>& PopupMenus() const { return m_menus; }
   const std::vector<std::string>& OpenedInViewer() const { return m_viewed; }
   // Templates that ran modally without a script; the host cancelled them.
   const std::vector<int>& UnscriptedDialogs() const { return m_unscripted; }
@@ -61,6 +70,7 @@ class CHeadlessHost : public CHost {
   // CHost
   int RunModal(CDialog& dialog) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
   bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
   std::uint32_t TickCount() override;
   CLocalTime LocalTime() override;
@@ -72,6 +82,7 @@ class CHeadlessHost : public CHost {
  private:
   std::map<int, std::deque<DialogScript>> m_scripts;
   std::deque<std::optional<std::string>> m_fileAnswers;
+  std::deque<int> m_menuAnswers;
   std::optional<std::uint32_t> m_ticks;
   std::deque<CLocalTime> m_times;
   std::optional<std::string> m_folder;
@@ -80,6 +91,7 @@ class CHeadlessHost : public CHost {
   std::map<const CDialog*, std::unique_ptr<CHeadlessWindow>> m_open;
   std::vector<CMessageRecord> m_messages;
   std::vector<CFileRequest> m_fileRequests;
+  std::vector<CPopupMenuRecord> m_menus;
   std::vector<std::string> m_viewed;
   std::vector<int> m_unscripted;
 

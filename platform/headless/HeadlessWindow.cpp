@@ -122,6 +122,10 @@ void CHeadlessWindow::RightClick(CPoint client) {
   if (!m_bEnded) m_dialog.OnRButtonDown(client);
 }
 
+void CHeadlessWindow::PaintPanels() {
+  for (auto& [id, view] : m_panels) view->Repaint();
+}
+
 void CHeadlessWindow::DetachAll() {
   if (m_dialog.Window() == this) m_dialog.AttachWindow(nullptr);
   for (auto& [id, view] : m_panels) view->Detach();

@@ -1,7 +1,8 @@
 #pragma once
 // A dialog's window held in memory: every control's text, enabled and checked state, list
 // items and selection, as the template created them. The user-side operations (Type, Click,
-// Select, the keys) act like a person at the window: a disabled control takes no input.
+// Select, the keys) act like a person at the window: a disabled control takes no input. The
+// client origin is the screen origin, so a panel's screen rectangle is its client rectangle.
 
 #include <map>
 #include <memory>
@@ -45,6 +46,8 @@ class CHeadlessWindow : public CDialogWindow {
   void CloseBox();
   void RightClick(CPoint client);
 
+  // Paints every panel once, as showing the window does.
+  void PaintPanels();
   // Unhooks the dialog and its panels from this window; only while the dialog still exists.
   void DetachAll();
 
@@ -59,6 +62,7 @@ class CHeadlessWindow : public CDialogWindow {
   void SetCheck(int id, int check) override;
   int GetCheck(int id) const override;
   void SetFocus(int id) override;
+  CPoint ClientToScreen(CPoint client) const override { return client; }
   int AddString(int id, const std::string& text) override;
   int InsertString(int id, int index, const std::string& text) override;
   void DeleteString(int id, int index) override;

@@ -338,3 +338,8 @@ void CQtDialogWindow::mousePressEvent(QMouseEvent* event) {
   }
   QDialog::mousePressEvent(event);
 }
+
+CPoint CQtDialogWindow::ClientToScreen(CPoint client) const {
+  const QPoint screen = mapToGlobal(QPoint(client.x, client.y));
+  return CPoint{screen.x(), screen.y()};
+}

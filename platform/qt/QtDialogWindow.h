@@ -45,6 +45,7 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
   void SetCurSel(int id, int index) override;
   int GetCurSel(int id) const override;
   void EndDialog(int result) override;
+  CPoint ClientToScreen(CPoint client) const override;
 
   // Qt's own requests to finish go to the dialog as OK and Cancel.
   void accept() override;

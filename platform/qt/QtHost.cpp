@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -66,4 +67,12 @@ bool CQtHost::OpenInViewer(const std::string& path) {
 void CQtHost::Post(std::function<void()> task) {
   // A queued call is a posted event: thread-safe, and served in posting order.
   QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+}
+
+int CQtHost::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
+  QMenu popup(QApplication::activeModalWidget());
+  for (const CMenuItem& item : menu.items)
+    popup.addAction(QString::fromUtf8(item.text))->setData(item.commandId);
+  QAction* chosen = popup.exec(QPoint(screen.x, screen.y));
+  return chosen ? chosen->data().toInt() : 0;
 }

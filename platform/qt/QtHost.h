@@ -15,4 +15,5 @@ class CQtHost : public CHost {
   std::string ExecutableFolder() override;
   bool OpenInViewer(const std::string& path) override;
   void Post(std::function<void()> task) override;
+  int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
 };

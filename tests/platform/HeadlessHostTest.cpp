@@ -11,6 +11,7 @@ namespace {
 constexpr int kTemplateId = 900;
 constexpr int kUnits = 10, kRate = 11, kName = 12, kFlag = 13, kLow = 14, kHigh = 15, kManual = 16,
               kButton = 17;
+constexpr int kMenuFirst = 32001, kMenuSecond = 32002;
 
 // A small dialog with one field of each kind and an auto radio pair beside a manual radio.
 const CDialogTemplate& TestTemplate() {
@@ -40,6 +41,12 @@ class CTestDialog : public CDialog {
  public:
   CTestDialog() : CDialog(TestTemplate()) {
     OnEvent(kButton, ControlEvent::Clicked, [this] { ++clicks; });
+    OnEvent(kMenuFirst, ControlEvent::MenuCommand, [this] { commands.push_back(kMenuFirst); });
+    OnEvent(kMenuSecond, ControlEvent::MenuCommand, [this] { commands.push_back(kMenuSecond); });
+  }
+  void OnRButtonDown(CPoint client) override {
+    static const CMenuTemplate menu{901, "Pop", {{"First", kMenuFirst}, {"Second", kMenuSecond}}};
+    TrackPopupMenu(menu, ClientToScreen(client));
   }
   std::uint32_t units = 5;
   double rate = 0.25;
@@ -47,6 +54,7 @@ class CTestDialog : public CDialog {
   int flag = 1;
   int level = 1;
   int clicks = 0;
+  std::vector<int> commands;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override {
@@ -143,6 +151,23 @@ TEST(HeadlessHost, PostedTasksRunInOrderOnlyWhenPumped) {
   ASSERT_EQ(order.size(), 101u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
   EXPECT_EQ(order.back(), 1000);
+}
+
+TEST(HeadlessHost, PopupMenusDeliverTheChosenCommandOnly) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  CHeadlessWindow& w = host.Open(dlg);
+  host.AnswerPopupMenu(kMenuSecond);
+  host.AnswerPopupMenu(0);
+  host.AnswerPopupMenu(kButton);  // not on the menu: the user cannot pick it
+  for (int i = 0; i < 4; ++i) w.RightClick(CPoint{7 + i, 9});
+  EXPECT_EQ(dlg.commands, std::vector<int>{kMenuSecond});
+  EXPECT_EQ(dlg.clicks, 0) << "a menu command is not a button click";
+  ASSERT_EQ(host.PopupMenus().size(), 4u);
+  EXPECT_EQ(host.PopupMenus()[0].menu.id, 901);
+  EXPECT_EQ(host.PopupMenus()[0].screen, (CPoint{7, 9})) << "client origin at the screen origin";
+  EXPECT_EQ(host.PopupMenus()[3].screen, (CPoint{10, 9}));
+  EXPECT_FALSE(w.Ended()) << "menu commands have no OK or Cancel default";
 }
 
 TEST(HeadlessHost, ScriptedServices) {

@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include "platform/headless/RasterCanvas.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "ui/ClassMapPlot.h"
 
 namespace {
+
+// The panel's client size in the main window: 192 by 166 dialog units.
+constexpr CSize kClient{288, 269};
+constexpr CColor kYellow = Rgb(255, 255, 0);
+constexpr CColor kCyan = Rgb(0, 255, 255);
 
 TEST(ClassMapPlot, GridStepsAndCellCounts) {
   struct Case {
@@ -81,6 +87,149 @@ TEST(ClassMapPlot, PatternsBeforeTrainingAreMarkersOnWhite) {
   EXPECT_EQ(squares[0].brush, Rgb(0, 0, 255));
   EXPECT_EQ(circles[0].rect.Width(), 4);
   EXPECT_TRUE(canvas.CallsOf(CanvasOp::Pixel).empty());
+}
+
+TEST(ClassMapPlot, ThePatternsExtentIsACentredBlockOfOnePixelPerStep) {
+  CClassMapPlot map;
+  Fill(map, {0, 1}, {0, 1}, {1, 0});
+  map.ShowMap(1);
+  CRecordingCanvas canvas;
+  map.Draw(canvas, kClient);
+  auto circles = canvas.CallsOf(CanvasOp::Ellipse);
+  auto squares = canvas.CallsOf(CanvasOp::Rectangle);
+  ASSERT_EQ(circles.size(), 1u);
+  ASSERT_EQ(squares.size(), 1u);
+  // 241 cells each way, offset (288 - 241) / 2 = 23 and (269 - 241) / 2 = 14.
+  EXPECT_EQ(circles[0].rect, (CRect{21, 253, 25, 257})) << "(0, 0) at (23, 255)";
+  EXPECT_EQ(squares[0].rect, (CRect{262, 12, 266, 16})) << "(1, 1) at (264, 14)";
+}
+
+TEST(ClassMapPlot, TheMapSplitsAtTheMiddleOfTheClassRange) {
+  struct Case {
+    double lowClass, highClass, output;
+    CColor color;
+  };
+  for (const Case& c :
+       {Case{0, 1, 0.5, kCyan}, Case{0, 1, 0.50001, kYellow}, Case{0, 1, 0.2, kCyan},
+        Case{-1, 1, 0.0, kCyan}, Case{-1, 1, 1e-9, kYellow}}) {
+    CClassMapPlot map;
+    Fill(map, {0, 1}, {0, 1}, {c.lowClass, c.highClass});
+    map.ShowMap(1);
+    map.Sample([&c](double, double) { return c.output; });
+    CRecordingCanvas canvas;
+    map.Draw(canvas, kClient);
+    auto pixels = canvas.CallsOf(CanvasOp::Pixel);
+    ASSERT_EQ(pixels.size(), map.m_aMapOut.GetSize());
+    for (const CCanvasCall& pixel : pixels)
+      ASSERT_EQ(pixel.color, c.color) << c.lowClass << " " << c.highClass << " " << c.output;
+    // The markers are drawn over the raster.
+    EXPECT_EQ(canvas.Calls().back().op, c.highClass == 1 ? CanvasOp::Ellipse : CanvasOp::Rectangle);
+  }
+}
+
+TEST(ClassMapPlot, CirclesForExactlyOneAndSquaresOtherwise) {
+  CClassMapPlot map;
+  Fill(map, {0, 1, 0, 1, 0.5}, {0, 0, 1, 1, 0.5}, {1.0, 1.0000001, -1.0, 0.0, 1.0});
+  map.ShowMap(1);
+  CRecordingCanvas canvas;
+  map.Draw(canvas, kClient);
+  auto circles = canvas.CallsOf(CanvasOp::Ellipse);
+  auto squares = canvas.CallsOf(CanvasOp::Rectangle);
+  ASSERT_EQ(circles.size(), 2u);
+  ASSERT_EQ(squares.size(), 3u);
+  for (const CCanvasCall& c : circles) {
+    EXPECT_EQ(c.pen, (CPen{PenStyle::Solid, 1, Rgb(255, 0, 0)}));
+    EXPECT_EQ(c.brush, Rgb(255, 0, 0));
+  }
+  for (const CCanvasCall& s : squares) {
+    EXPECT_EQ(s.pen, (CPen{PenStyle::Solid, 1, Rgb(0, 0, 255)}));
+    EXPECT_EQ(s.brush, Rgb(0, 0, 255));
+  }
+}
+
+TEST(ClassMapPlot, SamplingWalksTheGridThreeStepsBeyondThePatterns) {
+  CClassMapPlot map;
+  Fill(map, {0, 1}, {10, 12}, {0, 1});
+  map.ShowMap(1);
+  std::vector<std::pair<double, double>> asked;
+  map.Sample([&asked](double x, double y) {
+    asked.emplace_back(x, y);
+    return x + y;
+  });
+  const std::vector<double>& xs = map.m_aMapX.Values();
+  const std::vector<double>& ys = map.m_aMapY.Values();
+  ASSERT_EQ(asked.size(), xs.size());
+  ASSERT_EQ(map.m_aMapOut.GetSize(), xs.size());
+  EXPECT_EQ(xs[0], 0 - 3 * map.m_dStepX);
+  EXPECT_EQ(ys[0], 10 - 3 * map.m_dStepY);
+  std::size_t rows = 1;
+  while (rows < ys.size() && xs[rows] == xs[0]) ++rows;
+  EXPECT_EQ(ys[1], ys[0] + map.m_dStepY) << "by repeated addition";
+  EXPECT_EQ(xs[rows], xs[0] + map.m_dStepX);
+  EXPECT_LE(ys[rows - 1], 12 + 3 * map.m_dStepY);
+  EXPECT_GT(ys[rows - 1] + map.m_dStepY, 12 + 3 * map.m_dStepY);
+  EXPECT_LE(xs.back(), 1 + 3 * map.m_dStepX);
+  EXPECT_GT(xs.back() + map.m_dStepX, 1 + 3 * map.m_dStepX);
+  EXPECT_EQ(xs.size() % rows, 0u) << "a full rectangle of grid points";
+  EXPECT_EQ(map.m_aMapOut[5], xs[5] + ys[5]);
+}
+
+TEST(ClassMapPlot, GridsStayBoundedForHugeAndUnresolvableExtents) {
+  struct Case {
+    const char* name;
+    std::vector<double> x, y;
+    std::size_t atLeast, atMost;
+  };
+  const std::size_t cap = CClassMapPlot::kMaxSamplesPerAxis;
+  const Case cases[] = {
+      {"huge", {0, 1e9}, {-1e12, 1e12}, 1000 * 1000, cap * cap},
+      // A step of about 4e-12 adds nothing to 1e6, whose spacing of doubles is 1.2e-10.
+      {"below resolution", {0, 1}, {1e6, 1e6 + 1e-9}, 1, 300},
+  };
+  for (const Case& c : cases) {
+    CClassMapPlot map;
+    Fill(map, c.x, c.y, {0, 1});
+    map.ShowMap(1);
+    map.Sample([](double, double) { return 1.0; });
+    EXPECT_GE(map.m_aMapOut.GetSize(), c.atLeast) << c.name;
+    EXPECT_LE(map.m_aMapOut.GetSize(), c.atMost) << c.name;
+  }
+  // Steps set smaller than the cap allows still give a bounded grid.
+  CClassMapPlot map;
+  Fill(map, {0, 1}, {0, 1}, {0, 1});
+  map.ShowMap(1);
+  map.m_dStepX = map.m_dStepY = 1e-9;
+  map.Sample([](double, double) { return 1.0; });
+  EXPECT_EQ(map.m_aMapOut.GetSize(), cap * cap);
+}
+
+TEST(ClassMapPlot, PlaceholderIsGreyWithItsTextInTheLowerTwoThirds) {
+  CClassMapPlot map;
+  CRecordingCanvas canvas;
+  map.Draw(canvas, kClient);
+  ASSERT_EQ(canvas.Calls().size(), 2u);
+  EXPECT_EQ(canvas.Calls()[0].rect, (CRect{0, 0, 288, 269}));
+  EXPECT_EQ(canvas.Calls()[0].color, Rgb(197, 197, 197));
+  const CCanvasCall& text = canvas.Calls()[1];
+  EXPECT_EQ(text.text, "Only for Two-Dimensional Classification");
+  EXPECT_EQ(text.rect, (CRect{0, 96, 288, 269}));
+  EXPECT_EQ(text.font, (CFontSpec{"Times New Roman", 10}));
+  EXPECT_EQ(text.color, Rgb(0, 0, 0));
+  EXPECT_TRUE(text.transparentText);
+}
+
+TEST(ClassMapPlot, RasterisedMap) {
+  CClassMapPlot map;
+  Fill(map, {0, 1}, {0, 1}, {1, 0});
+  map.ShowMap(1);
+  map.Sample([](double x, double) { return x; });  // yellow right of x = 0.5
+  CRasterCanvas canvas(kClient.cx, kClient.cy);
+  map.Draw(canvas, kClient);
+  EXPECT_EQ(canvas.Pixel(60, 130), kCyan);
+  EXPECT_EQ(canvas.Pixel(200, 130), kYellow);
+  EXPECT_EQ(canvas.Pixel(5, 130), Rgb(255, 255, 255)) << "outside the grid's margin";
+  EXPECT_EQ(canvas.Pixel(23, 255), Rgb(255, 0, 0)) << "class 1 at (0, 0)";
+  EXPECT_EQ(canvas.Pixel(264, 14), Rgb(0, 0, 255)) << "class 0 at (1, 1)";
 }
 
 }  // namespace

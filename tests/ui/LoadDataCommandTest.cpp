@@ -37,6 +37,8 @@ class LoadDataCommand : public ::testing::Test {
 
 TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   dlg.m_bInitialized = 1;
+  ASSERT_NE(window->PanelView(IDC_CLASS_MAP), nullptr);
+  const int paintsBefore = window->PanelView(IDC_CLASS_MAP)->RepaintCount();
   Load(folder.Write("xor.txt", xor4));
   EXPECT_EQ(dlg.m_bDataLoaded, 1);
   EXPECT_EQ(dlg.m_bInitialized, 0);
@@ -53,21 +55,29 @@ TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   EXPECT_EQ(map.m_aPatClass.Values(), (std::vector<double>{0, 1, 1, 0}));
   EXPECT_EQ(map.m_dMaxX - map.m_dMinX, 1.0);
   EXPECT_EQ(map.m_dMaxOut, 1.0);
-  ASSERT_NE(window->PanelView(IDC_CLASS_MAP), nullptr);
-  EXPECT_GE(window->PanelView(IDC_CLASS_MAP)->RepaintCount(), 1);
+  EXPECT_GT(window->PanelView(IDC_CLASS_MAP)->RepaintCount(), paintsBefore);
 }
 
-TEST_F(LoadDataCommand, ApproximationSetsShowThePlaceholder) {
-  Load(folder.Write("a.txt", xor4));
-  ASSERT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
-  Load(folder.Write("b.txt", xor4), 1);
-  EXPECT_EQ(dlg.m_bClassification, 0);
-  EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u);
-  const CRecordingCanvas* paint = window->PanelView(IDC_CLASS_MAP)->LastPaint();
-  ASSERT_NE(paint, nullptr);
-  auto texts = paint->CallsOf(CanvasOp::CenteredText);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].text, "Only for Two-Dimensional Classification");
+TEST_F(LoadDataCommand, OtherDataSetsShowThePlaceholder) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int dataType;
+  };
+  const Case cases[] = {{"two-input approximation", xor4, 1},
+                        {"three-input classification", "0 0 0 0\r\n0 1 1 1\r\n1 0 1 0\r\n", 0}};
+  for (const Case& c : cases) {
+    Load(folder.Write("a.txt", xor4));
+    ASSERT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
+    Load(folder.Write("b.txt", c.content), c.dataType);
+    EXPECT_EQ(dlg.m_bClassification, 0) << c.name;
+    EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u) << c.name;
+    const CRecordingCanvas* paint = window->PanelView(IDC_CLASS_MAP)->LastPaint();
+    ASSERT_NE(paint, nullptr);
+    auto texts = paint->CallsOf(CanvasOp::CenteredText);
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_EQ(texts[0].text, "Only for Two-Dimensional Classification");
+  }
 }
 
 TEST_F(LoadDataCommand, CancelAfterALoadLeavesNoUsableDataSet) {

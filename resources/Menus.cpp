@@ -1,0 +1,26 @@
+#include "resources/Menus.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "resources/ControlIds.h"
+
+const CMenuTemplate& MenuTemplate(int id) {
+  static const CMenuTemplate iteration{
+      IDR_ITERATION_MENU,
+      "Operations",
+      {{"Set X Range", ID_ITER_X_RANGE}, {"Set Y Range", ID_ITER_Y_RANGE}}};
+  static const CMenuTemplate summary{
+      IDR_SUMMARY_MENU,
+      "Operation",
+      {{"Set X Range", ID_SUMMARY_X_RANGE}, {"Set Y Range", ID_SUMMARY_Y_RANGE}}};
+  switch (id) {
+    case IDR_ITERATION_MENU:
+      return iteration;
+    case IDR_SUMMARY_MENU:
+      return summary;
+    default:
+      std::fprintf(stderr, "Quorvane: no menu %d\n", id);
+      std::abort();
+  }
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The popup menus of the program, by menu id.
+
+#include "platform/MenuTemplate.h"
+
+// The menu with this id; an unknown id is a programming error and aborts.
+const CMenuTemplate& MenuTemplate(int id);

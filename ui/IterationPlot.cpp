@@ -1,0 +1,135 @@
+#include "ui/IterationPlot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/NumberConversion.h"
+#include "ui/CurvePlotFrame.h"
+#include "ui/DecadeBounds.h"
+#include "ui/PlotPixels.h"
+
+CIterationPlot::CIterationPlot()
+    : m_penCurve{PenStyle::Solid, 1, Rgb(0, 0, 255)},
+      m_penMarker{PenStyle::Solid, 1, Rgb(255, 0, 0)},
+      m_brMarker(Rgb(0, 255, 0)) {}
+
+void CIterationPlot::ShowHistory(const CDoubleArray& errors, bool append, int mode) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!append) {
+      m_aX.RemoveAll();
+      m_aY.RemoveAll();
+    }
+    for (std::size_t i = 0; i < errors.GetSize(); ++i) {
+      m_aX.Add(static_cast<double>(i + 1));
+      m_aY.Add(errors[i]);
+    }
+    RescaleLocked(mode);
+  }
+  Invalidate();
+}
+
+void CIterationPlot::Rescale(int mode) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    RescaleLocked(mode);
+  }
+  Invalidate();
+}
+
+void CIterationPlot::RescaleLocked(int mode) {
+  m_nMode = mode;
+  if (mode < 0 || mode > 2) return;
+  const auto y = ScanPlaceable(m_aY.Values());
+  const auto x = ScanPlaceable(m_aX.Values());
+  if (y && m_nMode == 2) {
+    m_dYUpper = std::log10(y->max);
+    m_dYLower = std::log10(y->min);
+  } else if (y) {
+    m_dYUpper = RaiseByDecades(m_dYUpper, std::log10(y->max));
+    m_dYLower = LowerByDecades(m_dYLower, std::log10(y->min));
+  }
+  if (x) m_dXUpper = RaiseByDecades(m_dXUpper, std::log10(x->max));
+}
+
+void CIterationPlot::Clear() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_aX.RemoveAll();
+  m_aY.RemoveAll();
+}
+
+void CIterationPlot::OnPaint(CCanvas& canvas) {
+  Draw(canvas, View() ? View()->ClientSize() : CSize{});
+}
+
+void CIterationPlot::Draw(CCanvas& canvas, CSize size) {
+  const CRect client{0, 0, size.cx, size.cy};
+  const CRect rc = CurvePlotArea(client);
+  std::vector<double> xs, ys;
+  double yUpper, yLower, xUpper, xLower;
+  int mode;
+  CPen penCurve;
+  CColor brMarker;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_rcPlot = rc;
+    xs = m_aX.Values();
+    ys = m_aY.Values();
+    yUpper = m_dYUpper;
+    yLower = m_dYLower;
+    xUpper = m_dXUpper;
+    xLower = m_dXLower;
+    mode = m_nMode;
+    penCurve = m_penCurve;
+    brMarker = m_brMarker;
+  }
+
+  DrawBackgroundAndTitle(canvas, client, kIterationPlotTitle);
+  const int ystep = rc.Height() / 4, xstep = rc.Width() / 3;
+  SelectGridPen(canvas);
+  DrawDecadeLines(canvas, rc, ystep, 4);
+  for (int d = 0; d <= 3; ++d) DrawVerticalLine(canvas, rc, rc.left + d * xstep);
+  for (int d = 0; d < 3; ++d)
+    for (int k = 2; k <= 9; ++k)
+      DrawVerticalLine(canvas, rc, TruncToPixel(rc.left + d * xstep + std::log10(k) * xstep));
+
+  DrawYBases(canvas, client, rc, ystep, 4);
+  for (int i = 0; i <= 3; ++i) canvas.TextOut(rc.left + i * xstep - 11, rc.bottom + 4, "10");
+  canvas.SelectFont(CFontSpec{kPlotFace, kExponentPoints});
+  for (int i = 0; i <= 3; ++i)
+    canvas.TextOut(rc.left + i * xstep + 1, rc.bottom,
+                   FormatFixed(xLower + (xUpper - xLower) * i / 3, 1));
+  DrawYExponents(canvas, client, rc, ystep, 4, yUpper, yLower, 0.25);
+  DrawFrame(canvas, rc);
+
+  // Equal or unbounded spans leave nowhere to place a point: the axes are drawn alone.
+  const double xSpan = xUpper - xLower, ySpan = yUpper - yLower;
+  if (xSpan == 0.0 || ySpan == 0.0 || !std::isfinite(xSpan) || !std::isfinite(ySpan)) return;
+  if (mode < 0 || mode > 2) return;
+  auto place = [&](std::size_t i, CPoint& p) {
+    if (!HasFiniteLog(xs[i]) || !HasFiniteLog(ys[i])) return false;
+    const double px = rc.left + (std::log10(xs[i]) - xLower) * (rc.right - rc.left) / xSpan;
+    const double py = rc.bottom - (std::log10(ys[i]) - yLower) * (rc.bottom - rc.top) / ySpan;
+    if (!std::isfinite(px) || !std::isfinite(py)) return false;
+    p = CPoint{TruncToPixel(px), TruncToPixel(py)};
+    return true;
+  };
+  canvas.SelectBrush(brMarker);
+  canvas.SelectPen(penCurve);
+  // A point that cannot be placed breaks the curve; with multiple curves each X of exactly 1
+  // starts a new one.
+  bool joined = false;
+  const std::size_t n = std::min(xs.size(), ys.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    CPoint p;
+    if (!place(i, p)) {
+      joined = false;
+      continue;
+    }
+    if (joined && !(mode == 1 && xs[i] == 1.0))
+      canvas.LineTo(p.x, p.y);
+    else
+      canvas.MoveTo(p.x, p.y);
+    joined = true;
+  }
+}

@@ -1,0 +1,8 @@
+#include "ui/MultiplierDlg.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+CMultiplierDlg::CMultiplierDlg() : CDialog(MultiplierTemplate()) {}
+
+void CMultiplierDlg::DoDataExchange(CDataExchange& dx) { dx.Text(IDC_MULTIPLIER, m_nMultiplier); }

@@ -1,0 +1,11 @@
+#include "ui/RangeDlg.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+CRangeDlg::CRangeDlg(int templateId) : CDialog(RangeTemplate(templateId)) {}
+
+void CRangeDlg::DoDataExchange(CDataExchange& dx) {
+  dx.Text(IDC_RANGE_LOWER, m_dLower);
+  dx.Text(IDC_RANGE_UPPER, m_dUpper);
+}
