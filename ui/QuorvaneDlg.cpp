@@ -17,6 +17,8 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
   OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });
   OnEvent(IDC_INITIALIZATION, ControlEvent::Clicked, [this] { OnInitialization(); });
+  OnEvent(IDC_START_TRAINING, ControlEvent::Clicked, [this] { OnStartTraining(); });
+  OnEvent(IDC_ALGORITHM, ControlEvent::SelChange, [this] { OnSelchangeAlgorithm(); });
   OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
   OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
   OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
@@ -46,10 +48,10 @@ bool CQuorvaneDlg::OnInitDialog() {
   CDialogWindow* window = Window();
   for (int i = 0; i < 5; ++i) window->InsertString(IDC_ALGORITHM, i, kAlgorithmNames[i]);
   window->SetCurSel(IDC_ALGORITHM, 0);
-  m_nIterations = 200;
+  AdaptToAlgorithm();
+  m_nIterations = DefaultIterations(m_nAlgorithm);
   UpdateData(false);
-  EnableItem(IDC_VERIFICATION, false);
-  EnableItem(IDC_ONLINE, false);
+  ApplyControlRule(ControlEventKind::WindowStart);
   m_nVerifyMode = 0;
   CheckItem(IDC_VERIFY_1D, 0);
   CheckItem(IDC_VERIFY_2D, 0);
@@ -100,6 +102,7 @@ void CQuorvaneDlg::ReleaseArrays() {
 }
 
 void CQuorvaneDlg::OnClose() {
+  m_run.StopAndJoin();
   ReleaseArrays();
   EndDialog(kIdCancel);
 }

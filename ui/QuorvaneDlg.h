@@ -9,10 +9,12 @@
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
 #include "ui/ClassMapPlot.h"
+#include "ui/ControlRules.h"
 #include "ui/IterationPlot.h"
 #include "ui/MultiplierDlg.h"
 #include "ui/RangeDlg.h"
 #include "ui/SummaryPlot.h"
+#include "ui/TrainingRun.h"
 
 class CQuorvaneDlg : public CDialog, public CSharedState {
  public:
@@ -27,6 +29,11 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnLoadData();
   void OnInitialization();
   void OnShowInfo();
+  void OnStartTraining();
+  void OnSelchangeAlgorithm();
+
+  // Enables and disables the commands as the event's row of the control table says.
+  void ApplyControlRule(ControlEventKind event);
 
   // The information log: at most kMaxLogLines lines; the line after the last one empties it.
   static constexpr std::uint32_t kMaxLogLines = 2000;
@@ -50,6 +57,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CSummaryPlot m_plotSummary;
   CIterationPlot m_plotIteration;
   std::string m_strNote;  // the free text field under the log
+  // Last, so it is destroyed first: its worker is joined while everything it uses exists.
+  CTrainingRun m_run{*this};
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
@@ -61,7 +70,11 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   // The network part of Initialization for the gradient methods; true when it is made.
   bool InitializeGradientNetwork();
   void ReleaseArrays();
+  // Labels, trials, curve options, online box and summary plot for the selected algorithm.
+  void AdaptToAlgorithm();
 };
 
 // The algorithm list's entries, in index order.
 extern const char* const kAlgorithmNames[5];
+// Number of Iterations set on selecting an algorithm: 200, or 100000 for the first-order ones.
+std::uint32_t DefaultIterations(int algorithm);

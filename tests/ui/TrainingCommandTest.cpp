@@ -1,0 +1,154 @@
+// Start/Stop Training through the headless host with the worker really running: the messages
+// before a run, the controls at run start and at each kind of end, the figures, and closing
+// the window during a run.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/headless/HeadlessHost.h"
+#include "resources/ControlIds.h"
+#include "support/TempFolder.h"
+#include "ui/QuorvaneDlg.h"
+
+namespace {
+
+class TrainingCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.SetExecutableFolder(folder.Path());
+    window = &host.Open(dlg);
+  }
+  void Load(const std::string& bytes) {
+    host.AnswerFileChoice(folder.Write("set.txt", bytes));
+    host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& w) { w.Click(kIdOk); });
+    ASSERT_TRUE(window->Click(IDC_LOAD_DATA));
+  }
+  void Select(int algorithm) { ASSERT_TRUE(window->Select(IDC_ALGORITHM, algorithm)); }
+  void Initialize(const std::string& units) {
+    host.ExpectDialog(IDD_INITIALIZATION, [units](CHeadlessWindow& w) {
+      w.Type(IDC_INIT_UNITS, units);
+      w.Click(kIdOk);
+    });
+    host.ExpectDialog(IDD_ERRCOR_INIT, [units](CHeadlessWindow& w) {
+      w.Type(IDC_ERRCOR_MAX_UNITS, units);
+      w.Click(kIdOk);
+    });
+    ASSERT_TRUE(window->Click(IDC_INITIALIZATION));
+    ASSERT_EQ(dlg.m_bInitialized, 1);
+  }
+  // Pumps the window's tasks until the condition holds; a generous guard against a hang.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      host.PumpPosted();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  bool Ended() { return !dlg.m_run.Active(); }
+  std::string Text(int id) const { return window->GetText(id); }
+
+  CHeadlessHost host;
+  CTempFolder folder;
+  CQuorvaneDlg dlg;
+  CHeadlessWindow* window = nullptr;
+  const std::string xor4 = "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n";
+};
+
+TEST_F(TrainingCommand, StartNeedsDataAndAnInitialisedNetwork) {
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  Load(xor4);
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_EQ(host.Messages().size(), 2u);
+  EXPECT_EQ(host.Messages()[0].text, "Please Load Data");
+  EXPECT_EQ(host.Messages()[1].text, "Please Initial Parameters");
+  EXPECT_EQ(host.Messages()[1].style, kMsgIconStop);
+  EXPECT_FALSE(dlg.m_run.Active());
+}
+
+TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
+  Load(xor4);
+  Initialize("4");
+  window->Type(IDC_TRIALS, "2");
+  window->Type(IDC_DESIRED_ERROR, "0");  // every trial runs all 200 iterations
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Stop Training");
+  for (int id : {IDC_LOAD_DATA, IDC_ALGORITHM, IDC_INITIALIZATION, IDC_SAVE_RESULTS,
+                 IDC_VERIFICATION, IDC_ONLINE})
+    EXPECT_FALSE(window->IsEnabled(id)) << id;
+  EXPECT_TRUE(window->IsEnabled(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  for (int id :
+       {IDC_LOAD_DATA, IDC_ALGORITHM, IDC_INITIALIZATION, IDC_SAVE_RESULTS, IDC_VERIFICATION})
+    EXPECT_TRUE(window->IsEnabled(id)) << id;
+  EXPECT_FALSE(window->IsEnabled(IDC_ONLINE)) << "only an Error Correction run offers it";
+  EXPECT_EQ(Text(IDC_CUR_ITERATION), "200");
+  EXPECT_EQ(Text(IDC_PARTIAL_ERROR).size(), Text(IDC_PARTIAL_ERROR).find('.') + 13);
+  EXPECT_EQ(Text(IDC_PARTIAL_TIME).size(), Text(IDC_PARTIAL_TIME).find('.') + 4);
+  EXPECT_EQ(Text(IDC_TOTAL_TIME).size(), Text(IDC_TOTAL_TIME).find('.') + 4);
+  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
+  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 2u) << "one summary point per trial";
+  EXPECT_TRUE(host.Messages().empty());
+}
+
+TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
+  Load(xor4);
+  Select(3);  // first order: 100000 iterations, long enough to stop
+  EXPECT_EQ(Text(IDC_ITERATIONS), "100000");
+  Initialize("2");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));  // Stop Training
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION));
+  for (int id : {IDC_LOAD_DATA, IDC_ALGORITHM, IDC_INITIALIZATION, IDC_SAVE_RESULTS})
+    EXPECT_TRUE(window->IsEnabled(id)) << id;
+  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
+  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 0u) << "a stopped trial reports nothing";
+}
+
+TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
+  Load(xor4);
+  Select(2);
+  EXPECT_FALSE(window->IsEnabled(IDC_TRIALS));
+  EXPECT_FALSE(window->IsEnabled(IDC_MULTIPLE_CURVES));
+  EXPECT_EQ(Text(IDC_TOTAL_ERROR_LABEL), "Current Total Error:");
+  Initialize("3");
+  window->Type(IDC_DESIRED_ERROR, "0");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  EXPECT_EQ(dlg.m_nUnits, 3u);
+  EXPECT_EQ(Text(IDC_CUR_UNITS), "3");
+  EXPECT_TRUE(window->IsEnabled(IDC_ONLINE));
+  EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION));
+
+  Select(0);  // another algorithm takes the online box away again
+  EXPECT_FALSE(window->IsEnabled(IDC_ONLINE));
+  EXPECT_EQ(dlg.m_bInitialized, 0);
+  EXPECT_TRUE(window->IsEnabled(IDC_TRIALS));
+  EXPECT_EQ(Text(IDC_TOTAL_ERROR_LABEL), "Current Average Error:");
+  EXPECT_EQ(Text(IDC_TOTAL_TIME_LABEL), "Current Average Time(s)");
+}
+
+TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
+  Load(xor4);
+  Select(3);
+  Initialize("2");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
+  window->CloseBox();
+  EXPECT_FALSE(dlg.m_run.Active());
+  EXPECT_TRUE(window->Ended());
+  EXPECT_TRUE(dlg.m_pInputs.IsNull()) << "released only after the worker ended";
+}
+
+}  // namespace

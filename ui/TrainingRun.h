@@ -1,0 +1,56 @@
+#pragma once
+// Start, stop and end of a training run as the window sees them: the worker thread (at most
+// one, owned here, joined before anything it uses goes away), the settings snapshot it runs
+// with, and the worker's posted updates of the window, with the per-iteration figures kept in
+// a latest-value slot that is shown at display rate and at every end of trial.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/RunWindow.h"
+
+class CQuorvaneDlg;
+
+class CTrainingRun : public CRunWindow {
+ public:
+  explicit CTrainingRun(CQuorvaneDlg& window) : m_window(window) {}
+  ~CTrainingRun() override;
+
+  // Start Training pressed with data and network ready: starts the worker of the selected
+  // algorithm, or asks the running one to stop.
+  void StartOrStop();
+  // Asks the worker to stop and waits for it (closing the window).
+  void StopAndJoin();
+  bool Active() const;
+
+  // CRunWindow, called on the worker's thread.
+  CSharedState& State() override;
+  const CRunSnapshot& Snapshot() const override { return m_snapshot; }
+  void RandomizeNetwork() override;
+  void PostText(int id, const std::string& text) override;
+  void PostError(const std::string& text) override;
+  void Progress(std::uint32_t iteration, double error) override;
+  void FlushProgress() override;
+  void ShowIterationHistory(const CDoubleArray& history, int mode) override;
+  void ShowSummary(const CDoubleArray& errors, std::uint32_t scale, int mode) override;
+  void SampleClassMap() override;
+  void RunEnded(RunEnd how) override;
+
+ private:
+  void ShowProgress(std::uint32_t iteration, double error);
+
+  CQuorvaneDlg& m_window;
+  std::thread m_worker;
+  CRunSnapshot m_snapshot;
+  int m_nAlgorithm = 0;
+  bool m_bOnlineBoxWasEnabled = false;
+
+  std::mutex m_progressLock;  // the latest pair and when it was last shown
+  std::uint32_t m_nIteration = 0;
+  double m_dError = 0.0;
+  std::uint32_t m_nLastShownTick = 0;
+  bool m_bShowQueued = false;
+};
