@@ -36,11 +36,9 @@ void CTrainingRun::StartOrStop() {
   w.m_bRunning = 1;
   w.SetItemText(IDC_START_TRAINING, "Stop Training");
   w.ApplyControlRule(ControlEventKind::RunStart);
-  {
-    std::lock_guard<std::mutex> lock(m_progressLock);
-    m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
-    m_bShowQueued = false;
-  }
+  m_nIteration = 0;
+  m_dError = 0.0;
+  m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
   try {
     m_worker = std::thread([this, worker = WorkerOf(m_nAlgorithm)] { worker(*this); });
   } catch (const std::system_error&) {
@@ -71,34 +69,17 @@ void CTrainingRun::ShowProgress(std::uint32_t iteration, double error) {
 }
 
 void CTrainingRun::Progress(std::uint32_t iteration, double error) {
-  std::lock_guard<std::mutex> lock(m_progressLock);
   m_nIteration = iteration;
   m_dError = error;
   const std::uint32_t now = Host().TickCount();
-  if (m_bShowQueued || now - m_nLastShownTick < kProgressIntervalMs) return;
-  m_bShowQueued = true;
+  if (now - m_nLastShownTick < kProgressIntervalMs) return;
   m_nLastShownTick = now;
-  Host().Post([this] {
-    std::uint32_t k;
-    double e;
-    {
-      std::lock_guard<std::mutex> inner(m_progressLock);
-      k = m_nIteration;
-      e = m_dError;
-      m_bShowQueued = false;
-    }
-    ShowProgress(k, e);
-  });
+  Host().Post([this, iteration, error] { ShowProgress(iteration, error); });
 }
 
 void CTrainingRun::FlushProgress() {
-  std::uint32_t k;
-  double e;
-  {
-    std::lock_guard<std::mutex> lock(m_progressLock);
-    k = m_nIteration;
-    e = m_dError;
-  }
+  const std::uint32_t k = m_nIteration;
+  const double e = m_dError;
   Host().Post([this, k, e] { ShowProgress(k, e); });
 }
 

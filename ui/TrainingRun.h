@@ -1,12 +1,11 @@
 #pragma once
 // Start, stop and end of a training run as the window sees them: the worker thread (at most
 // one, owned here, joined before anything it uses goes away), the settings snapshot it runs
-// with, and the worker's posted updates of the window, with the per-iteration figures kept in
-// a latest-value slot that is shown at display rate and at every end of trial.
+// with, and the worker's posted updates of the window. The per-iteration figures are posted at
+// display rate (at most every 40 ms) and once more at every end of trial.
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -48,9 +47,9 @@ class CTrainingRun : public CRunWindow {
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
 
-  std::mutex m_progressLock;  // the latest pair and when it was last shown
+  // The worker's latest figures and when they were last posted; set before the worker starts
+  // and then touched by the worker alone, so the figures never wait on a lock.
   std::uint32_t m_nIteration = 0;
   double m_dError = 0.0;
   std::uint32_t m_nLastShownTick = 0;
-  bool m_bShowQueued = false;
 };

@@ -1,0 +1,161 @@
+// Whole training steps: one Second Order iteration (the build and up to six damped attempts),
+// one Error Correction growth step, and a 100000-iteration First Order run on a small set with
+// the window's updates going to the headless host, against the same run with updates off.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "BenchNetwork.h"
+#include "engine/Evaluation.h"
+#include "engine/NetworkGrowth.h"
+#include "engine/ParamVector.h"
+#include "engine/QuasiHessian.h"
+#include "engine/SecondOrderStep.h"
+#include "engine/TrainingThreads.h"
+#include "platform/headless/HeadlessHost.h"
+#include "ui/QuorvaneDlg.h"
+
+namespace {
+
+double Error(CSharedState& s) { return ComputeError(s); }
+
+void SecondOrderIteration(benchmark::State& bench) {
+  CHeadlessHost host;
+  CSharedState s;
+  if (!MakeBenchNetwork(s, 10000, 2, 50, false)) return bench.SkipWithError("no memory");
+  CSecondOrderStep step(&BuildQuasiHessian, &Error);
+  step.Prepare(s);
+  CDoubleArray history;
+  history.Add(ComputeError(s));
+  for (auto _ : bench) {
+    history.Add(0.0);
+    step.Iterate(s, history, history.GetSize() - 1);
+  }
+  bench.counters["M"] = s.m_nParams;
+}
+BENCHMARK(SecondOrderIteration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// From 49 units to 50: find the worst pattern, grow, pack and train one iteration.
+void ErrorCorrectionGrowthStep(benchmark::State& bench) {
+  CHeadlessHost host;
+  CSharedState s;
+  if (!MakeBenchNetwork(s, 10000, 2, 49, false)) return bench.SkipWithError("no memory");
+  if (!s.m_pOutputs.Allocate(s.m_nPatterns)) return bench.SkipWithError("no memory");
+  s.m_nAlgorithm = 2;
+  CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    CSharedState grown;
+    MakeBenchNetwork(grown, 10000, 2, 49, false);
+    grown.m_nAlgorithm = 2;
+    grown.m_pOutputs.Allocate(grown.m_nPatterns);
+    ComputeOutputsAndError(grown);
+    bench.ResumeTiming();
+    AddUnit(grown);
+    PackParams(grown);
+    step.Prepare(grown);
+    CDoubleArray history;
+    history.Add(ComputeOutputsAndError(grown));
+    history.Add(0.0);
+    step.Iterate(grown, history, 1);
+    benchmark::DoNotOptimize(history[1]);
+  }
+}
+BENCHMARK(ErrorCorrectionGrowthStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Twenty patterns of a two-input set and a network of four units.
+void SmallProblem(CSharedState& s) {
+  s.m_nInputs = 2;
+  s.m_nOutputs = 1;
+  s.m_nPatterns = 20;
+  s.m_pInputs.Allocate(40);
+  s.m_pTargets.Allocate(20);
+  for (std::size_t p = 0; p < 20; ++p) {
+    s.m_pInputs[2 * p] = std::sin(0.7 * p);
+    s.m_pInputs[2 * p + 1] = std::cos(1.3 * p);
+    s.m_pTargets[p] = p % 2;
+  }
+  s.m_nUnits = 4;
+  s.m_pInWeights.Allocate(8);
+  s.m_pOutWeights.Allocate(5);
+  s.m_pWidths.Allocate(4);
+  s.m_pCenters.Allocate(8);
+  for (std::size_t i = 0; i < 8; ++i) {
+    s.m_pInWeights[i] = 1.0;
+    s.m_pCenters[i] = s.m_pInputs[i * 5 % 40];
+  }
+  for (std::size_t i = 0; i < 5; ++i) s.m_pOutWeights[i] = 0.5;
+  for (std::size_t i = 0; i < 4; ++i) s.m_pWidths[i] = 1.0;
+  s.m_nAlgorithm = 3;
+  s.m_nIterations = 100000;
+  s.m_dDesiredError = 0.0;
+  s.m_dLearningConst = 0.01;
+}
+
+// A window that takes no updates at all.
+class CSilentWindow : public CRunWindow {
+ public:
+  CSharedState s;
+  CRunSnapshot snapshot{false, false, true, false};
+  CSharedState& State() override { return s; }
+  const CRunSnapshot& Snapshot() const override { return snapshot; }
+  void RandomizeNetwork() override {}
+  void PostText(int, const std::string&) override {}
+  void PostError(const std::string&) override {}
+  void Progress(std::uint32_t, double) override {}
+  void FlushProgress() override {}
+  void ShowIterationHistory(const CDoubleArray&, int) override {}
+  void ShowSummary(const CDoubleArray&, std::uint32_t, int) override {}
+  void SampleClassMap() override {}
+  void RunEnded(RunEnd) override {}
+};
+
+void FirstOrderRunUpdatesOff(benchmark::State& bench) {
+  CHeadlessHost host;
+  for (auto _ : bench) {
+    CSilentWindow window;
+    SmallProblem(window.s);
+    window.s.m_bRunning = 1;
+    // On a thread of its own, as the window's run is.
+    std::thread worker([&window] { FirstOrderThread(window); });
+    worker.join();
+  }
+}
+BENCHMARK(FirstOrderRunUpdatesOff)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void FirstOrderRunUpdatesToTheWindow(benchmark::State& bench) {
+  CHeadlessHost host;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto dlg = std::make_unique<CQuorvaneDlg>();
+    host.Open(*dlg);
+    SmallProblem(*dlg);
+    dlg->m_dlgInit.m_bFromFile = 1;
+    dlg->m_bDataLoaded = 1;
+    dlg->m_bInitialized = 1;
+    bench.ResumeTiming();
+    // The real road: the worker on its thread, this thread serving the window's tasks, timed
+    // until the worker's end; the repaint of the final curve and the join come after.
+    dlg->m_run.StartOrStop();
+    while (dlg->m_bRunning.load()) {
+      host.PumpPosted();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bench.PauseTiming();
+    while (dlg->m_run.Active()) host.PumpPosted();
+    dlg.reset();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(FirstOrderRunUpdatesToTheWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
