@@ -11,6 +11,7 @@ constexpr int IDD_ITER_X_RANGE = 136;
 constexpr int IDD_MULTIPLIER = 137;
 constexpr int IDD_TEST_1D = 138;
 constexpr int IDD_TEST_2D = 139;
+constexpr int IDD_ONLINE_TRAINING = 140;
 constexpr int IDD_ITER_Y_RANGE = 1039;
 constexpr int IDD_SUMMARY_Y_RANGE = 1040;
 
@@ -105,3 +106,9 @@ constexpr int IDC_TEST2D_XPOINTS = 1110;
 constexpr int IDC_TEST2D_YMIN = 1111;
 constexpr int IDC_TEST2D_YMAX = 1112;
 constexpr int IDC_TEST2D_YPOINTS = 1113;
+
+// Settings of Online Training dialog.
+constexpr int IDC_ONLINE_BROWSE = 1114;
+constexpr int IDC_ONLINE_NEW_DATA = 1115;
+constexpr int IDC_ONLINE_CURRENT_UNITS = 1116;
+constexpr int IDC_ONLINE_EXTRA_UNITS = 1117;

@@ -25,6 +25,8 @@ const CDialogTemplate& DialogTemplate(int id) {
       return Test1DTemplate();
     case IDD_TEST_2D:
       return Test2DTemplate();
+    case IDD_ONLINE_TRAINING:
+      return OnlineTrainingTemplate();
     default:
       std::fprintf(stderr, "Quorvane: no dialog template %d\n", id);
       std::abort();

@@ -16,3 +16,4 @@ const CDialogTemplate& RangeTemplate(int id);
 const CDialogTemplate& MultiplierTemplate();
 const CDialogTemplate& Test1DTemplate();
 const CDialogTemplate& Test2DTemplate();
+const CDialogTemplate& OnlineTrainingTemplate();

@@ -23,6 +23,7 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
   OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
   OnEvent(IDC_VERIFICATION, ControlEvent::Clicked, [this] { OnVerification(); });
+  OnEvent(IDC_ONLINE, ControlEvent::Clicked, [this] { OnOnlineTraining(); });
   for (int mode = 0; mode < 4; ++mode)
     OnEvent(kVerifyRadios[mode], ControlEvent::Clicked, [this, mode] { OnVerifyMode(mode); });
 }

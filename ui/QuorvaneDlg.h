@@ -8,6 +8,7 @@
 #include "model/SharedState.h"
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
+#include "results/OnlineTrainingDlg.h"
 #include "results/PatternFile.h"
 #include "results/Test1DDlg.h"
 #include "results/Test2DDlg.h"
@@ -36,6 +37,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnStartTraining();
   void OnSelchangeAlgorithm();
   void OnVerification();
+  void OnOnlineTraining();
   // A Generalization Setting radio: sets m_nVerifyMode and keeps that radio the only checked.
   void OnVerifyMode(int mode);
 
@@ -62,6 +64,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CRangeDlg m_dlgSummaryYRange{IDD_SUMMARY_Y_RANGE};
   CTest1DDlg m_dlgTest1D;
   CTest2DDlg m_dlgTest2D;
+  COnlineTrainingDlg m_dlgOnline;
   CClassMapPlot m_plotClassMap;
   CSummaryPlot m_plotSummary;
   CIterationPlot m_plotIteration;
