@@ -11,6 +11,7 @@
 #include "engine/RunDriver.h"
 #include "engine/SecondOrderStep.h"
 #include "engine/TrainingThreads.h"
+#include "model/NetworkArrays.h"
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
 #include "results/ResultBlock.h"
@@ -26,6 +27,8 @@ void StartNetwork(CRunWindow& window) {
     RequireMemory(ClearNetwork(s));
     return;
   }
+  // A data set loaded since the network was trained may have another number of inputs.
+  if (!NetworkMatchesDataSet(s)) throw CTrainingAbort("Pre-Trained RBF Network is Required!");
   if (s.m_pOutputs.IsNull() || s.m_pOutputs.Size() < s.m_nPatterns)
     RequireMemory(s.m_pOutputs.Allocate(s.m_nPatterns));
   ComputeOutputsAndError(s);

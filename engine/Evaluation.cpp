@@ -68,6 +68,14 @@ double ComputeOutputsAndError(CSharedState& s) {
   return SumSquareError(s, s.m_pOutputs.Data());
 }
 
+double NetworkOutput(const CSharedState& s, const double* inputs) {
+  RequireSize(s.m_pInWeights, s.m_nUnits, s.m_nInputs, "m_pInWeights");
+  RequireSize(s.m_pCenters, s.m_nUnits, s.m_nInputs, "m_pCenters");
+  RequireSize(s.m_pWidths, s.m_nUnits, 1, "m_pWidths");
+  RequireSize(s.m_pOutWeights, std::uint64_t{s.m_nUnits} + 1, 1, "m_pOutWeights");
+  return PatternOutput(s, inputs);
+}
+
 double NetworkOutput2D(const CSharedState& s, double x, double y) {
   const std::uint32_t H = s.m_nUnits;
   const std::uint32_t N = s.m_nInputs;

@@ -14,5 +14,8 @@ double ComputeError(const CSharedState& s);
 // ComputeError that also stores each y(p) in m_pOutputs, which must hold at least P values.
 double ComputeOutputsAndError(CSharedState& s);
 
+// Network output for one pattern of N inputs (N = m_nInputs).
+double NetworkOutput(const CSharedState& s, const double* inputs);
+
 // Network output at the two-input point (x, y), using inputs 0 and 1 of each unit (N >= 2).
 double NetworkOutput2D(const CSharedState& s, double x, double y);

@@ -43,3 +43,10 @@ bool ReplaceNetworkArrays(CSharedState& s, std::uint64_t units) {
   s.m_nUnits = static_cast<std::uint32_t>(units);
   return true;
 }
+
+bool NetworkMatchesDataSet(const CSharedState& s) {
+  const std::uint64_t perUnit = std::uint64_t{s.m_nUnits} * s.m_nInputs;
+  return s.m_nInputs > 0 && s.m_nOutputs == 1 && !s.m_pInWeights.IsNull() &&
+         s.m_pInWeights.Size() == perUnit && s.m_pCenters.Size() == perUnit &&
+         s.m_pWidths.Size() == s.m_nUnits && s.m_pOutWeights.Size() == s.m_nUnits + 1ull;
+}

@@ -19,3 +19,8 @@ bool NetworkFits(std::uint64_t units, std::uint32_t inputs, std::uint32_t output
 // m_nOutputs) and sets m_nUnits. When the network does not fit or memory runs out, shows a
 // message and leaves m_nUnits and every array as they were.
 bool ReplaceNetworkArrays(CSharedState& state, std::uint64_t units);
+
+// Whether the four network arrays hold exactly H units over the data set's N inputs and one
+// output. A data set loaded after the network was made may have another N, and the network
+// must then not be evaluated on it.
+bool NetworkMatchesDataSet(const CSharedState& state);

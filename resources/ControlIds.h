@@ -9,6 +9,9 @@ constexpr int IDD_INITIALIZATION = 130;
 constexpr int IDD_ERRCOR_INIT = 1038;
 constexpr int IDD_ITER_X_RANGE = 136;
 constexpr int IDD_MULTIPLIER = 137;
+constexpr int IDD_TEST_1D = 138;
+constexpr int IDD_TEST_2D = 139;
+constexpr int IDD_ONLINE_TRAINING = 140;
 constexpr int IDD_ITER_Y_RANGE = 1039;
 constexpr int IDD_SUMMARY_Y_RANGE = 1040;
 
@@ -92,3 +95,20 @@ constexpr int IDC_ERRCOR_MAX_UNITS = 1097;
 constexpr int IDC_RANGE_UPPER = 1098;
 constexpr int IDC_RANGE_LOWER = 1099;
 constexpr int IDC_MULTIPLIER = 1100;
+
+// 1-D and 2-D test grid dialogs.
+constexpr int IDC_TEST1D_MIN = 1105;
+constexpr int IDC_TEST1D_MAX = 1106;
+constexpr int IDC_TEST1D_POINTS = 1107;
+constexpr int IDC_TEST2D_XMIN = 1108;
+constexpr int IDC_TEST2D_XMAX = 1109;
+constexpr int IDC_TEST2D_XPOINTS = 1110;
+constexpr int IDC_TEST2D_YMIN = 1111;
+constexpr int IDC_TEST2D_YMAX = 1112;
+constexpr int IDC_TEST2D_YPOINTS = 1113;
+
+// Settings of Online Training dialog.
+constexpr int IDC_ONLINE_BROWSE = 1114;
+constexpr int IDC_ONLINE_NEW_DATA = 1115;
+constexpr int IDC_ONLINE_CURRENT_UNITS = 1116;
+constexpr int IDC_ONLINE_EXTRA_UNITS = 1117;

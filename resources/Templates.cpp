@@ -21,6 +21,12 @@ const CDialogTemplate& DialogTemplate(int id) {
       return RangeTemplate(id);
     case IDD_MULTIPLIER:
       return MultiplierTemplate();
+    case IDD_TEST_1D:
+      return Test1DTemplate();
+    case IDD_TEST_2D:
+      return Test2DTemplate();
+    case IDD_ONLINE_TRAINING:
+      return OnlineTrainingTemplate();
     default:
       std::fprintf(stderr, "Quorvane: no dialog template %d\n", id);
       std::abort();

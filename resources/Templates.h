@@ -14,3 +14,6 @@ const CDialogTemplate& ErrCorInitTemplate();
 // The three range dialogs share one layout under their own ids and titles.
 const CDialogTemplate& RangeTemplate(int id);
 const CDialogTemplate& MultiplierTemplate();
+const CDialogTemplate& Test1DTemplate();
+const CDialogTemplate& Test2DTemplate();
+const CDialogTemplate& OnlineTrainingTemplate();

@@ -22,6 +22,10 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
   OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
   OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
+  OnEvent(IDC_VERIFICATION, ControlEvent::Clicked, [this] { OnVerification(); });
+  OnEvent(IDC_ONLINE, ControlEvent::Clicked, [this] { OnOnlineTraining(); });
+  for (int mode = 0; mode < 4; ++mode)
+    OnEvent(kVerifyRadios[mode], ControlEvent::Clicked, [this, mode] { OnVerifyMode(mode); });
 }
 
 void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
@@ -52,11 +56,7 @@ bool CQuorvaneDlg::OnInitDialog() {
   m_nIterations = DefaultIterations(m_nAlgorithm);
   UpdateData(false);
   ApplyControlRule(ControlEventKind::WindowStart);
-  m_nVerifyMode = 0;
-  CheckItem(IDC_VERIFY_1D, 0);
-  CheckItem(IDC_VERIFY_2D, 0);
-  CheckItem(IDC_VERIFY_TESTING, 0);
-  CheckItem(IDC_VERIFY_TRAINING, 1);
+  OnVerifyMode(0);
   return true;
 }
 

@@ -8,6 +8,11 @@
 #include "model/SharedState.h"
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
+#include "results/OnlineTrainingDlg.h"
+#include "results/PatternFile.h"
+#include "results/Test1DDlg.h"
+#include "results/Test2DDlg.h"
+#include "results/Verification.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/ControlRules.h"
 #include "ui/IterationPlot.h"
@@ -31,6 +36,10 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnShowInfo();
   void OnStartTraining();
   void OnSelchangeAlgorithm();
+  void OnVerification();
+  void OnOnlineTraining();
+  // A Generalization Setting radio: sets m_nVerifyMode and keeps that radio the only checked.
+  void OnVerifyMode(int mode);
 
   // Enables and disables the commands as the event's row of the control table says.
   void ApplyControlRule(ControlEventKind event);
@@ -53,6 +62,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};
   CMultiplierDlg m_dlgMultiplier;
   CRangeDlg m_dlgSummaryYRange{IDD_SUMMARY_Y_RANGE};
+  CTest1DDlg m_dlgTest1D;
+  CTest2DDlg m_dlgTest2D;
+  COnlineTrainingDlg m_dlgOnline;
   CClassMapPlot m_plotClassMap;
   CSummaryPlot m_plotSummary;
   CIterationPlot m_plotIteration;
@@ -66,6 +78,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
  private:
   void MapPlotCommands();  // the plots' panels and message map entries
   void HandPatternsToMap();
+  // Verification's sample for m_nVerifyMode: its count and a way to read each pattern. False
+  // when the command ends here (a refusal was shown, or a dialog was cancelled).
+  bool ChooseVerificationSample(CPatternSet& testing, std::size_t& count, SamplePattern& pattern);
   void WriteWelcomeLines();
   // The network part of Initialization for the gradient methods; true when it is made.
   bool InitializeGradientNetwork();
@@ -76,5 +91,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
 // The algorithm list's entries, in index order.
 extern const char* const kAlgorithmNames[5];
+// The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
+// Create 1-D Patterns, Create 2-D Patterns.
+extern const int kVerifyRadios[4];
 // Number of Iterations set on selecting an algorithm: 200, or 100000 for the first-order ones.
 std::uint32_t DefaultIterations(int algorithm);

@@ -1,0 +1,27 @@
+#include "results/Test1DDlg.h"
+
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+CTest1DDlg::CTest1DDlg() : CDialog(Test1DTemplate()) {}
+
+void CTest1DDlg::DoDataExchange(CDataExchange& dx) {
+  dx.Text(IDC_TEST1D_MAX, m_dMax);
+  dx.Text(IDC_TEST1D_MIN, m_dMin);
+  dx.Text(IDC_TEST1D_POINTS, m_nPoints);
+}
+
+void CTest1DDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (!(m_dMax > m_dMin)) {
+    ShowError("Maximum value should be larger than minimum value!");
+    return;
+  }
+  if (m_nPoints == 0) {
+    ShowError("Number of points should be larger than zero!");
+    return;
+  }
+  EndDialog(kIdOk);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// "Set Parameters for 1-D Testing": the range and point count of the grid that Verification
+// builds on a one-input network. OK closes only for a range with maximum above minimum and at
+// least one point. The object lives in the main window, so the last grid is offered again.
+
+#include <cstdint>
+
+#include "platform/Dialog.h"
+
+class CTest1DDlg : public CDialog {
+ public:
+  CTest1DDlg();
+
+  double m_dMax = 0.0;
+  double m_dMin = 0.0;
+  std::uint32_t m_nPoints = 0;
+
+  void OnOK() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& exchange) override;
+};

@@ -1,0 +1,34 @@
+#include "results/Test2DDlg.h"
+
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
+#include "resources/ControlIds.h"
+#include "resources/Templates.h"
+
+CTest2DDlg::CTest2DDlg() : CDialog(Test2DTemplate()) {}
+
+void CTest2DDlg::DoDataExchange(CDataExchange& dx) {
+  dx.Text(IDC_TEST2D_XMAX, m_dXMax);
+  dx.Text(IDC_TEST2D_XMIN, m_dXMin);
+  dx.Text(IDC_TEST2D_XPOINTS, m_nXPoints);
+  dx.Text(IDC_TEST2D_YMAX, m_dYMax);
+  dx.Text(IDC_TEST2D_YMIN, m_dYMin);
+  dx.Text(IDC_TEST2D_YPOINTS, m_nYPoints);
+}
+
+void CTest2DDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (!(m_dXMax > m_dXMin)) {
+    ShowError("X: maximum value should be larger than minimum value!");
+    return;
+  }
+  if (!(m_dYMax > m_dYMin)) {
+    ShowError("Y: maximum value should be larger than minimum value!");
+    return;
+  }
+  if (m_nXPoints == 0 || m_nYPoints == 0) {
+    ShowError("Number of points should be larger than zero!");
+    return;
+  }
+  EndDialog(kIdOk);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Verification's output: one line per pattern of the sample, its inputs, the desired output,
+// the network's output and their difference, each "%.6f" followed by a tab, then CR LF. The
+// same lines go to the kept stamped file and to "output.txt"; both must already exist
+// (CreateOutputFiles) and are appended to, never created here.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// One output line of a pattern with n inputs.
+std::string OutputLine(const double* inputs, std::uint32_t n, double target, double output);
+
+// The two output files of one verification, opened for appending. The caller creates both
+// first (CreateOutputFiles); Open never creates or empties a file, and both are closed when
+// the object goes.
+class COutputFiles {
+ public:
+  enum class Opened { Both, StampedFailed, LatestFailed };
+
+  COutputFiles() = default;
+  COutputFiles(const COutputFiles&) = delete;
+  COutputFiles& operator=(const COutputFiles&) = delete;
+  ~COutputFiles();
+
+  // Opens the existing files for writing at their ends, the stamped one first.
+  Opened Open(const std::string& stampedPath, const std::string& latestPath);
+  // Writes the text at the end of the stamped file, then of "output.txt"; false on failure.
+  bool Append(const std::string& text);
+  void Close();
+
+ private:
+  int m_stamped = -1;
+  int m_latest = -1;
+};
+
+// Fills the n inputs of pattern i and returns its desired output.
+using SamplePattern = std::function<double(std::size_t i, double* inputs)>;
+// The network's output for n inputs.
+using NetworkOutputFn = std::function<double(const double* inputs)>;
+
+// Writes the lines of count patterns in order; false when a write failed.
+bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
+                       const SamplePattern& pattern, const NetworkOutputFn& output);

@@ -1,0 +1,133 @@
+// The Verification command (button 1038) and its four source radios: the network evaluated on
+// the training patterns, a testing file or a 1-D or 2-D grid, written line by line into the
+// stamped output file and "output.txt", and the stamped file shown in the desktop's viewer.
+
+#include <algorithm>
+
+#include "engine/Evaluation.h"
+#include "model/DataLoader.h"
+#include "model/NetworkArrays.h"
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
+#include "results/ResultFiles.h"
+#include "results/TestGrid.h"
+#include "ui/QuorvaneDlg.h"
+
+const int kVerifyRadios[4] = {IDC_VERIFY_TRAINING, IDC_VERIFY_TESTING, IDC_VERIFY_1D,
+                              IDC_VERIFY_2D};
+
+void CQuorvaneDlg::OnVerifyMode(int mode) {
+  m_nVerifyMode = mode;
+  for (int m = 0; m < 4; ++m) CheckItem(kVerifyRadios[m], m == mode ? 1 : 0);
+}
+
+bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& count,
+                                            SamplePattern& pattern) {
+  const std::uint32_t N = m_nInputs;
+  if (m_nVerifyMode == 2 && N != 1) {
+    ShowError("This Testing is only for 1-D inputs");
+    return false;
+  }
+  if (m_nVerifyMode == 3 && N != 2) {
+    ShowError("This Testing is only for 2-D inputs");
+    return false;
+  }
+  // A data set loaded after the run may not fit the network, or may have failed to load.
+  if (!NetworkMatchesDataSet(*this)) {
+    ShowError("Please Initial Parameters");
+    return false;
+  }
+  if (m_nVerifyMode == 0 && !m_bDataLoaded) {
+    ShowError("Please Load Data");
+    return false;
+  }
+  switch (m_nVerifyMode) {
+    case 0:
+      count = m_nPatterns;
+      pattern = [this, N](std::size_t p, double* x) {
+        std::copy_n(m_pInputs.Data() + p * N, N, x);
+        return m_pTargets[p];
+      };
+      return true;
+    case 1: {
+      std::string path;
+      if (!Host().ChooseOpenFile(CFileRequest{"txt", "", kDataFileFilter}, path)) return false;
+      switch (ReadPatternFile(path, N, m_nOutputs, testing)) {
+        case PatternFileOutcome::CannotOpen:
+          Host().MessageBox("Data file opening failed", "Error", kMsgIconExclamation);
+          return false;
+        case PatternFileOutcome::Mismatch:
+          ShowError("Training Data does not match the testing data!");
+          return false;
+        case PatternFileOutcome::TooLarge:
+          ShowError("Not enough memory to load this data file.");
+          return false;
+        case PatternFileOutcome::Read:
+          break;
+      }
+      count = testing.m_nCount;
+      pattern = [&testing, N](std::size_t p, double* x) {
+        std::copy_n(testing.m_pInputs.Data() + p * N, N, x);
+        return testing.m_pTargets[p];
+      };
+      return true;
+    }
+    case 2: {
+      if (m_dlgTest1D.DoModal() != kIdOk) return false;
+      const CGridAxis axis{m_dlgTest1D.m_dMin, m_dlgTest1D.m_dMax, m_dlgTest1D.m_nPoints};
+      count = axis.m_nPoints;
+      pattern = [axis](std::size_t i, double* x) {
+        x[0] = axis.At(static_cast<std::uint32_t>(i));
+        return 0.0;
+      };
+      return true;
+    }
+    default: {
+      if (m_dlgTest2D.DoModal() != kIdOk) return false;
+      const CTest2DDlg& d = m_dlgTest2D;
+      const CGrid2D grid{{d.m_dXMin, d.m_dXMax, d.m_nXPoints},
+                         {d.m_dYMin, d.m_dYMax, d.m_nYPoints}};
+      count = grid.Count();
+      pattern = [grid](std::size_t k, double* x) {
+        grid.At(k, x);
+        return 0.0;
+      };
+      return true;
+    }
+  }
+}
+
+void CQuorvaneDlg::OnVerification() {
+  std::string stampedPath;
+  std::string latestPath;
+  if (!CreateOutputFiles(stampedPath, latestPath, ShowError)) {
+    ShowError("Create File Failed!");
+    return;
+  }
+  COutputFiles files;
+  switch (files.Open(stampedPath, latestPath)) {
+    case COutputFiles::Opened::StampedFailed:
+      ShowError("Saving Data file Open failed");
+      return;
+    case COutputFiles::Opened::LatestFailed:
+      ShowError("Saving Data file output.txt Open failed");
+      return;
+    case COutputFiles::Opened::Both:
+      break;
+  }
+  CPatternSet testing;
+  std::size_t count = 0;
+  SamplePattern pattern;
+  if (!ChooseVerificationSample(testing, count, pattern)) return;
+  const bool written = WriteVerification(files, m_nInputs, count, pattern, [this](const double* x) {
+    return NetworkOutput(*this, x);
+  });
+  files.Close();
+  if (!written) {
+    ShowError("Writing the verification output failed: " + stampedPath);
+    return;
+  }
+  if (!Host().OpenInViewer(stampedPath))
+    Host().MessageBox("No viewer could be started. The output is in the file " + stampedPath,
+                      "Error", kMsgIconExclamation);
+}
