@@ -31,6 +31,8 @@ void CDialog::OnClose() { OnCancel(); }
 
 void CDialog::OnRButtonDown(CPoint) {}
 
+void CDialog::OnSysCommand(unsigned) {}
+
 void CDialog::EndDialog(int result) {
   if (m_pWindow) m_pWindow->EndDialog(result);
 }

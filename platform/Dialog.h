@@ -16,6 +16,9 @@
 #include "platform/MenuTemplate.h"
 
 class CDataExchange;
+
+// The About command of a window's own menu; hosts give it the F1 key.
+constexpr unsigned kSysCommandAbout = 16;
 class CPanel;
 
 enum class ControlEvent {
@@ -46,6 +49,8 @@ class CDialog {
   virtual void OnCancel();      // ends with kIdCancel
   virtual void OnClose();       // the close box: OnCancel
   virtual void OnRButtonDown(CPoint client);
+  // A command of the window's own menu, such as kSysCommandAbout (the F1 key on this platform).
+  virtual void OnSysCommand(unsigned id);
   void EndDialog(int result);
 
   // Control operations on the open window; without a window they do nothing.

@@ -23,6 +23,9 @@ constexpr int ID_SUMMARY_X_RANGE = 32772;
 constexpr int ID_ITER_Y_RANGE = 32773;
 constexpr int ID_SUMMARY_Y_RANGE = 32774;
 
+// About box.
+constexpr int IDC_ABOUT_SECOND_LINE = 1200;
+
 // Main window.
 constexpr int IDC_LOAD_DATA = 1009;
 constexpr int IDC_START_TRAINING = 1010;

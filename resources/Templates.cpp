@@ -7,6 +7,8 @@
 
 const CDialogTemplate& DialogTemplate(int id) {
   switch (id) {
+    case IDD_ABOUTBOX:
+      return AboutTemplate();
     case IDD_QUORVANE_DIALOG:
       return MainDialogTemplate();
     case IDD_DATASET_INFO:

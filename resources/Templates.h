@@ -7,6 +7,7 @@
 // programming error and aborts.
 const CDialogTemplate& DialogTemplate(int id);
 
+const CDialogTemplate& AboutTemplate();
 const CDialogTemplate& MainDialogTemplate();
 const CDialogTemplate& DataSetInfoTemplate();
 const CDialogTemplate& InitializationTemplate();

@@ -6,6 +6,7 @@
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "ui/AboutDlg.h"
 
 const char* const kAlgorithmNames[5] = {
     "Second Order Gradient Method", "Improved Second Order Method", "Error Correction Algorithm",
@@ -105,4 +106,11 @@ void CQuorvaneDlg::OnClose() {
   m_run.StopAndJoin();
   ReleaseArrays();
   EndDialog(kIdCancel);
+}
+
+void CQuorvaneDlg::OnSysCommand(unsigned id) {
+  if ((id & 0xFFF0) == kSysCommandAbout) {
+    CAboutDlg about;
+    about.DoModal();
+  }
 }

@@ -27,6 +27,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
   bool OnInitDialog() override;
   void OnClose() override;
+  // The About box on kSysCommandAbout; other commands have no handling here.
+  void OnSysCommand(unsigned id) override;
   // Opens the range menu of the curve plot under the click.
   void OnRButtonDown(CPoint client) override;
 

@@ -118,6 +118,10 @@ void CHeadlessWindow::CloseBox() {
   if (!m_bEnded) m_dialog.OnClose();
 }
 
+void CHeadlessWindow::PressF1() {
+  if (!m_bEnded) m_dialog.OnSysCommand(kSysCommandAbout);
+}
+
 void CHeadlessWindow::RightClick(CPoint client) {
   if (!m_bEnded) m_dialog.OnRButtonDown(client);
 }

@@ -44,6 +44,7 @@ class CHeadlessWindow : public CDialogWindow {
   void PressEnter();
   void PressEscape();
   void CloseBox();
+  void PressF1();
   void RightClick(CPoint client);
 
   // Paints every panel once, as showing the window does.

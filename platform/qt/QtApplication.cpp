@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <clocale>
 
 #include "platform/qt/QtHost.h"
@@ -13,9 +16,19 @@ void ConfigureQtProcess() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-int RunQtApplication(int argc, char** argv, const std::function<void()>& body) {
+int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
+                     const std::function<void()>& body) {
   QApplication application(argc, argv);
   ConfigureQtProcess();
+  QIcon windowIcon;
+  for (const CIconImage& image : icon) {
+    QImage pixels(image.size, image.size, QImage::Format_ARGB32);
+    for (int y = 0; y < image.size; ++y)
+      for (int x = 0; x < image.size; ++x)
+        pixels.setPixel(x, y, image.argb[static_cast<std::size_t>(y) * image.size + x]);
+    windowIcon.addPixmap(QPixmap::fromImage(pixels));
+  }
+  QApplication::setWindowIcon(windowIcon);
   CQtHost host;
   SetHost(&host);
   body();

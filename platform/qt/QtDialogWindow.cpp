@@ -319,6 +319,9 @@ void CQtDialogWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       reject();
       return;
+    case Qt::Key_F1:
+      m_dialog.OnSysCommand(kSysCommandAbout);
+      return;
     default:
       QWidget::keyPressEvent(event);
   }

@@ -1,0 +1,103 @@
+// The main window as a whole: the About box, the per-algorithm adaptation as a table, Clear
+// Curves, and the log after start.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/headless/HeadlessHost.h"
+#include "resources/ControlIds.h"
+#include "ui/QuorvaneDlg.h"
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { window = &host.Open(dlg); }
+  CHeadlessHost host;
+  CQuorvaneDlg dlg;
+  CHeadlessWindow* window = nullptr;
+};
+
+TEST_F(MainWindow, F1OpensTheAboutBox) {
+  std::string title, second;
+  host.ExpectDialog(IDD_ABOUTBOX, [&](CHeadlessWindow& about) {
+    title = about.Dialog().Template().title;
+    second = about.GetText(IDC_ABOUT_SECOND_LINE);
+    about.PressEnter();
+  });
+  window->PressF1();
+  EXPECT_EQ(title, "About Quorvane");
+  EXPECT_EQ(second, "Radial basis function network designer");
+  EXPECT_TRUE(host.UnscriptedDialogs().empty());
+  EXPECT_FALSE(window->Ended());
+}
+
+TEST_F(MainWindow, EverySelectionAdaptsTheWindowToItsAlgorithm) {
+  struct Row {
+    int algorithm;
+    const char* errorLabel;
+    const char* timeLabel;
+    bool trialsEnabled;
+    bool multipleCurvesEnabled;
+    const char* iterations;
+    int summaryMode;
+  };
+  const Row rows[] = {
+      {2, "Current Total Error:", "Current Total Time(s)", false, false, "200", 2},
+      {0, "Current Average Error:", "Current Average Time(s)", true, true, "200", 0},
+      {1, "Current Average Error:", "Current Average Time(s)", true, true, "200", 0},
+      {3, "Current Average Error:", "Current Average Time(s)", true, true, "100000", 0},
+      {4, "Current Average Error:", "Current Average Time(s)", true, true, "100000", 0},
+  };
+  window->Type(IDC_TRIALS, "7");
+  window->Click(IDC_MULTIPLE_CURVES);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.algorithm);
+    dlg.m_bInitialized = 1;
+    window->Type(IDC_ITERATIONS, "12345");
+    ASSERT_TRUE(window->Select(IDC_ALGORITHM, row.algorithm));
+    EXPECT_EQ(dlg.m_nAlgorithm, row.algorithm);
+    EXPECT_EQ(dlg.m_bInitialized, 0);
+    EXPECT_EQ(window->GetText(IDC_TOTAL_ERROR_LABEL), row.errorLabel);
+    EXPECT_EQ(window->GetText(IDC_TOTAL_TIME_LABEL), row.timeLabel);
+    EXPECT_EQ(window->IsEnabled(IDC_TRIALS), row.trialsEnabled);
+    EXPECT_EQ(window->IsEnabled(IDC_MULTIPLE_CURVES), row.multipleCurvesEnabled);
+    EXPECT_EQ(window->GetText(IDC_ITERATIONS), row.iterations) << "a typed value is discarded";
+    EXPECT_FALSE(window->IsEnabled(IDC_ONLINE)) << "selecting never offers online training";
+    std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
+    EXPECT_EQ(dlg.m_plotSummary.m_nMode, row.summaryMode);
+    EXPECT_EQ(dlg.m_plotSummary.m_nXMultiplier, 1u);
+  }
+  // Error Correction left one trial and One Curve behind, and they stay.
+  EXPECT_EQ(window->GetText(IDC_TRIALS), "1");
+  EXPECT_EQ(window->GetCheck(IDC_ONE_CURVE), 1);
+  EXPECT_EQ(dlg.m_nCurveMode.load(), 0);
+}
+
+TEST_F(MainWindow, ClearCurvesLeavesTheMapAndTheFiguresAlone) {
+  CDoubleArray errors;
+  errors.Add(0.5);
+  errors.Add(0.25);
+  dlg.m_plotIteration.ShowHistory(errors, false, 0);
+  dlg.m_plotSummary.ShowErrors(errors, 1, 0);
+  {
+    std::lock_guard<std::mutex> lock(dlg.m_plotClassMap.m_lock);
+    dlg.m_plotClassMap.m_aPatX.Add(1.0);
+  }
+  window->SetText(IDC_PARTIAL_ERROR, "0.125");
+  ASSERT_TRUE(window->Click(IDC_CLEAR_CURVES));
+  EXPECT_EQ(dlg.m_plotIteration.m_aX.GetSize(), 0u);
+  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 0u);
+  EXPECT_EQ(dlg.m_plotClassMap.m_aPatX.GetSize(), 1u);
+  EXPECT_EQ(window->GetText(IDC_PARTIAL_ERROR), "0.125");
+}
+
+TEST_F(MainWindow, TheLogHoldsEightLinesAfterStartTheLastSelected) {
+  EXPECT_EQ(window->GetCount(IDC_INFO_LIST), 8);
+  EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), 7);
+  EXPECT_EQ(window->GetItemText(IDC_INFO_LIST, 1), "--Welcome to Quorvane");
+}
+
+}  // namespace
