@@ -14,13 +14,13 @@ void AddRow(std::vector<CControlTemplate>& controls, int y, const char* label, i
   controls.push_back({randomId,
                       K::RadioButton,
                       "Randomly Selected Between",
-                      {74, y + 1, 102, 10},
+                      {74, y + 1, 112, 10},
                       kStyleAuto | kStyleGroup});
-  controls.push_back({lowId, K::Edit, "", {178, y, 36, 12}, kStyleCentered});
-  controls.push_back({kNoControlId, K::Label, "and", {219, y + 2, 13, 8}, kStyleNone});
-  controls.push_back({highId, K::Edit, "", {234, y, 36, 12}, kStyleCentered});
-  controls.push_back({fixedModeId, K::RadioButton, "Fixed as", {280, y + 1, 40, 10}, kStyleAuto});
-  controls.push_back({fixedId, K::Edit, "", {322, y, 36, 12}, kStyleCentered});
+  controls.push_back({lowId, K::Edit, "", {188, y, 36, 12}, kStyleCentered});
+  controls.push_back({kNoControlId, K::Label, "and", {229, y + 2, 13, 8}, kStyleNone});
+  controls.push_back({highId, K::Edit, "", {244, y, 36, 12}, kStyleCentered});
+  controls.push_back({fixedModeId, K::RadioButton, "Fixed as", {290, y + 1, 46, 10}, kStyleAuto});
+  controls.push_back({fixedId, K::Edit, "", {338, y, 36, 12}, kStyleCentered});
 }
 
 std::vector<CControlTemplate> InitializationControls() {
