@@ -1,6 +1,6 @@
 #include "ui/ProgramTexts.h"
 
-const char* const kAboutSecondLine = "Radial basis function network designer";
+const char* const kAboutSecondLine = "An RBF network designer";
 
 const char* const kWelcomeLines[8] = {
     "--------------------------------------------------------------------------------------",

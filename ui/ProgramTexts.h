@@ -1,6 +1,6 @@
 #pragma once
 // The program's own greeting: the welcome lines of the information log and the About box's
-// second line, which repeats the first credit line.
+// second line.
 
 // The eight lines written into the log at start, in order.
 extern const char* const kWelcomeLines[8];

@@ -40,7 +40,6 @@ TEST_F(InfoLog, StartsWithTheEightWelcomeLinesTheLastSelected) {
   EXPECT_EQ(log[3], "--Recently Updated: 03/17/2011");
   EXPECT_EQ(log[4], "--Detailed Introduction is in file: intro.doc");
   for (std::size_t i = 5; i < 8; ++i) EXPECT_EQ(log[i].rfind("--", 0), 0u) << log[i];
-  EXPECT_EQ(log[5], std::string("--") + kAboutSecondLine);
   EXPECT_EQ(window->GetCurSel(IDC_INFO_LIST), 7);
   EXPECT_EQ(dlg.m_nLogLines, 8u);
 }

@@ -29,7 +29,7 @@ TEST_F(MainWindow, F1OpensTheAboutBox) {
   });
   window->PressF1();
   EXPECT_EQ(title, "About Quorvane");
-  EXPECT_EQ(second, "Radial basis function network designer");
+  EXPECT_EQ(second, "An RBF network designer");
   EXPECT_TRUE(host.UnscriptedDialogs().empty());
   EXPECT_FALSE(window->Ended());
 }
