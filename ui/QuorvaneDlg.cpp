@@ -102,6 +102,17 @@ void CQuorvaneDlg::ReleaseArrays() {
   m_plotSummary.Clear();
 }
 
+void CQuorvaneDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  m_run.StopAndJoin();
+  EndDialog(kIdOk);
+}
+
+void CQuorvaneDlg::OnCancel() {
+  m_run.StopAndJoin();
+  EndDialog(kIdCancel);
+}
+
 void CQuorvaneDlg::OnClose() {
   m_run.StopAndJoin();
   ReleaseArrays();

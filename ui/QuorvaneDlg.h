@@ -27,6 +27,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
   bool OnInitDialog() override;
   void OnClose() override;
+  // Enter and Escape end the window as a dialog's OK and Cancel do, after stopping a run.
+  void OnOK() override;
+  void OnCancel() override;
   // The About box on kSysCommandAbout; other commands have no handling here.
   void OnSysCommand(unsigned id) override;
   // Opens the range menu of the curve plot under the click.

@@ -151,4 +151,21 @@ TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
   EXPECT_TRUE(dlg.m_pInputs.IsNull()) << "released only after the worker ended";
 }
 
+TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) {
+  Load(xor4);
+  Select(3);
+  Initialize("2");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
+  window->Type(IDC_TRIALS, "lots");
+  window->PressEnter();
+  EXPECT_FALSE(window->Ended()) << "a field that is no number keeps the window open";
+  EXPECT_TRUE(dlg.m_run.Active()) << "and the run going";
+  window->PressEscape();
+  EXPECT_TRUE(window->Ended());
+  EXPECT_EQ(window->Result(), kIdCancel);
+  EXPECT_FALSE(dlg.m_run.Active());
+}
+
 }  // namespace
