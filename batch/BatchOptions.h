@@ -27,6 +27,8 @@ struct CVerifyOption {
   std::vector<std::string> grid;
 };
 
+// Everything the command line asked for; an option left out keeps the window's own default.
+// Numbers are the user's text, already checked to convert in the field they are typed into.
 struct CBatchOptions {
   std::string dataFile;
   int algorithm = 0;  // index in the algorithm list
@@ -52,6 +54,8 @@ struct CBatchOptions {
   bool quiet = false;
 };
 
+// What the command line amounts to: a run with its options, a request for help, or a refusal
+// with the reason to print.
 struct CParsedCommandLine {
   enum class Kind { Run, Help, Unusable };
   Kind kind = Kind::Run;

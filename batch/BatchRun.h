@@ -11,6 +11,8 @@ constexpr int kBatchSucceeded = 0;
 constexpr int kBatchFailed = 1;
 constexpr int kBatchUnusable = 2;
 
+// Where a session writes: its standard output and error, and whether the error stream is a
+// terminal. Both streams must outlive the session.
 struct CBatchConsole {
   std::ostream& out;
   std::ostream& err;

@@ -1,10 +1,9 @@
 #pragma once
-// One quorvane-batch session: the main window opened on the batch host and walked through its
-// commands as a user would click them (Load Data, Initialization, Start Training, Online
-// Training, Verification), each dialog answered from the options. Every message box the window
-// shows ends the session as a failure, except the note that names the verification file when
-// no viewer runs. Construct it on the thread that is to be the window's thread, with no other
-// host alive, and call Run once.
+// One quorvane-batch session: the main window opened on the batch host and clicked through
+// Load Data, Initialization, Start Training, Online Training and Verification, each dialog
+// answered from the options. Every message box ends the session as a failure, except the note
+// that names the verification file when no viewer runs. Construct it on the thread that is to
+// be the window's thread, with no other host alive, and call Run once.
 
 #include <cstddef>
 #include <set>

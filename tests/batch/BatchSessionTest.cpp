@@ -96,6 +96,8 @@ class CWindowUser {
   std::string m_folder;
 };
 
+// One experiment, once as batch options and once as the clicks a person makes for it; the
+// field named last shows the final error in the window.
 struct CScenario {
   const char* name;
   std::vector<std::string> options;  // after DATA
