@@ -1,0 +1,19 @@
+#include "batch/BatchHost.h"
+
+void CBatchHost::WaitForPosted(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(m_wakeLock);
+  m_wake.wait_for(lock, timeout, [this] { return m_bPosted; });
+  m_bPosted = false;
+}
+
+void CBatchHost::Post(std::function<void()> task) {
+  CHeadlessHost::Post([this, task = std::move(task)] {
+    task();
+    if (m_observer) m_observer();
+  });
+  {
+    std::lock_guard<std::mutex> lock(m_wakeLock);
+    m_bPosted = true;
+  }
+  m_wake.notify_one();
+}

@@ -1,0 +1,263 @@
+#include "batch/BatchOptions.h"
+
+#include <functional>
+#include <map>
+
+#include "platform/NumberConversion.h"
+
+const char* const kBatchHelp =
+    "quorvane-batch DATA [options]\n"
+    "  --algorithm sogm|isom|errcor|fogm|ifom    the five algorithms in list order; default sogm\n"
+    "  --type classification|approximation       the Data Set Information choice; default "
+    "classification\n"
+    "  --units H                                 Number of RBF Units; default 1\n"
+    "  --params FILE                             Load From File instead of drawing the network\n"
+    "  --in-weights V | LO:HI                    \"Fixed as\" V or \"Randomly Selected Between\" "
+    "LO and HI; default 1\n"
+    "  --out-weights V | LO:HI                   likewise; default 1\n"
+    "  --widths V | LO:HI                        likewise; default 1\n"
+    "  --centers range|inputs|unique             the three center modes; default unique\n"
+    "  --learning-constant X  --momentum X       defaults 0.001 and 0.5\n"
+    "  --max-units K                             Error Correction budget; default 5\n"
+    "  --iterations N  --desired-error E  --trials T   defaults as the window sets them per "
+    "algorithm\n"
+    "  --seed S                                  the tick count used to seed the generator "
+    "(reproducible runs); default the real tick count\n"
+    "  --save-results                            write the results file\n"
+    "  --verify training | testing=FILE | 1d=MIN:MAX:N | 2d=XMIN:XMAX:NX:YMIN:YMAX:NY\n"
+    "  --online-extra K [--online-data FILE]     after an errcor run, continue online with K "
+    "extra units and optional new data\n"
+    "  --output-folder DIR                       where result and output files go; default the "
+    "executable's folder, as in the window\n"
+    "  --quiet\n";
+
+const char* const kBatchUsageLine =
+    "usage: quorvane-batch DATA [options]; quorvane-batch --help lists the options";
+
+namespace {
+
+constexpr int kErrorCorrection = 2;
+
+// A refusal of the command line; thrown inside the parser only.
+struct CUnusable {
+  std::string problem;
+};
+
+[[noreturn]] void Refuse(const std::string& option, const std::string& what) {
+  throw CUnusable{option + ": " + what};
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string WholeNumber(const std::string& option, const std::string& text) {
+  std::uint32_t ignored = 0;
+  if (!ParseUnsignedField(text, ignored))
+    Refuse(option, Quoted(text) + " is not a whole number from 0 to 4294967295");
+  return text;
+}
+
+std::string PositiveWholeNumber(const std::string& option, const std::string& text) {
+  std::uint32_t value = 0;
+  if (!ParseUnsignedField(text, value) || value == 0)
+    Refuse(option, Quoted(text) + " is not a whole number from 1 to 4294967295");
+  return text;
+}
+
+std::string Number(const std::string& option, const std::string& text) {
+  double ignored = 0.0;
+  if (!ParseDoubleField(text, ignored)) Refuse(option, Quoted(text) + " is not a number");
+  return text;
+}
+
+std::vector<std::string> SplitAtColons(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ':')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+CDrawOption DrawOption(const std::string& option, const std::string& text) {
+  const std::vector<std::string> parts = SplitAtColons(text);
+  CDrawOption draw;
+  draw.given = true;
+  if (parts.size() == 1) {
+    draw.fixed = Number(option, parts[0]);
+  } else if (parts.size() == 2) {
+    draw.random = true;
+    draw.low = Number(option, parts[0]);
+    draw.high = Number(option, parts[1]);
+  } else {
+    Refuse(option, Quoted(text) + " is neither V nor LO:HI");
+  }
+  return draw;
+}
+
+int Choice(const std::string& option, const std::string& text,
+           const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == text) return static_cast<int>(i);
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : "|") + name;
+  Refuse(option, Quoted(text) + " is not one of " + list);
+}
+
+// The fields of a grid after "1d=" or "2d=": pairs of bounds, each followed by a point count.
+std::vector<std::string> GridFields(const std::string& text, std::size_t axes) {
+  const std::vector<std::string> parts = SplitAtColons(text.substr(3));
+  if (parts.size() != 3 * axes)
+    Refuse("--verify", Quoted(text) + (axes == 1 ? " is not 1d=MIN:MAX:N"
+                                                 : " is not 2d=XMIN:XMAX:NX:YMIN:YMAX:NY"));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i % 3 == 2)
+      WholeNumber("--verify", parts[i]);
+    else
+      Number("--verify", parts[i]);
+  }
+  return parts;
+}
+
+CVerifyOption VerifyOption(const std::string& text) {
+  CVerifyOption verify;
+  if (text == "training") {
+    verify.source = CVerifyOption::Source::Training;
+  } else if (text.rfind("testing=", 0) == 0 && text.size() > 8) {
+    verify.source = CVerifyOption::Source::Testing;
+    verify.testingFile = text.substr(8);
+  } else if (text.rfind("1d=", 0) == 0) {
+    verify.source = CVerifyOption::Source::Grid1D;
+    verify.grid = GridFields(text, 1);
+  } else if (text.rfind("2d=", 0) == 0) {
+    verify.source = CVerifyOption::Source::Grid2D;
+    verify.grid = GridFields(text, 2);
+  } else {
+    Refuse("--verify", Quoted(text) + " is not training, testing=FILE, 1d=... or 2d=...");
+  }
+  return verify;
+}
+
+using ValueHandler =
+    std::function<void(CBatchOptions&, const std::string& option, const std::string& value)>;
+
+const std::map<std::string, ValueHandler>& ValueOptions() {
+  static const std::map<std::string, ValueHandler> options = {
+      {"--algorithm",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         o.algorithm = Choice(n, v, {"sogm", "isom", "errcor", "fogm", "ifom"});
+       }},
+      {"--type",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         o.dataType = Choice(n, v, {"classification", "approximation"});
+       }},
+      {"--units", [](CBatchOptions& o, const std::string& n,
+                     const std::string& v) { o.units = WholeNumber(n, v); }},
+      {"--params",
+       [](CBatchOptions& o, const std::string&, const std::string& v) { o.paramsFile = v; }},
+      {"--in-weights", [](CBatchOptions& o, const std::string& n,
+                          const std::string& v) { o.inWeights = DrawOption(n, v); }},
+      {"--out-weights", [](CBatchOptions& o, const std::string& n,
+                           const std::string& v) { o.outWeights = DrawOption(n, v); }},
+      {"--widths", [](CBatchOptions& o, const std::string& n,
+                      const std::string& v) { o.widths = DrawOption(n, v); }},
+      {"--centers",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         o.centerMode = Choice(n, v, {"range", "inputs", "unique"});
+       }},
+      {"--learning-constant", [](CBatchOptions& o, const std::string& n,
+                                 const std::string& v) { o.learningConst = Number(n, v); }},
+      {"--momentum", [](CBatchOptions& o, const std::string& n,
+                        const std::string& v) { o.momentum = Number(n, v); }},
+      {"--max-units", [](CBatchOptions& o, const std::string& n,
+                         const std::string& v) { o.maxUnits = PositiveWholeNumber(n, v); }},
+      {"--iterations", [](CBatchOptions& o, const std::string& n,
+                          const std::string& v) { o.iterations = WholeNumber(n, v); }},
+      {"--desired-error", [](CBatchOptions& o, const std::string& n,
+                             const std::string& v) { o.desiredError = Number(n, v); }},
+      {"--trials", [](CBatchOptions& o, const std::string& n,
+                      const std::string& v) { o.trials = PositiveWholeNumber(n, v); }},
+      {"--seed",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         std::uint32_t seed = 0;
+         ParseUnsignedField(WholeNumber(n, v), seed);
+         o.seed = seed;
+       }},
+      {"--verify", [](CBatchOptions& o, const std::string&,
+                      const std::string& v) { o.verify = VerifyOption(v); }},
+      {"--online-extra", [](CBatchOptions& o, const std::string& n,
+                            const std::string& v) { o.onlineExtra = WholeNumber(n, v); }},
+      {"--online-data",
+       [](CBatchOptions& o, const std::string&, const std::string& v) { o.onlineData = v; }},
+      {"--output-folder",
+       [](CBatchOptions& o, const std::string&, const std::string& v) { o.outputFolder = v; }},
+  };
+  return options;
+}
+
+// Options the chosen algorithm's dialogs have no field for are refused rather than ignored,
+// so a script never believes it ran with a setting that the window never saw.
+void CheckCombinations(const CBatchOptions& o) {
+  const bool errcor = o.algorithm == kErrorCorrection;
+  const bool drawn = o.units || o.inWeights.given || o.outWeights.given || o.widths.given ||
+                     o.centerMode.has_value();
+  const std::pair<bool, const char*> gradientOnly[] = {
+      {o.units.has_value(), "--units"},
+      {o.paramsFile.has_value(), "--params"},
+      {o.inWeights.given, "--in-weights"},
+      {o.outWeights.given, "--out-weights"},
+      {o.widths.given, "--widths"},
+      {o.centerMode.has_value(), "--centers"},
+      {o.learningConst.has_value(), "--learning-constant"},
+      {o.momentum.has_value(), "--momentum"},
+      {o.trials.has_value(), "--trials"}};
+  if (errcor) {
+    for (const auto& [given, name] : gradientOnly)
+      if (given) Refuse(name, "does not apply to --algorithm errcor");
+  } else {
+    if (o.maxUnits) Refuse("--max-units", "applies to --algorithm errcor only");
+    if (o.onlineExtra) Refuse("--online-extra", "applies to --algorithm errcor only");
+  }
+  if (o.paramsFile && drawn)
+    Refuse("--params", "takes the whole network from the file; drop the drawing options");
+  if (o.onlineData && !o.onlineExtra) Refuse("--online-data", "needs --online-extra");
+}
+
+}  // namespace
+
+CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
+  CParsedCommandLine parsed;
+  CBatchOptions& o = parsed.options;
+  bool haveData = false;
+  try {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      if (arg == "--help") {
+        parsed.kind = CParsedCommandLine::Kind::Help;
+        return parsed;
+      }
+      if (arg == "--save-results") {
+        o.saveResults = true;
+      } else if (arg == "--quiet") {
+        o.quiet = true;
+      } else if (auto it = ValueOptions().find(arg); it != ValueOptions().end()) {
+        if (i + 1 >= args.size()) Refuse(arg, "needs a value");
+        it->second(o, arg, args[++i]);
+      } else if (arg.size() > 1 && arg[0] == '-') {
+        Refuse(arg, "is not an option of quorvane-batch");
+      } else if (haveData) {
+        Refuse(arg, "a second DATA file; give one");
+      } else {
+        o.dataFile = arg;
+        haveData = true;
+      }
+    }
+    if (!haveData) Refuse("DATA", "the data file is missing");
+    CheckCombinations(o);
+  } catch (const CUnusable& unusable) {
+    parsed.kind = CParsedCommandLine::Kind::Unusable;
+    parsed.problem = unusable.problem;
+  }
+  return parsed;
+}

@@ -1,0 +1,276 @@
+#include "batch/BatchSession.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/NumberConversion.h"
+#include "platform/headless/HeadlessPanelView.h"
+#include "resources/ControlIds.h"
+
+namespace {
+
+constexpr int kErrorCorrection = 2;
+// How long the window thread sleeps at most between two looks at the live figures.
+constexpr auto kLiveWait = std::chrono::milliseconds(100);
+const char* const kResultSuffix = "_result.txt";
+
+// The controls of one Initialization row: mode radios, then the edits.
+struct CDrawRow {
+  int randomRadio, fixedRadio, lowEdit, highEdit, fixedEdit;
+};
+constexpr CDrawRow kInWeightRow{IDC_INIT_INW_RANDOM, IDC_INIT_INW_FIXED_MODE, IDC_INIT_INW_LOW,
+                                IDC_INIT_INW_HIGH, IDC_INIT_INW_FIXED};
+constexpr CDrawRow kOutWeightRow{IDC_INIT_OUTW_RANDOM, IDC_INIT_OUTW_FIXED_MODE, IDC_INIT_OUTW_LOW,
+                                 IDC_INIT_OUTW_HIGH, IDC_INIT_OUTW_FIXED};
+constexpr CDrawRow kWidthRow{IDC_INIT_WIDTH_RANDOM, IDC_INIT_WIDTH_FIXED_MODE, IDC_INIT_WIDTH_LOW,
+                             IDC_INIT_WIDTH_HIGH, IDC_INIT_WIDTH_FIXED};
+constexpr int kCenterRadios[3] = {IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT,
+                                  IDC_INIT_CENTER_UNIQUE};
+constexpr int kGrid1DEdits[3] = {IDC_TEST1D_MIN, IDC_TEST1D_MAX, IDC_TEST1D_POINTS};
+constexpr int kGrid2DEdits[6] = {IDC_TEST2D_XMIN, IDC_TEST2D_XMAX, IDC_TEST2D_XPOINTS,
+                                 IDC_TEST2D_YMIN, IDC_TEST2D_YMAX, IDC_TEST2D_YPOINTS};
+
+}  // namespace
+
+CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console)
+    : m_options(options),
+      m_console(console),
+      m_progress(console.err, console.errIsTerminal && !options.quiet) {}
+
+int CBatchSession::Run() {
+  if (m_options.outputFolder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*m_options.outputFolder, error)) {
+      m_console.err << "quorvane-batch: --output-folder: " << *m_options.outputFolder
+                    << " is not a folder\n"
+                    << kBatchUsageLine << '\n';
+      return kBatchUnusable;
+    }
+    m_host.SetExecutableFolder(*m_options.outputFolder);
+  }
+  m_strFolder = m_host.ExecutableFolder();
+  if (m_options.seed) m_host.SetTickCount(*m_options.seed);
+  // Nobody could look at a viewer: the window then names the file in a message instead.
+  m_host.SetViewerAvailable(false);
+  m_window = &m_host.Open(m_dlg);
+
+  const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
+                    (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
+                    (m_options.verify.source == CVerifyOption::Source::None || Verify());
+  if (!done) return kBatchFailed;
+  ReportResults();
+  return kBatchSucceeded;
+}
+
+bool CBatchSession::SelectAlgorithm() {
+  Use(m_window->Select(IDC_ALGORITHM, m_options.algorithm), IDC_ALGORITHM);
+  m_host.PumpPosted();
+  return Succeeded("Algorithm", m_dlg.m_nAlgorithm == m_options.algorithm);
+}
+
+bool CBatchSession::LoadData() {
+  m_host.AnswerFileChoice(m_options.dataFile);
+  m_host.ExpectDialog(IDD_DATASET_INFO, [this](CHeadlessWindow& w) {
+    const int radio = m_options.dataType == 0 ? IDC_INFO_CLASSIFICATION : IDC_INFO_APPROXIMATION;
+    Use(w.Click(radio), radio);
+    Use(w.Click(kIdOk), kIdOk);
+  });
+  Use(m_window->Click(IDC_LOAD_DATA), IDC_LOAD_DATA);
+  m_host.PumpPosted();
+  return Succeeded("Load Data", m_dlg.m_bDataLoaded == 1);
+}
+
+bool CBatchSession::Initialize() {
+  if (m_options.algorithm == kErrorCorrection) {
+    m_host.ExpectDialog(IDD_ERRCOR_INIT, [this](CHeadlessWindow& w) {
+      if (m_options.maxUnits)
+        Use(w.Type(IDC_ERRCOR_MAX_UNITS, *m_options.maxUnits), IDC_ERRCOR_MAX_UNITS);
+      Use(w.Click(kIdOk), kIdOk);
+    });
+  } else {
+    if (m_options.paramsFile) m_host.AnswerFileChoice(*m_options.paramsFile);
+    m_host.ExpectDialog(IDD_INITIALIZATION,
+                        [this](CHeadlessWindow& w) { ScriptInitializationDialog(w); });
+  }
+  Use(m_window->Click(IDC_INITIALIZATION), IDC_INITIALIZATION);
+  m_host.PumpPosted();
+  return Succeeded("Initialization", m_dlg.m_bInitialized == 1);
+}
+
+void CBatchSession::ScriptInitializationDialog(CHeadlessWindow& w) {
+  const CBatchOptions& o = m_options;
+  if (o.learningConst)
+    Use(w.Type(IDC_INIT_LEARNING_CONST, *o.learningConst), IDC_INIT_LEARNING_CONST);
+  if (o.momentum) Use(w.Type(IDC_INIT_MOMENTUM, *o.momentum), IDC_INIT_MOMENTUM);
+  if (o.paramsFile) {
+    Use(w.Click(IDC_INIT_FROM_FILE), IDC_INIT_FROM_FILE);
+  } else {
+    if (o.units) Use(w.Type(IDC_INIT_UNITS, *o.units), IDC_INIT_UNITS);
+    const std::pair<const CDrawOption&, CDrawRow> rows[] = {
+        {o.inWeights, kInWeightRow}, {o.outWeights, kOutWeightRow}, {o.widths, kWidthRow}};
+    for (const auto& [draw, row] : rows) {
+      if (!draw.given) continue;
+      // The mode radio first: it enables the edits that belong to it.
+      if (draw.random) {
+        Use(w.Click(row.randomRadio), row.randomRadio);
+        Use(w.Type(row.lowEdit, draw.low), row.lowEdit);
+        Use(w.Type(row.highEdit, draw.high), row.highEdit);
+      } else {
+        Use(w.Click(row.fixedRadio), row.fixedRadio);
+        Use(w.Type(row.fixedEdit, draw.fixed), row.fixedEdit);
+      }
+    }
+    if (o.centerMode) {
+      const int radio = kCenterRadios[*o.centerMode];
+      Use(w.Click(radio), radio);
+    }
+  }
+  Use(w.Click(kIdOk), kIdOk);
+}
+
+bool CBatchSession::SetRunFields() {
+  const std::pair<const std::optional<std::string>&, int> fields[] = {
+      {m_options.iterations, IDC_ITERATIONS},
+      {m_options.desiredError, IDC_DESIRED_ERROR},
+      {m_options.trials, IDC_TRIALS}};
+  for (const auto& [value, id] : fields)
+    if (value) Use(m_window->Type(id, *value), id);
+  if (m_options.saveResults != (m_dlg.m_bSaveResults != 0))
+    Use(m_window->Click(IDC_SAVE_RESULTS), IDC_SAVE_RESULTS);
+  return Succeeded("Settings", m_options.saveResults == (m_dlg.m_bSaveResults != 0));
+}
+
+bool CBatchSession::Train() {
+  const std::set<std::string> before = ResultFilesInFolder();
+  m_host.PumpPosted();  // repaints from earlier commands are not the run's
+  m_nSummaryRepaints = m_window->PanelView(IDC_SUMMARY_PLOT)->RepaintCount();
+  m_nFinished = 0;
+  m_host.SetTaskObserver([this] { ObserveTask(); });
+  Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+  while (m_dlg.m_run.Active()) {
+    m_host.WaitForPosted(kLiveWait);
+    m_host.PumpPosted();
+    m_progress.Live(m_window->GetText(IDC_CUR_ITERATION), m_window->GetText(IDC_PARTIAL_ERROR));
+  }
+  m_host.PumpPosted();
+  m_host.SetTaskObserver(nullptr);
+  m_progress.EndLive();
+  for (const std::string& name : ResultFilesInFolder())
+    if (!before.count(name)) m_written.push_back(InOutputFolder(name));
+  // Only a run that ended by itself offers Verification.
+  return Succeeded("Start Training", m_window->IsEnabled(IDC_VERIFICATION));
+}
+
+void CBatchSession::ObserveTask() {
+  const CHeadlessPanelView* summary = m_window->PanelView(IDC_SUMMARY_PLOT);
+  if (summary->RepaintCount() == m_nSummaryRepaints) return;
+  m_nSummaryRepaints = summary->RepaintCount();
+  const std::size_t n = ++m_nFinished;
+  double error = 0.0;
+  {
+    std::lock_guard<std::mutex> lock(m_dlg.m_plotSummary.m_lock);
+    if (n > m_dlg.m_plotSummary.m_aY.GetSize()) return;
+    error = m_dlg.m_plotSummary.m_aY[n - 1];
+  }
+  const std::string label = m_options.algorithm == kErrorCorrection
+                                ? "units " + m_window->GetText(IDC_CUR_UNITS)
+                                : "trial " + std::to_string(n);
+  m_strFinalError = FormatFixed(error, 12);
+  m_progress.Finished(label, m_window->GetText(IDC_CUR_ITERATION), m_strFinalError,
+                      m_window->GetText(IDC_PARTIAL_TIME));
+}
+
+bool CBatchSession::ArmOnlineTraining() {
+  m_host.ExpectDialog(IDD_ONLINE_TRAINING, [this](CHeadlessWindow& w) {
+    Use(w.Type(IDC_ONLINE_EXTRA_UNITS, *m_options.onlineExtra), IDC_ONLINE_EXTRA_UNITS);
+    if (m_options.onlineData) {
+      m_host.AnswerFileChoice(*m_options.onlineData);
+      Use(w.Click(IDC_ONLINE_BROWSE), IDC_ONLINE_BROWSE);
+    }
+    Use(w.Click(kIdOk), kIdOk);
+  });
+  Use(m_window->Click(IDC_ONLINE), IDC_ONLINE);
+  m_host.PumpPosted();
+  return Succeeded("Online Training", m_dlg.m_bOnline == 1);
+}
+
+bool CBatchSession::Verify() {
+  const CVerifyOption& v = m_options.verify;
+  const int mode = static_cast<int>(v.source) - static_cast<int>(CVerifyOption::Source::Training);
+  Use(m_window->Click(kVerifyRadios[mode]), kVerifyRadios[mode]);
+  if (v.source == CVerifyOption::Source::Testing) m_host.AnswerFileChoice(v.testingFile);
+  const bool oneD = v.source == CVerifyOption::Source::Grid1D;
+  if (oneD || v.source == CVerifyOption::Source::Grid2D) {
+    m_host.ExpectDialog(oneD ? IDD_TEST_1D : IDD_TEST_2D, [this, oneD](CHeadlessWindow& w) {
+      const int* edits = oneD ? kGrid1DEdits : kGrid2DEdits;
+      for (std::size_t i = 0; i < m_options.verify.grid.size(); ++i)
+        Use(w.Type(edits[i], m_options.verify.grid[i]), edits[i]);
+      Use(w.Click(kIdOk), kIdOk);
+    });
+  }
+  const std::size_t viewed = m_host.OpenedInViewer().size();
+  Use(m_window->Click(IDC_VERIFICATION), IDC_VERIFICATION);
+  m_host.PumpPosted();
+  // The window hands the stamped file to the viewer once both files are written.
+  const bool written = m_host.OpenedInViewer().size() > viewed;
+  if (written) {
+    const std::string& stamped = m_host.OpenedInViewer().back();
+    m_written.push_back(stamped);
+    m_written.push_back(stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt");
+  }
+  return Succeeded("Verification", written);
+}
+
+void CBatchSession::ReportResults() {
+  if (!m_strFinalError.empty()) m_console.out << m_strFinalError << '\n';
+  for (const std::string& path : m_written) m_console.out << path << '\n';
+  m_console.out << std::flush;
+}
+
+void CBatchSession::Use(bool accepted, int controlId) {
+  if (!accepted) m_faults.push_back("the control " + std::to_string(controlId) + " took no input");
+}
+
+bool CBatchSession::Succeeded(const std::string& command, bool done) {
+  bool clean = true;
+  const std::vector<CMessageRecord>& messages = m_host.Messages();
+  for (; m_nMessagesSeen < messages.size(); ++m_nMessagesSeen) {
+    const std::string& text = messages[m_nMessagesSeen].text;
+    // The note that stands in for the viewer names a file this session wrote: information.
+    bool viewerNote = false;
+    for (const std::string& path : m_host.OpenedInViewer())
+      viewerNote = viewerNote || (text.size() > path.size() && text.ends_with(path));
+    if (viewerNote) continue;
+    m_progress.EndLive();
+    m_console.err << "Error: " << text << '\n';
+    clean = false;
+  }
+  for (const std::string& fault : m_faults) {
+    m_console.err << "Error: " << command << ": " << fault << '\n';
+    clean = false;
+  }
+  m_faults.clear();
+  if (clean && !done) {
+    m_console.err << "Error: " << command << " did not complete\n";
+    clean = false;
+  }
+  return clean;
+}
+
+std::set<std::string> CBatchSession::ResultFilesInFolder() const {
+  std::set<std::string> names;
+  std::error_code error;
+  const std::string& folder = m_strFolder;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(kResultSuffix)) names.insert(name);
+  }
+  return names;
+}
+
+std::string CBatchSession::InOutputFolder(const std::string& name) const {
+  const std::string& folder = m_strFolder;
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// One quorvane-batch session: the main window opened on the batch host and clicked through
+// Load Data, Initialization, Start Training, Online Training and Verification, each dialog
+// answered from the options. Every message box ends the session as a failure, except the note
+// that names the verification file when no viewer runs. Construct it on the thread that is to
+// be the window's thread, with no other host alive, and call Run once.
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/BatchHost.h"
+#include "batch/BatchOptions.h"
+#include "batch/BatchRun.h"
+#include "batch/ProgressLines.h"
+#include "ui/QuorvaneDlg.h"
+
+class CBatchSession {
+ public:
+  CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
+
+  // The exit status of the session (kBatchSucceeded, kBatchFailed or kBatchUnusable).
+  int Run();
+
+ private:
+  bool SelectAlgorithm();
+  bool LoadData();
+  bool Initialize();
+  void ScriptInitializationDialog(CHeadlessWindow& dialog);
+  bool SetRunFields();
+  bool Train();
+  bool ArmOnlineTraining();
+  bool Verify();
+  void ReportResults();
+
+  // After every posted task of a run: a repaint of the trials and units plot means the worker
+  // has finished one more trial or unit, and the fields show its figures.
+  void ObserveTask();
+  // A user action on a control; a control that takes no input is noted as a fault.
+  void Use(bool accepted, int controlId);
+  // Prints the messages shown since the last check and the noted faults; true when there were
+  // none and the command did what it is for.
+  bool Succeeded(const std::string& command, bool done);
+  std::set<std::string> ResultFilesInFolder() const;
+  std::string InOutputFolder(const std::string& name) const;
+
+  const CBatchOptions& m_options;
+  const CBatchConsole& m_console;
+  CProgressLines m_progress;
+  CBatchHost m_host;
+  CQuorvaneDlg m_dlg;
+  CHeadlessWindow* m_window = nullptr;
+  std::string m_strFolder;  // where the window writes its files
+
+  std::size_t m_nMessagesSeen = 0;
+  std::vector<std::string> m_faults;
+  int m_nSummaryRepaints = 0;
+  std::size_t m_nFinished = 0;  // trials or units finished in the current run
+  std::string m_strFinalError;
+  std::vector<std::string> m_written;
+};
