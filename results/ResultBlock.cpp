@@ -6,19 +6,9 @@
 #include <cerrno>
 
 #include "platform/NumberConversion.h"
+#include "results/FileWriting.h"
 
 namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The four arrays of one network, in parameter-file order.
 std::string Section(const COwnedArray& inWeights, const COwnedArray& outWeights,

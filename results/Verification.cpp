@@ -7,23 +7,13 @@
 #include <vector>
 
 #include "platform/NumberConversion.h"
+#include "results/FileWriting.h"
 
 namespace {
 
 // Lines are gathered and written in blocks of about this size, so that a grid of millions of
 // points does not cost two system calls per line.
 constexpr std::size_t kWriteBlock = 1 << 16;
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 int OpenForAppend(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);

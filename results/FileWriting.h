@@ -1,0 +1,8 @@
+#pragma once
+// Writing the program's text files through plain descriptors: every byte or a failure.
+
+#include <string_view>
+
+// Writes all of text at the descriptor's position, retrying short writes and interruptions;
+// false when the system refuses.
+bool WriteAll(int fd, std::string_view text);
