@@ -1,47 +1,148 @@
 #include "engine/QuasiHessian.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/JacobianRow.h"
 #include "engine/Preconditions.h"
+#include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
+#include "engine/TrainingStep.h"
 
 namespace {
 
-// Patterns whose rows are added to Q in one sweep over the triangle. Each element still gets
-// its products one pattern at a time, in pattern order, so the sums are those of a sweep per
-// pattern; the sweep only loads and stores Q once per block instead of once per pattern.
-constexpr std::size_t kBlock = 8;
+// Patterns whose rows are formed together and then added to Q tile by tile. Memory is this many
+// rows (twice, packed for both sides of the tile kernel), whatever the number of patterns.
+constexpr std::size_t kBlockPatterns = 256;
+// Rows formed by one task of the row phase; each task owns its row builder.
+constexpr std::size_t kPatternsPerTask = 16;
+constexpr std::size_t kRowTasks = kBlockPatterns / kPatternsPerTask;
+// Column panels of one row tile that one task of the product phase takes.
+constexpr std::size_t kPanelsPerTask = 16;
 
-// Q(i, k) += j_b(i) j_b(k) for k >= i and b = 0 .. B-1 in order, j_b at rows + b * M.
-template <std::size_t B>
-void AddRowProductsUpper(const double* __restrict rows, std::size_t M, double* __restrict Q) {
-  for (std::size_t i = 0; i < M; ++i) {
-    double ji[B];
-    for (std::size_t b = 0; b < B; ++b) ji[b] = rows[b * M + i];
-    double* __restrict q = Q + i * M;
-    for (std::size_t k = i; k < M; ++k) {
-      double sum = q[k];
-      for (std::size_t b = 0; b < B; ++b) sum += ji[b] * rows[b * M + k];
-      q[k] = sum;
-    }
+std::size_t Groups(std::size_t count, std::size_t width) { return (count + width - 1) / width; }
+
+// One block of Jacobian rows packed for the tile kernel: `left` holds, per group of six
+// positions, kBlockPatterns rows of six values; `right` likewise per group of eight. Positions
+// past M stay zero, so edge tiles need no special kernel.
+class CRowBlock {
+ public:
+  bool Allocate(std::size_t M) {
+    m_M = M;
+    m_leftGroups = Groups(M, kTileRows);
+    m_rightGroups = Groups(M, kTileColumns);
+    return m_left.Allocate(m_leftGroups * kBlockPatterns * kTileRows) &&
+           m_right.Allocate(m_rightGroups * kBlockPatterns * kTileColumns) &&
+           m_errors.Allocate(kBlockPatterns);
   }
+
+  // Stores row b of the block (M values) and its error.
+  void Put(std::size_t b, const double* row, double e) {
+    for (std::size_t i = 0; i < m_M; ++i) {
+      m_left.Data()[((i / kTileRows) * kBlockPatterns + b) * kTileRows + i % kTileRows] = row[i];
+      m_right.Data()[((i / kTileColumns) * kBlockPatterns + b) * kTileColumns + i % kTileColumns] =
+          row[i];
+    }
+    m_errors.Data()[b] = e;
+  }
+
+  const double* Left(std::size_t group) const {
+    return m_left.Data() + group * kBlockPatterns * kTileRows;
+  }
+  const double* Right(std::size_t group) const {
+    return m_right.Data() + group * kBlockPatterns * kTileColumns;
+  }
+  const double* Errors() const { return m_errors.Data(); }
+  std::size_t LeftGroups() const { return m_leftGroups; }
+  std::size_t RightGroups() const { return m_rightGroups; }
+
+ private:
+  std::size_t m_M = 0;
+  std::size_t m_leftGroups = 0;
+  std::size_t m_rightGroups = 0;
+  COwnedArray m_left;
+  COwnedArray m_right;
+  COwnedArray m_errors;
+};
+
+// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the tiles of row
+// tile `rowTile` in the column panels [first, last). Lower parts of the tiles on the diagonal
+// are summed too and later overwritten by the mirror.
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, std::size_t rowTile,
+                     std::size_t first, std::size_t last, std::size_t M, double* Q) {
+  const std::size_t i0 = rowTile * kTileRows;
+  const std::size_t rows = std::min(kTileRows, M - i0);
+  double tile[kTileRows * kTileColumns];
+  for (std::size_t panel = first; panel < last; ++panel) {
+    const std::size_t k0 = panel * kTileColumns;
+    const std::size_t columns = std::min(kTileColumns, M - k0);
+    std::fill_n(tile, kTileRows * kTileColumns, 0.0);
+    for (std::size_t r = 0; r < rows; ++r)
+      std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
+    TileAddProducts(block.Left(rowTile), block.Right(panel), depth, tile);
+    for (std::size_t r = 0; r < rows; ++r)
+      std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
+  }
+}
+
+// g(i) += e_b j_b(i) over the block's rows in order, for the positions of column panel `panel`.
+void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t panel, std::size_t M,
+                        double* g) {
+  const std::size_t k0 = panel * kTileColumns;
+  const std::size_t columns = std::min(kTileColumns, M - k0);
+  const double* right = block.Right(panel);
+  const double* e = block.Errors();
+  for (std::size_t c = 0; c < columns; ++c) {
+    double sum = g[k0 + c];
+    for (std::size_t b = 0; b < depth; ++b) sum += e[b] * right[b * kTileColumns + c];
+    g[k0 + c] = sum;
+  }
+}
+
+// A piece of the product phase: the column panels [first, last) of one row tile; the pieces of
+// row tile 0, which together span every panel, also take the panels' gradient entries.
+struct CProductTask {
+  std::size_t rowTile;
+  std::size_t first;
+  std::size_t last;
+};
+
+// Pieces covering the tiles on and above the diagonal, the longest rows first so that the
+// dynamic share-out ends evenly. Without the quasi-Hessian only the gradient pieces remain.
+std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian) {
+  std::vector<CProductTask> tasks;
+  const std::size_t panels = block.RightGroups();
+  const std::size_t rowTiles = withHessian ? block.LeftGroups() : 1;
+  for (std::size_t rowTile = 0; rowTile < rowTiles; ++rowTile) {
+    for (std::size_t first = rowTile * kTileRows / kTileColumns; first < panels;
+         first += kPanelsPerTask)
+      tasks.push_back({rowTile, first, std::min(panels, first + kPanelsPerTask)});
+  }
+  return tasks;
 }
 
 void MirrorUpperToLower(std::size_t M, double* Q) {
-  for (std::size_t i = 1; i < M; ++i) {
-    for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
-  }
+  constexpr std::size_t kRowsPerTask = 32;
+  ParallelFor(Groups(M, kRowsPerTask), [M, Q](std::size_t task) {
+    const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
+    for (std::size_t i = std::max<std::size_t>(1, task * kRowsPerTask); i < end; ++i) {
+      for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
+    }
+  });
 }
 
 bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
-  CJacobianRow row;
-  if (!row.Prepare(s, withInWeights)) return false;
-  const std::size_t M = row.Length();
+  std::vector<CJacobianRow> builders(kRowTasks);
+  for (CJacobianRow& builder : builders) {
+    if (!builder.Prepare(s, withInWeights)) return false;
+  }
+  const std::size_t M = builders[0].Length();
   Require(M == s.m_nParams, "m_nParams does not match the layout of this builder");
 
   if (!s.m_pGradient.Allocate(M)) return false;
-  double* __restrict Q = nullptr;
+  double* Q = nullptr;
   if (withHessian) {
     s.m_pHessian.Release();
     s.m_pHessianInv.Release();
@@ -53,25 +154,31 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
     Q = s.m_pHessian.Data();
   }
 
-  COwnedArray block;
-  if (!block.Allocate((Q ? kBlock : 1) * M)) return false;
-  double* __restrict rows = block.Data();
-  double* __restrict g = s.m_pGradient.Data();
-  const std::uint32_t P = s.m_nPatterns;
-  std::uint32_t p = 0;
-  if (Q) {
-    for (; P - p >= kBlock; p += kBlock) {
-      for (std::size_t b = 0; b < kBlock; ++b) {
-        const double e = row.Build(p + static_cast<std::uint32_t>(b), rows + b * M);
-        for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[b * M + i];
+  CRowBlock block;
+  COwnedArray rowScratch;
+  if (!block.Allocate(M) || !rowScratch.Allocate(kRowTasks * M)) return false;
+  const std::vector<CProductTask> tasks = ProductTasks(block, withHessian);
+  double* g = s.m_pGradient.Data();
+  const std::size_t P = s.m_nPatterns;
+  for (std::size_t p0 = 0; p0 < P; p0 += kBlockPatterns) {
+    ThrowIfCancelled(s);
+    const std::size_t depth = std::min(kBlockPatterns, P - p0);
+    ParallelFor(Groups(depth, kPatternsPerTask), [&](std::size_t task) {
+      double* row = rowScratch.Data() + task * M;
+      const std::size_t end = std::min(depth, (task + 1) * kPatternsPerTask);
+      for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
+        const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
+        block.Put(b, row, e);
       }
-      AddRowProductsUpper<kBlock>(rows, M, Q);
-    }
-  }
-  for (; p < P; ++p) {
-    const double e = row.Build(p, rows);
-    for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[i];
-    if (Q) AddRowProductsUpper<1>(rows, M, Q);
+    });
+    ParallelFor(tasks.size(), [&](std::size_t index) {
+      const CProductTask& task = tasks[index];
+      if (task.rowTile == 0) {
+        for (std::size_t panel = task.first; panel < task.last; ++panel)
+          AddBlockToGradient(block, depth, panel, M, g);
+      }
+      if (Q) AddBlockToTiles(block, depth, task.rowTile, task.first, task.last, M, Q);
+    });
   }
   if (Q) MirrorUpperToLower(M, Q);
   return true;

@@ -1,0 +1,71 @@
+#include "engine/TileKernel.h"
+
+#include <cstring>
+
+// The vector helpers below are inlined into both clones; their by-value vectors never cross a
+// call, so the ABI note GCC gives for the default clone does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// Four doubles in one AVX register where the machine has it (two SSE registers otherwise).
+typedef double V4 __attribute__((vector_size(32)));
+
+inline V4 Load(const double* p) {
+  V4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Each product is rounded and then added: no fused multiply-add, which would change the bits.
+template <bool kSubtract>
+inline __attribute__((always_inline)) void TileProducts(const double* __restrict left,
+                                                        const double* __restrict right,
+                                                        std::size_t depth,
+                                                        double* __restrict tile) {
+  V4 acc[kTileRows][2];
+  for (std::size_t r = 0; r < kTileRows; ++r) {
+    acc[r][0] = Load(tile + r * kTileColumns);
+    acc[r][1] = Load(tile + r * kTileColumns + 4);
+  }
+  for (std::size_t b = 0; b < depth; ++b) {
+    const V4 r0 = Load(right + b * kTileColumns);
+    const V4 r1 = Load(right + b * kTileColumns + 4);
+    const double* l = left + b * kTileRows;
+    for (std::size_t r = 0; r < kTileRows; ++r) {
+      const V4 a = {l[r], l[r], l[r], l[r]};
+      const V4 p0 = a * r0;
+      const V4 p1 = a * r1;
+      if constexpr (kSubtract) {
+        acc[r][0] = acc[r][0] - p0;
+        acc[r][1] = acc[r][1] - p1;
+      } else {
+        acc[r][0] = acc[r][0] + p0;
+        acc[r][1] = acc[r][1] + p1;
+      }
+    }
+  }
+  for (std::size_t r = 0; r < kTileRows; ++r) {
+    Store(tile + r * kTileColumns, acc[r][0]);
+    Store(tile + r * kTileColumns + 4, acc[r][1]);
+  }
+}
+
+}  // namespace
+
+// AVX2 without FMA: the clone may use wide registers but never fuses a multiply and an add.
+__attribute__((target_clones("avx2", "default"))) void TileAddProducts(const double* left,
+                                                                       const double* right,
+                                                                       std::size_t depth,
+                                                                       double* tile) {
+  TileProducts<false>(left, right, depth, tile);
+}
+
+__attribute__((target_clones("avx2", "default"))) void TileSubtractProducts(const double* left,
+                                                                            const double* right,
+                                                                            std::size_t depth,
+                                                                            double* tile) {
+  TileProducts<true>(left, right, depth, tile);
+}
