@@ -235,6 +235,33 @@ TEST_F(Training, AStopRequestEndsTheRunAtTheNextPollReportingNothing) {
   EXPECT_TRUE(w.TextsOf(IDC_PARTIAL_TIME).empty());
 }
 
+// Closing the window sets the cancel flag while a kernel runs: the next kernel throws and the
+// run ends as a stop does, with nothing reported for the interrupted trial or growth step and
+// no message.
+class CancelledRun : public Training, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelledRun, EndsStoppedWithoutAMessage) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nAlgorithm = GetParam();
+  w.s.m_nMaxUnits = 4;
+  w.s.m_nIterations = 50;
+  w.s.m_dDesiredError = 0.0;
+  w.onProgress = [](CSharedState& s, std::uint32_t k) {
+    if (k == 2) s.m_bCancelKernels = 1;
+  };
+  EXPECT_EQ(w.Run(), 1u);
+  EXPECT_EQ(w.progressIterations, (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  EXPECT_EQ(w.s.m_bRunning.load(), 0);
+  EXPECT_TRUE(w.histories.empty());
+  EXPECT_TRUE(w.summary.empty());
+}
+
+// Second Order, Improved Second Order, Error Correction, First Order, Improved First Order.
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CancelledRun, ::testing::Values(0, 1, 2, 3, 4));
+
 TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
   // A zero width on a pattern at its center gives 0 / 0: NaN rows in the quasi-Hessian.
   SetData(w.s, 1, {1, 2}, {0, 1});
