@@ -55,7 +55,7 @@ void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, doubl
   }
 }
 
-// The multipliers a(i, k) of rows [k1, n) and panel columns [k0, k1), packed per six rows for
+// The multipliers a(i, k) of rows [k1, n) and panel columns [k0, k1), packed per four rows for
 // the tile kernel (rows past n stay zero).
 void PackMultipliers(const double* a, std::size_t n, std::size_t k0, std::size_t k1,
                      double* packed) {

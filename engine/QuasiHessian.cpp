@@ -19,13 +19,14 @@ constexpr std::size_t kBlockPatterns = 256;
 // Rows formed by one task of the row phase; each task owns its row builder.
 constexpr std::size_t kPatternsPerTask = 16;
 constexpr std::size_t kRowTasks = kBlockPatterns / kPatternsPerTask;
-// Column panels of one row tile that one task of the product phase takes.
-constexpr std::size_t kPanelsPerTask = 16;
+// Row tiles and column panels that one task of the product phase takes.
+constexpr std::size_t kRowTilesPerTask = 4;
+constexpr std::size_t kPanelsPerTask = 4;
 
 std::size_t Groups(std::size_t count, std::size_t width) { return (count + width - 1) / width; }
 
-// One block of Jacobian rows packed for the tile kernel: `left` holds, per group of six
-// positions, kBlockPatterns rows of six values; `right` likewise per group of eight. Positions
+// One block of Jacobian rows packed for the tile kernel: `left` holds, per group of four
+// positions, kBlockPatterns rows of four values; `right` likewise per group of eight. Positions
 // past M stay zero, so edge tiles need no special kernel.
 class CRowBlock {
  public:
@@ -40,11 +41,8 @@ class CRowBlock {
 
   // Stores row b of the block (M values) and its error.
   void Put(std::size_t b, const double* row, double e) {
-    for (std::size_t i = 0; i < m_M; ++i) {
-      m_left.Data()[((i / kTileRows) * kBlockPatterns + b) * kTileRows + i % kTileRows] = row[i];
-      m_right.Data()[((i / kTileColumns) * kBlockPatterns + b) * kTileColumns + i % kTileColumns] =
-          row[i];
-    }
+    Scatter(row, b, kTileRows, m_left.Data());
+    Scatter(row, b, kTileColumns, m_right.Data());
     m_errors.Data()[b] = e;
   }
 
@@ -59,6 +57,15 @@ class CRowBlock {
   std::size_t RightGroups() const { return m_rightGroups; }
 
  private:
+  // Row b into panels of `width` positions, each panel kBlockPatterns rows of `width` values.
+  void Scatter(const double* row, std::size_t b, std::size_t width, double* panels) const {
+    for (std::size_t i0 = 0; i0 < m_M; i0 += width) {
+      double* out = panels + (i0 / width * kBlockPatterns + b) * width;
+      const std::size_t count = std::min(width, m_M - i0);
+      for (std::size_t c = 0; c < count; ++c) out[c] = row[i0 + c];
+    }
+  }
+
   std::size_t m_M = 0;
   std::size_t m_leftGroups = 0;
   std::size_t m_rightGroups = 0;
@@ -67,23 +74,37 @@ class CRowBlock {
   COwnedArray m_errors;
 };
 
-// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the tiles of row
-// tile `rowTile` in the column panels [first, last). Lower parts of the tiles on the diagonal
-// are summed too and later overwritten by the mirror.
-void AddBlockToTiles(const CRowBlock& block, std::size_t depth, std::size_t rowTile,
-                     std::size_t first, std::size_t last, std::size_t M, double* Q) {
-  const std::size_t i0 = rowTile * kTileRows;
-  const std::size_t rows = std::min(kTileRows, M - i0);
+// A piece of the product phase: row tiles [firstRow, lastRow) against column panels
+// [firstPanel, lastPanel), so that each packed panel is used by several tiles while it is in
+// cache. The pieces of the first row tiles, which together span every panel, also take the
+// panels' gradient entries.
+struct CProductTask {
+  std::size_t firstRow;
+  std::size_t lastRow;
+  std::size_t firstPanel;
+  std::size_t lastPanel;
+};
+
+// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the task's tiles on
+// or above the diagonal. Lower parts of the tiles on the diagonal are summed too and later
+// overwritten by the mirror.
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTask& task,
+                     std::size_t M, double* Q) {
   double tile[kTileRows * kTileColumns];
-  for (std::size_t panel = first; panel < last; ++panel) {
+  for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel) {
     const std::size_t k0 = panel * kTileColumns;
     const std::size_t columns = std::min(kTileColumns, M - k0);
-    std::fill_n(tile, kTileRows * kTileColumns, 0.0);
-    for (std::size_t r = 0; r < rows; ++r)
-      std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
-    TileAddProducts(block.Left(rowTile), block.Right(panel), depth, tile);
-    for (std::size_t r = 0; r < rows; ++r)
-      std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
+    const std::size_t lastRow = std::min(task.lastRow, (k0 + columns - 1) / kTileRows + 1);
+    for (std::size_t rowTile = task.firstRow; rowTile < lastRow; ++rowTile) {
+      const std::size_t i0 = rowTile * kTileRows;
+      const std::size_t rows = std::min(kTileRows, M - i0);
+      std::fill_n(tile, kTileRows * kTileColumns, 0.0);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
+      TileAddProducts(block.Left(rowTile), block.Right(panel), depth, tile);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
+    }
   }
 }
 
@@ -101,24 +122,17 @@ void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t p
   }
 }
 
-// A piece of the product phase: the column panels [first, last) of one row tile; the pieces of
-// row tile 0, which together span every panel, also take the panels' gradient entries.
-struct CProductTask {
-  std::size_t rowTile;
-  std::size_t first;
-  std::size_t last;
-};
-
 // Pieces covering the tiles on and above the diagonal, the longest rows first so that the
 // dynamic share-out ends evenly. Without the quasi-Hessian only the gradient pieces remain.
 std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian) {
   std::vector<CProductTask> tasks;
   const std::size_t panels = block.RightGroups();
   const std::size_t rowTiles = withHessian ? block.LeftGroups() : 1;
-  for (std::size_t rowTile = 0; rowTile < rowTiles; ++rowTile) {
-    for (std::size_t first = rowTile * kTileRows / kTileColumns; first < panels;
+  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
+    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
+    for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
          first += kPanelsPerTask)
-      tasks.push_back({rowTile, first, std::min(panels, first + kPanelsPerTask)});
+      tasks.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
   }
   return tasks;
 }
@@ -173,11 +187,11 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
     });
     ParallelFor(tasks.size(), [&](std::size_t index) {
       const CProductTask& task = tasks[index];
-      if (task.rowTile == 0) {
-        for (std::size_t panel = task.first; panel < task.last; ++panel)
+      if (task.firstRow == 0) {
+        for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel)
           AddBlockToGradient(block, depth, panel, M, g);
       }
-      if (Q) AddBlockToTiles(block, depth, task.rowTile, task.first, task.last, M, Q);
+      if (Q) AddBlockToTiles(block, depth, task, M, Q);
     });
   }
   if (Q) MirrorUpperToLower(M, Q);

@@ -13,8 +13,12 @@
 
 namespace {
 
-// How long an idle worker keeps looking for the next loop before it sleeps.
+// How long an idle thread keeps looking for the next loop (or the caller for the end of one)
+// before it sleeps: kernels start loops in quick succession.
 constexpr std::chrono::microseconds kSpin{200};
+// A loop's number and its helper count share one word, so that a helper reads both at once.
+constexpr unsigned kHelperBits = 16;
+constexpr std::uint64_t kHelperMask = (std::uint64_t{1} << kHelperBits) - 1;
 
 unsigned DefaultThreads() {
   if (const char* text = std::getenv("QUORVANE_THREADS")) {
@@ -26,15 +30,34 @@ unsigned DefaultThreads() {
   return cores > 0 ? cores : 1;
 }
 
-// Workers wait for a new generation of work: they spin briefly, because kernels start loops in
-// quick succession, and then sleep on the condition variable.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until done() holds or kSpin has passed; true when it holds.
+template <class Done>
+bool SpinUntil(Done done) {
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      CpuRelax();
+    }
+    if (std::chrono::steady_clock::now() >= end) return done();
+  }
+}
+
 class CPool {
  public:
   ~CPool() {
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_bQuit = true;
-      ++m_generation;
+      m_loop.fetch_add(std::uint64_t{1} << kHelperBits);
     }
     m_wake.notify_all();
     for (std::thread& t : m_threads) t.join();
@@ -51,53 +74,61 @@ class CPool {
       for (std::size_t i = 0; i < count; ++i) task(i);
       return;
     }
-    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads - 1, count - 1));
-    StartThreads(helpers);
-    {
+    const unsigned helpers =
+        static_cast<unsigned>(std::min<std::size_t>({threads - 1, count - 1, kHelperMask}));
+    const std::uint64_t previous = m_loop.load() >> kHelperBits;
+    StartThreads(helpers, previous);
+    m_task = &task;
+    m_count = count;
+    m_next = 0;
+    m_error = nullptr;
+    m_pending = helpers;
+    m_loop.store(((previous + 1) << kHelperBits) | helpers);
+    if (m_sleepers.load() > 0) {
       std::lock_guard<std::mutex> lock(m_lock);
-      m_task = &task;
-      m_count = count;
-      m_next = 0;
-      m_helpers = helpers;
-      m_pending = helpers;
-      m_error = nullptr;
-      ++m_generation;
+      m_wake.notify_all();
     }
-    m_wake.notify_all();
     insideTask = true;
     Work();
     insideTask = false;
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_done.wait(lock, [this] { return m_pending.load() == 0; });
+    if (!SpinUntil([this] { return m_pending.load(std::memory_order_acquire) == 0; })) {
+      std::unique_lock<std::mutex> lock(m_lock);
+      m_done.wait(lock, [this] { return m_pending.load() == 0; });
+    }
     m_task = nullptr;
     if (m_error) std::rethrow_exception(m_error);
   }
 
  private:
-  void StartThreads(unsigned helpers) {
+  // New threads start from the last loop announced, so they take part in the next one.
+  void StartThreads(unsigned helpers, std::uint64_t lastLoop) {
     while (m_threads.size() < helpers) {
       const unsigned index = static_cast<unsigned>(m_threads.size());
-      m_threads.emplace_back([this, index] { Serve(index); });
+      m_threads.emplace_back([this, index, lastLoop] { Serve(index, lastLoop); });
     }
   }
 
-  void Serve(unsigned index) {
-    std::uint64_t seen = 0;
+  void Serve(unsigned index, std::uint64_t seen) {
     for (;;) {
-      const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
-      while (m_generation.load(std::memory_order_acquire) == seen &&
-             std::chrono::steady_clock::now() < spinEnd) {
-        std::this_thread::yield();
+      // Sequentially consistent: with the caller's store of m_loop and load of m_sleepers it
+      // makes sure that a helper going to sleep either sees the new loop or is woken.
+      auto fresh = [&] { return (m_loop.load() >> kHelperBits) != seen; };
+      if (!SpinUntil(fresh)) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        ++m_sleepers;
+        m_wake.wait(lock, [&] { return fresh() || m_bQuit; });
+        --m_sleepers;
+        if (m_bQuit) return;
       }
-      std::unique_lock<std::mutex> lock(m_lock);
-      m_wake.wait(lock, [&] { return m_generation.load() != seen; });
-      seen = m_generation.load();
-      if (m_bQuit) return;
-      if (index >= m_helpers) continue;
-      lock.unlock();
+      const std::uint64_t word = m_loop.load(std::memory_order_acquire);
+      seen = word >> kHelperBits;
+      if (index >= (word & kHelperMask)) continue;
       Work();
-      lock.lock();
-      if (--m_pending == 0) m_done.notify_one();
+      if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // Under the lock, so that a caller about to sleep cannot miss the wake-up.
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_done.notify_one();
+      }
     }
   }
 
@@ -117,16 +148,17 @@ class CPool {
 
   std::atomic<unsigned> m_threadsWanted{DefaultThreads()};
   std::mutex m_runLock;  // one loop at a time
-  std::mutex m_lock;
+  std::mutex m_lock;     // sleeping and waking only
   std::condition_variable m_wake;
   std::condition_variable m_done;
   std::vector<std::thread> m_threads;
-  std::atomic<std::uint64_t> m_generation{0};
+  std::atomic<std::uint64_t> m_loop{0};  // loop number << kHelperBits | helpers of that loop
+  std::atomic<unsigned> m_sleepers{0};
   bool m_bQuit = false;
+  // The current loop; written before m_loop announces it, read by its helpers only.
   const std::function<void(std::size_t)>* m_task = nullptr;
   std::size_t m_count = 0;
   std::atomic<std::size_t> m_next{0};
-  unsigned m_helpers = 0;
   std::atomic<unsigned> m_pending{0};
   std::mutex m_errorLock;
   std::exception_ptr m_error;

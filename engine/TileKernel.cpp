@@ -30,6 +30,7 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
     acc[r][0] = Load(tile + r * kTileColumns);
     acc[r][1] = Load(tile + r * kTileColumns + 4);
   }
+#pragma GCC unroll 2
   for (std::size_t b = 0; b < depth; ++b) {
     const V4 r0 = Load(right + b * kTileColumns);
     const V4 r1 = Load(right + b * kTileColumns + 4);

@@ -1,13 +1,13 @@
 #pragma once
-// The register-tile kernel of the quasi-Hessian and of the LU trailing update: a 6 x 8 tile of
+// The register-tile kernel of the quasi-Hessian and of the LU trailing update: a 4 x 8 tile of
 // a matrix receives, for b = 0 .. depth-1 in this order, the products left(b, r) * right(b, c)
 // one at a time, each added to (or subtracted from) the element, so every element sees exactly
 // the additions of the plain loop in the same order. Operands are packed panels: left holds
-// depth rows of 6 values, right depth rows of 8; the tile is 6 rows of 8, row-major.
+// depth rows of 4 values, right depth rows of 8; the tile is 4 rows of 8, row-major.
 
 #include <cstddef>
 
-constexpr std::size_t kTileRows = 6;
+constexpr std::size_t kTileRows = 4;
 constexpr std::size_t kTileColumns = 8;
 
 // tile(r, c) += left(b, r) * right(b, c) for b = 0 .. depth-1.
