@@ -48,11 +48,12 @@ constexpr std::uint32_t kGrowthIterations = 10;
 
 unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// Engine and OpenBLAS on one thread, or both on every core.
-void UseThreads(bool allCores) {
-  SetEngineThreads(allCores ? Cores() : 1);
-  UseOpenBlasThreads(allCores ? static_cast<int>(Cores()) : 1);
-}
+// The engine on one thread or on every core.
+void UseEngineThreads(bool allCores) { SetEngineThreads(allCores ? Cores() : 1); }
+
+// OpenBLAS likewise. Its idle threads keep spinning for a while after a parallel call, which
+// would take cores from the engine, so the OpenBLAS runs are registered after all engine runs.
+void UseBlasThreads(bool allCores) { UseOpenBlasThreads(allCores ? static_cast<int>(Cores()) : 1); }
 
 const char* ThreadsName(bool allCores) { return allCores ? "all" : "1"; }
 
@@ -76,7 +77,7 @@ void ComputeErrorBench(benchmark::State& state, std::uint32_t P, std::uint32_t N
 
 void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
                              std::uint32_t H, bool withInWeights, bool allCores) {
-  UseThreads(allCores);
+  UseEngineThreads(allCores);
   CSharedState s;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights)) return state.SkipWithError("no memory");
   for (auto _ : state) {
@@ -90,7 +91,7 @@ void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint
 
 void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
                                std::uint32_t H, bool withInWeights, bool allCores) {
-  UseThreads(allCores);
+  UseBlasThreads(allCores);
   CSharedState s;
   CExplicitJacobian work;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
@@ -118,7 +119,7 @@ bool DampedMatrix(CSharedState& s, std::uint32_t N, std::uint32_t H, bool withIn
 
 void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
                         bool withInWeights, bool allCores) {
-  UseThreads(allCores);
+  UseEngineThreads(allCores);
   CSharedState s;
   std::vector<double> damped;
   if (!DampedMatrix(s, N, H, withInWeights, damped)) return state.SkipWithError("no memory");
@@ -135,7 +136,7 @@ void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
 
 void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
                         bool withInWeights, bool allCores) {
-  UseThreads(allCores);
+  UseBlasThreads(allCores);
   CSharedState s;
   std::vector<double> damped;
   if (!DampedMatrix(s, N, H, withInWeights, damped)) return state.SkipWithError("no memory");
@@ -157,7 +158,7 @@ double Error(CSharedState& s) { return ComputeError(s); }
 // One iteration of the Second Order Gradient Method from the same start every time: the build
 // and as many damped attempts as the acceptance rule takes (counted as "attempts").
 void SecondOrderIterationBench(benchmark::State& state, std::uint32_t H, bool allCores) {
-  UseThreads(allCores);
+  UseEngineThreads(allCores);
   CSharedState s;
   if (!MakeBenchNetwork(s, kRunPatterns, kRunInputs, H, false)) {
     return state.SkipWithError("no memory");
@@ -185,7 +186,7 @@ void SecondOrderIterationBench(benchmark::State& state, std::uint32_t H, bool al
 
 // A whole Error Correction run from no units to kGrowthUnits, kGrowthIterations iterations each.
 void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
-  UseThreads(allCores);
+  UseEngineThreads(allCores);
   CHeadlessHost host;
   for (auto _ : state) {
     state.PauseTiming();
@@ -267,38 +268,9 @@ void Register(const std::string& name, Args&&... args) {
 
 std::string Threads(bool allCores) { return std::string("/threads:") + ThreadsName(allCores); }
 
+// Engine runs first, then OpenBLAS on one thread, then OpenBLAS on all cores (see
+// UseBlasThreads); the training work runs before anything else.
 void RegisterAll() {
-  for (std::uint32_t P : kPatterns) {
-    for (std::uint32_t N : kInputs) {
-      for (std::uint32_t H : kUnits) {
-        const std::string size = SizeName(P, N, H);
-        Register("ComputeError/" + size, ComputeErrorBench, P, N, H);
-        for (bool withInWeights : {false, true}) {
-          for (bool allCores : {false, true}) {
-            const std::string layout = Layout(withInWeights);
-            Register("QuasiHessian" + layout + "/Engine/" + size + Threads(allCores),
-                     EngineQuasiHessianBench, P, N, H, withInWeights, allCores);
-            Register("QuasiHessian" + layout + "/OpenBLAS/" + size + Threads(allCores),
-                     OpenBlasQuasiHessianBench, P, N, H, withInWeights, allCores);
-          }
-        }
-      }
-    }
-  }
-  for (std::uint32_t N : kInputs) {
-    for (std::uint32_t H : kUnits) {
-      for (bool withInWeights : {false, true}) {
-        for (bool allCores : {false, true}) {
-          const std::string name = std::string("Inverse") + Layout(withInWeights);
-          const std::string size = "N:" + std::to_string(N) + "/H:" + std::to_string(H);
-          Register(name + "/Engine/" + size + Threads(allCores), EngineInverseBench, N, H,
-                   withInWeights, allCores);
-          Register(name + "/LAPACK/" + size + Threads(allCores), LapackInverseBench, N, H,
-                   withInWeights, allCores);
-        }
-      }
-    }
-  }
   for (bool allCores : {false, true}) {
     for (std::uint32_t H : kIterationUnits) {
       Register("SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H) + Threads(allCores),
@@ -306,6 +278,48 @@ void RegisterAll() {
     }
     Register("ErrorCorrectionTo30Units/P:10000/N:2" + Threads(allCores), ErrorCorrectionBench,
              allCores);
+  }
+  for (std::uint32_t P : kPatterns) {
+    for (std::uint32_t N : kInputs) {
+      for (std::uint32_t H : kUnits)
+        Register("ComputeError/" + SizeName(P, N, H), ComputeErrorBench, P, N, H);
+    }
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    const bool engine = pass == 0;
+    for (bool allCores : {false, true}) {
+      if (pass == 1 && allCores) continue;
+      if (pass == 2 && !allCores) continue;
+      for (std::uint32_t P : kPatterns) {
+        for (std::uint32_t N : kInputs) {
+          for (std::uint32_t H : kUnits) {
+            const std::string size = SizeName(P, N, H) + Threads(allCores);
+            for (bool withInWeights : {false, true}) {
+              const std::string name = std::string("QuasiHessian") + Layout(withInWeights);
+              if (engine)
+                Register(name + "/Engine/" + size, EngineQuasiHessianBench, P, N, H, withInWeights,
+                         allCores);
+              else
+                Register(name + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N, H,
+                         withInWeights, allCores);
+            }
+          }
+        }
+      }
+      for (std::uint32_t N : kInputs) {
+        for (std::uint32_t H : kUnits) {
+          const std::string size =
+              "N:" + std::to_string(N) + "/H:" + std::to_string(H) + Threads(allCores);
+          for (bool withInWeights : {false, true}) {
+            const std::string name = std::string("Inverse") + Layout(withInWeights);
+            if (engine)
+              Register(name + "/Engine/" + size, EngineInverseBench, N, H, withInWeights, allCores);
+            else
+              Register(name + "/LAPACK/" + size, LapackInverseBench, N, H, withInWeights, allCores);
+          }
+        }
+      }
+    }
   }
 }
 
