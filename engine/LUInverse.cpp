@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/LUSolve.h"
+#include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TrainingStep.h"
-#include "model/OwnedArray.h"
 
 // The vector helpers are inlined into both clones; their by-value vectors never cross a call,
 // so the ABI note GCC gives for the default clone does not apply.
@@ -122,12 +122,13 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
   const bool finite = FiniteMultipliers(a, n);
   ParallelFor(groups, [&](std::size_t group) {
     if (cancel && cancel->load(std::memory_order_relaxed)) throw CTrainingCancelled();
-    COwnedArray scratch;
-    if (!scratch.Allocate(n * kColumns)) {
+    thread_local CScratch scratch;
+    double* x = scratch.Get(n * kColumns);
+    if (!x) {
       failed = true;
       return;
     }
-    double* x = scratch.Data();
+    std::fill_n(x, n * kColumns, 0.0);
     const std::size_t first = group * kColumns;
     const std::size_t columns = std::min(kColumns, n - first);
     for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;

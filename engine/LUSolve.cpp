@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
 #include "engine/TrainingStep.h"
@@ -117,15 +118,16 @@ void ApplyPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, const 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::uint8_t>* cancel) {
-  COwnedArray scales;
-  COwnedArray left;
+  // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
+  thread_local CScratch scratch;
   const std::size_t updateTasks = (n + kUpdateColumns - 1) / kUpdateColumns;
-  std::vector<COwnedArray> rights(updateTasks);
-  if (!scales.Allocate(n) || !left.Allocate((n / kTileRows + 1) * kTileRows * kPanel)) return false;
-  for (COwnedArray& right : rights) {
-    if (!right.Allocate(kUpdateColumns * kPanel)) return false;
-  }
-  double* scale = scales.Data();
+  const std::size_t leftSize = (n / kTileRows + 1) * kTileRows * kPanel;
+  const std::size_t rightSize = kUpdateColumns * kPanel;
+  double* work = scratch.Get(n + leftSize + updateTasks * rightSize);
+  if (!work) return false;
+  double* scale = work;
+  double* left = work + n;
+  double* rights = left + leftSize;
   // Every row is scaled before the first elimination, so a zero row fails on an untouched matrix.
   for (std::size_t i = 0; i < n; ++i) {
     const double* row = a + i * n;
@@ -143,12 +145,12 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::
     const std::size_t k1 = std::min(n, k0 + kPanel);
     FactorPanel(a, n, k0, k1, scale, perm);
     if (k1 == n) break;
-    PackMultipliers(a, n, k0, k1, left.Data());
+    PackMultipliers(a, n, k0, k1, left);
     const std::size_t tasks = (n - k1 + kUpdateColumns - 1) / kUpdateColumns;
     ParallelFor(tasks, [&](std::size_t task) {
       const std::size_t c0 = k1 + task * kUpdateColumns;
-      ApplyPanel(a, n, k0, k1, left.Data(), c0, std::min(n, c0 + kUpdateColumns),
-                 rights[task].Data());
+      ApplyPanel(a, n, k0, k1, left, c0, std::min(n, c0 + kUpdateColumns),
+                 rights + task * rightSize);
     });
   }
   return true;

@@ -7,71 +7,100 @@
 
 #include "engine/JacobianRow.h"
 #include "engine/Preconditions.h"
+#include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
 #include "engine/TrainingStep.h"
 
 namespace {
 
-// Patterns whose rows are formed together and then added to Q tile by tile. Memory is this many
-// rows (twice, packed for both sides of the tile kernel), whatever the number of patterns.
-constexpr std::size_t kBlockPatterns = 256;
-// Rows formed by one task of the row phase; each task owns its row builder.
+// Patterns whose rows are added to a tile of Q between one load and one store of the tile: the
+// packed panels of this many rows stay in the first-level cache.
+constexpr std::size_t kDepth = 256;
+// Rows formed by one task; each task owns its row builder.
 constexpr std::size_t kPatternsPerTask = 16;
-constexpr std::size_t kRowTasks = kBlockPatterns / kPatternsPerTask;
+
+// Patterns of one block of rows: small matrices take several kDepth steps per block, so that
+// each parallel loop has enough work. Memory is two blocks (packed for both sides of the tile
+// kernel) whatever the number of patterns.
+std::size_t BlockPatterns(std::size_t M) {
+  return M <= 256 ? 4 * kDepth : M <= 512 ? 2 * kDepth : kDepth;
+}
 // Row tiles and column panels that one task of the product phase takes.
 constexpr std::size_t kRowTilesPerTask = 4;
 constexpr std::size_t kPanelsPerTask = 4;
 
 std::size_t Groups(std::size_t count, std::size_t width) { return (count + width - 1) / width; }
 
+// Doubles per cache line. The row tasks write neighbouring stretches of the blocks at the same
+// time; with the blocks aligned to a line, kPatternsPerTask rows end on a line boundary.
+constexpr std::size_t kLine = 8;
+
+double* AlignedToLine(double* p) {
+  if (!p) return nullptr;
+  const std::uintptr_t mask = kLine * sizeof(double) - 1;
+  return reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(p) + mask) & ~mask);
+}
+
 // One block of Jacobian rows packed for the tile kernel: `left` holds, per group of four
-// positions, kBlockPatterns rows of four values; `right` likewise per group of eight. Positions
-// past M stay zero, so edge tiles need no special kernel.
+// positions, Patterns() rows of four values; `right` likewise per group of eight. Positions
+// past M are zeroed when the block is laid out, so edge tiles need no special kernel; their
+// lanes are never stored.
 class CRowBlock {
  public:
-  bool Allocate(std::size_t M) {
+  // Lays the block out in `memory`; false when it cannot hold it.
+  bool Allocate(std::size_t M, std::size_t patterns, CScratch& memory) {
     m_M = M;
+    m_patterns = patterns;
     m_leftGroups = Groups(M, kTileRows);
     m_rightGroups = Groups(M, kTileColumns);
-    return m_left.Allocate(m_leftGroups * kBlockPatterns * kTileRows) &&
-           m_right.Allocate(m_rightGroups * kBlockPatterns * kTileColumns) &&
-           m_errors.Allocate(kBlockPatterns);
+    const std::size_t leftSize = m_leftGroups * patterns * kTileRows;
+    const std::size_t rightSize = m_rightGroups * patterns * kTileColumns;
+    double* values = AlignedToLine(memory.Get(leftSize + rightSize + patterns + kLine));
+    if (!values) return false;
+    std::fill_n(values, leftSize + rightSize + patterns, 0.0);
+    m_left = values;
+    m_right = values + leftSize;
+    m_errors = m_right + rightSize;
+    return true;
   }
 
   // Stores row b of the block (M values) and its error.
   void Put(std::size_t b, const double* row, double e) {
-    Scatter(row, b, kTileRows, m_left.Data());
-    Scatter(row, b, kTileColumns, m_right.Data());
-    m_errors.Data()[b] = e;
+    Scatter(row, b, kTileRows, m_left);
+    Scatter(row, b, kTileColumns, m_right);
+    m_errors[b] = e;
   }
 
-  const double* Left(std::size_t group) const {
-    return m_left.Data() + group * kBlockPatterns * kTileRows;
+  // Panels from row b of the block on.
+  const double* Left(std::size_t group, std::size_t b) const {
+    return m_left + (group * m_patterns + b) * kTileRows;
   }
-  const double* Right(std::size_t group) const {
-    return m_right.Data() + group * kBlockPatterns * kTileColumns;
+  const double* Right(std::size_t group, std::size_t b) const {
+    return m_right + (group * m_patterns + b) * kTileColumns;
   }
-  const double* Errors() const { return m_errors.Data(); }
+  std::size_t Patterns() const { return m_patterns; }
+  const double* Errors() const { return m_errors; }
   std::size_t LeftGroups() const { return m_leftGroups; }
   std::size_t RightGroups() const { return m_rightGroups; }
 
  private:
-  // Row b into panels of `width` positions, each panel kBlockPatterns rows of `width` values.
+  // Row b into panels of `width` positions, each panel Patterns() rows of `width` values.
   void Scatter(const double* row, std::size_t b, std::size_t width, double* panels) const {
     for (std::size_t i0 = 0; i0 < m_M; i0 += width) {
-      double* out = panels + (i0 / width * kBlockPatterns + b) * width;
+      double* out = panels + (i0 / width * m_patterns + b) * width;
       const std::size_t count = std::min(width, m_M - i0);
       for (std::size_t c = 0; c < count; ++c) out[c] = row[i0 + c];
     }
   }
 
   std::size_t m_M = 0;
+  std::size_t m_patterns = 0;
   std::size_t m_leftGroups = 0;
   std::size_t m_rightGroups = 0;
-  COwnedArray m_left;
-  COwnedArray m_right;
-  COwnedArray m_errors;
+  double* m_left = nullptr;
+  double* m_right = nullptr;
+  double* m_errors = nullptr;
 };
 
 // A piece of the product phase: row tiles [firstRow, lastRow) against column panels
@@ -85,12 +114,9 @@ struct CProductTask {
   std::size_t lastPanel;
 };
 
-// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the task's tiles on
-// or above the diagonal. Lower parts of the tiles on the diagonal are summed too and later
-// overwritten by the mirror.
-void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTask& task,
-                     std::size_t M, double* Q) {
-  double tile[kTileRows * kTileColumns];
+// Q(i, k) += j_b(i) j_b(k) over the block's rows [b0, b1), in row order, for the task's tiles.
+void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
+                    const CProductTask& task, std::size_t M, double* Q, double* tile) {
   for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel) {
     const std::size_t k0 = panel * kTileColumns;
     const std::size_t columns = std::min(kTileColumns, M - k0);
@@ -101,10 +127,21 @@ void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTa
       std::fill_n(tile, kTileRows * kTileColumns, 0.0);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
-      TileAddProducts(block.Left(rowTile), block.Right(panel), depth, tile);
+      TileAddProducts(block.Left(rowTile, b0), block.Right(panel, b0), b1 - b0, tile);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
     }
+  }
+}
+
+// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the task's tiles on
+// or above the diagonal. Lower parts of the tiles on the diagonal are summed too and later
+// overwritten by the mirror.
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTask& task,
+                     std::size_t M, double* Q) {
+  double tile[kTileRows * kTileColumns];
+  for (std::size_t b0 = 0; b0 < depth; b0 += kDepth) {
+    AddRowsToTiles(block, b0, std::min(depth, b0 + kDepth), task, M, Q, tile);
   }
 }
 
@@ -113,7 +150,7 @@ void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t p
                         double* g) {
   const std::size_t k0 = panel * kTileColumns;
   const std::size_t columns = std::min(kTileColumns, M - k0);
-  const double* right = block.Right(panel);
+  const double* right = block.Right(panel, 0);
   const double* e = block.Errors();
   for (std::size_t c = 0; c < columns; ++c) {
     double sum = g[k0 + c];
@@ -148,11 +185,9 @@ void MirrorUpperToLower(std::size_t M, double* Q) {
 }
 
 bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
-  std::vector<CJacobianRow> builders(kRowTasks);
-  for (CJacobianRow& builder : builders) {
-    if (!builder.Prepare(s, withInWeights)) return false;
-  }
-  const std::size_t M = builders[0].Length();
+  CJacobianRow layout;
+  if (!layout.Prepare(s, withInWeights)) return false;
+  const std::size_t M = layout.Length();
   Require(M == s.m_nParams, "m_nParams does not match the layout of this builder");
 
   if (!s.m_pGradient.Allocate(M)) return false;
@@ -168,24 +203,48 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
     Q = s.m_pHessian.Data();
   }
 
-  CRowBlock block;
-  COwnedArray rowScratch;
-  if (!block.Allocate(M) || !rowScratch.Allocate(kRowTasks * M)) return false;
-  const std::vector<CProductTask> tasks = ProductTasks(block, withHessian);
+  // Two blocks: the engine's threads form the rows of the next block while they add the
+  // current one to Q, so one parallel loop per block does both.
+  const std::size_t patterns = BlockPatterns(M);
+  const std::size_t rowTasks = patterns / kPatternsPerTask;
+  // Kept by the calling thread between calls (see CScratch).
+  thread_local CScratch memory[3];
+  CRowBlock blocks[2];
+  // Each task's row on its own lines.
+  const std::size_t rowStride = Groups(M, kLine) * kLine + kLine;
+  double* rows = AlignedToLine(memory[2].Get(rowTasks * rowStride + kLine));
+  if (!blocks[0].Allocate(M, patterns, memory[0]) || !blocks[1].Allocate(M, patterns, memory[1]) ||
+      !rows) {
+    return false;
+  }
+  std::vector<CJacobianRow> builders(rowTasks);
+  for (CJacobianRow& builder : builders) {
+    if (!builder.Prepare(s, withInWeights)) return false;
+  }
+  const std::vector<CProductTask> tasks = ProductTasks(blocks[0], withHessian);
   double* g = s.m_pGradient.Data();
   const std::size_t P = s.m_nPatterns;
-  for (std::size_t p0 = 0; p0 < P; p0 += kBlockPatterns) {
+  // Rows of the block starting at pattern p0 formed by row task `task`.
+  auto formRows = [&](CRowBlock& block, std::size_t p0, std::size_t task) {
+    double* row = rows + task * rowStride;
+    const std::size_t end = std::min(P - p0, (task + 1) * kPatternsPerTask);
+    for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
+      const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
+      block.Put(b, row, e);
+    }
+  };
+  auto rowTasksFrom = [&](std::size_t p0) {
+    return p0 < P ? Groups(std::min(patterns, P - p0), kPatternsPerTask) : 0;
+  };
+  ThrowIfCancelled(s);
+  ParallelFor(rowTasksFrom(0), [&](std::size_t task) { formRows(blocks[0], 0, task); });
+  for (std::size_t p0 = 0, current = 0; p0 < P; p0 += patterns, current ^= 1) {
     ThrowIfCancelled(s);
-    const std::size_t depth = std::min(kBlockPatterns, P - p0);
-    ParallelFor(Groups(depth, kPatternsPerTask), [&](std::size_t task) {
-      double* row = rowScratch.Data() + task * M;
-      const std::size_t end = std::min(depth, (task + 1) * kPatternsPerTask);
-      for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
-        const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
-        block.Put(b, row, e);
-      }
-    });
-    ParallelFor(tasks.size(), [&](std::size_t index) {
+    const CRowBlock& block = blocks[current];
+    const std::size_t depth = std::min(patterns, P - p0);
+    const std::size_t next = p0 + patterns;
+    ParallelFor(tasks.size() + rowTasksFrom(next), [&](std::size_t index) {
+      if (index >= tasks.size()) return formRows(blocks[current ^ 1], next, index - tasks.size());
       const CProductTask& task = tasks[index];
       if (task.firstRow == 0) {
         for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel)
