@@ -3,7 +3,8 @@
 // P = 10000, N = 2: one Second Order iteration (build and its attempts) and an Error Correction
 // run to 30 units. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
 // for an inverse, P H N for an error evaluation. After the runs two tables give each kernel's
-// time beside OpenBLAS's with their ratio, and the speed-up of the training work on all cores.
+// time beside OpenBLAS's with their ratio, and the speed-up of the training work on all cores
+// beside the speed-up that the machine's cores allow at all.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "engine/QuasiHessian.h"
 #include "engine/SecondOrderStep.h"
 #include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
 #include "engine/TrainingThreads.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -213,6 +215,26 @@ void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
   }
 }
 
+// What the machine's cores give together: every thread runs the same fixed amount of the tile
+// kernel on its own data in the first-level cache, so on ideal cores the time with all threads
+// equals the time with one. The speed-up it allows is cores x (time of one) / (time of all).
+void MachineCeilingBench(benchmark::State& state, bool allCores) {
+  UseEngineThreads(allCores);
+  constexpr std::size_t kDepth = 256;
+  constexpr int kCalls = 20000;
+  const unsigned threads = allCores ? Cores() : 1;
+  std::vector<std::vector<double>> work(threads);
+  for (std::vector<double>& w : work) w.assign(kDepth * (kTileRows + kTileColumns) + 64, 0.001);
+  for (auto _ : state) {
+    ParallelFor(threads, [&](std::size_t t) {
+      double* w = work[t].data();
+      double* tile = w + kDepth * (kTileRows + kTileColumns);
+      for (int i = 0; i < kCalls; ++i) TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile);
+    });
+    benchmark::DoNotOptimize(work[0].data());
+  }
+}
+
 // Keeps the real time per iteration of every run, by name, for the closing tables; with
 // --benchmark_repetitions the best repetition, since other work on the machine only slows runs.
 class CTableReporter : public benchmark::ConsoleReporter {
@@ -271,6 +293,8 @@ std::string Threads(bool allCores) { return std::string("/threads:") + ThreadsNa
 // Engine runs first, then OpenBLAS on one thread, then OpenBLAS on all cores (see
 // UseBlasThreads); the training work runs before anything else.
 void RegisterAll() {
+  for (bool allCores : {false, true})
+    Register(std::string("MachineCeiling") + Threads(allCores), MachineCeilingBench, allCores);
   for (bool allCores : {false, true}) {
     for (std::uint32_t H : kIterationUnits) {
       Register("SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H) + Threads(allCores),
@@ -353,6 +377,13 @@ void PrintTables(const CTableReporter& reporter) {
   }
   std::printf("\n%-40s %12s %12s %9s %9s   (%u cores)\n", "training work", "1 thread ms", "all ms",
               "speed-up", "per core", Cores());
+  const double one = reporter.Milliseconds("MachineCeiling/threads:1");
+  const double all = reporter.Milliseconds("MachineCeiling/threads:all");
+  if (one > 0 && all > 0) {
+    std::printf("%-40s %12.3f %12.3f %9.2f %9.2f   (same work on every thread)\n",
+                "machine ceiling: tile kernel per thread", one, all, Cores() * one / all,
+                one / all);
+  }
   for (std::uint32_t H : kIterationUnits)
     PrintScalingRow(reporter, "SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H));
   PrintScalingRow(reporter, "ErrorCorrectionTo30Units/P:10000/N:2");

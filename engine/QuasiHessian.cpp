@@ -44,8 +44,8 @@ double* AlignedToLine(double* p) {
 
 // One block of Jacobian rows packed for the tile kernel: `left` holds, per group of four
 // positions, Patterns() rows of four values; `right` likewise per group of eight. Positions
-// past M are zeroed when the block is laid out, so edge tiles need no special kernel; their
-// lanes are never stored.
+// past M hold whatever the memory held (zeros, or rows of an earlier call): their lanes of the
+// edge tiles are never stored and no other lane reads them, so edge tiles need no special kernel.
 class CRowBlock {
  public:
   // Lays the block out in `memory`; false when it cannot hold it.
@@ -58,7 +58,6 @@ class CRowBlock {
     const std::size_t rightSize = m_rightGroups * patterns * kTileColumns;
     double* values = AlignedToLine(memory.Get(leftSize + rightSize + patterns + kLine));
     if (!values) return false;
-    std::fill_n(values, leftSize + rightSize + patterns, 0.0);
     m_left = values;
     m_right = values + leftSize;
     m_errors = m_right + rightSize;
