@@ -1,5 +1,7 @@
 #include "engine/ThreadPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,11 @@ unsigned DefaultThreads() {
     const unsigned long value = std::strtoul(text, &end, 10);
     if (end != text && *end == '\0' && value > 0 && value <= 1024) return unsigned(value);
   }
+  // The cores this process may run on, which a container or taskset may limit below the
+  // machine's count.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? cores : 1;
 }

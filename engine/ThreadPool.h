@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <functional>
 
-// Threads a parallel loop uses, the caller included: by default the machine's cores, or the
-// value of the environment variable QUORVANE_THREADS when it is a positive number.
+// Threads a parallel loop uses, the caller included: by default the cores the process may run
+// on, or the value of the environment variable QUORVANE_THREADS when it is a positive number.
 unsigned EngineThreads();
 
 // Sets the threads of later loops; 0 restores the default. Safe to call between loops.
