@@ -229,7 +229,8 @@ void MachineCeilingBench(benchmark::State& state, bool allCores) {
     ParallelFor(threads, [&](std::size_t t) {
       double* w = work[t].data();
       double* tile = w + kDepth * (kTileRows + kTileColumns);
-      for (int i = 0; i < kCalls; ++i) TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile);
+      for (int i = 0; i < kCalls; ++i)
+        TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile, kTileColumns);
     });
     benchmark::DoNotOptimize(work[0].data());
   }

@@ -102,11 +102,17 @@ void ApplyPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, const 
     for (std::size_t q = 0; q < panels; ++q) {
       const std::size_t j0 = c0 + q * kTileColumns;
       const std::size_t columns = std::min(kTileColumns, c1 - j0);
+      const double* l = left + t * depth * kTileRows;
+      const double* u = right + q * depth * kTileColumns;
+      if (rows == kTileRows && columns == kTileColumns) {
+        TileSubtractProducts(l, u, depth, a + i0 * n + j0, n);
+        continue;
+      }
+      // An edge tile goes through a full-size copy.
       std::fill_n(tile, kTileRows * kTileColumns, 0.0);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(a + (i0 + r) * n + j0, columns, tile + r * kTileColumns);
-      TileSubtractProducts(left + t * depth * kTileRows, right + q * depth * kTileColumns, depth,
-                           tile);
+      TileSubtractProducts(l, u, depth, tile, kTileColumns);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(tile + r * kTileColumns, columns, a + (i0 + r) * n + j0);
     }

@@ -123,10 +123,17 @@ void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
     for (std::size_t rowTile = task.firstRow; rowTile < lastRow; ++rowTile) {
       const std::size_t i0 = rowTile * kTileRows;
       const std::size_t rows = std::min(kTileRows, M - i0);
+      const double* left = block.Left(rowTile, b0);
+      const double* right = block.Right(panel, b0);
+      if (rows == kTileRows && columns == kTileColumns) {
+        TileAddProducts(left, right, b1 - b0, Q + i0 * M + k0, M);
+        continue;
+      }
+      // An edge tile goes through a full-size copy.
       std::fill_n(tile, kTileRows * kTileColumns, 0.0);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
-      TileAddProducts(block.Left(rowTile, b0), block.Right(panel, b0), b1 - b0, tile);
+      TileAddProducts(left, right, b1 - b0, tile, kTileColumns);
       for (std::size_t r = 0; r < rows; ++r)
         std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
     }

@@ -23,12 +23,12 @@ inline void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 template <bool kSubtract>
 inline __attribute__((always_inline)) void TileProducts(const double* __restrict left,
                                                         const double* __restrict right,
-                                                        std::size_t depth,
-                                                        double* __restrict tile) {
+                                                        std::size_t depth, double* __restrict tile,
+                                                        std::size_t stride) {
   V4 acc[kTileRows][2];
   for (std::size_t r = 0; r < kTileRows; ++r) {
-    acc[r][0] = Load(tile + r * kTileColumns);
-    acc[r][1] = Load(tile + r * kTileColumns + 4);
+    acc[r][0] = Load(tile + r * stride);
+    acc[r][1] = Load(tile + r * stride + 4);
   }
 #pragma GCC unroll 2
   for (std::size_t b = 0; b < depth; ++b) {
@@ -49,24 +49,20 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
     }
   }
   for (std::size_t r = 0; r < kTileRows; ++r) {
-    Store(tile + r * kTileColumns, acc[r][0]);
-    Store(tile + r * kTileColumns + 4, acc[r][1]);
+    Store(tile + r * stride, acc[r][0]);
+    Store(tile + r * stride + 4, acc[r][1]);
   }
 }
 
 }  // namespace
 
 // AVX2 without FMA: the clone may use wide registers but never fuses a multiply and an add.
-__attribute__((target_clones("avx2", "default"))) void TileAddProducts(const double* left,
-                                                                       const double* right,
-                                                                       std::size_t depth,
-                                                                       double* tile) {
-  TileProducts<false>(left, right, depth, tile);
+__attribute__((target_clones("avx2", "default"))) void TileAddProducts(
+    const double* left, const double* right, std::size_t depth, double* tile, std::size_t stride) {
+  TileProducts<false>(left, right, depth, tile, stride);
 }
 
-__attribute__((target_clones("avx2", "default"))) void TileSubtractProducts(const double* left,
-                                                                            const double* right,
-                                                                            std::size_t depth,
-                                                                            double* tile) {
-  TileProducts<true>(left, right, depth, tile);
+__attribute__((target_clones("avx2", "default"))) void TileSubtractProducts(
+    const double* left, const double* right, std::size_t depth, double* tile, std::size_t stride) {
+  TileProducts<true>(left, right, depth, tile, stride);
 }
