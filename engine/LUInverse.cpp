@@ -6,6 +6,7 @@
 #include "engine/LUSolve.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
 #include "engine/TrainingStep.h"
 
 // The vector helpers are inlined into both clones; their by-value vectors never cross a call,
@@ -38,9 +39,10 @@ inline void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 // With finite factors the masked stretch is not needed: before its start a vector holds +0, and
 // until then its sums only ever hold +0 or non-zero values (no division comes before the back
 // substitution), so subtracting a finite factor times +0 leaves every bit as it is.
-__attribute__((target_clones("avx2", "default"))) void ForwardSubstituteBlock(
-    const double* a, std::size_t n, const std::size_t* perm, std::size_t padding, bool finite,
-    double* __restrict x) {
+inline __attribute__((always_inline)) void ForwardSubstituteBlock(const double* a, std::size_t n,
+                                                                  const std::size_t* perm,
+                                                                  std::size_t padding, bool finite,
+                                                                  double* __restrict x) {
   std::size_t lo[kColumns];
   std::fill_n(lo, kColumns, n);
   std::fill_n(lo + kColumns - padding, padding, std::size_t{0});
@@ -85,9 +87,8 @@ __attribute__((target_clones("avx2", "default"))) void ForwardSubstituteBlock(
 
 // Back substitution for kColumns interleaved vectors; every vector's sum runs over j in the
 // order of the single-vector substitution.
-__attribute__((target_clones("avx2", "default"))) void BackSubstituteBlock(const double* a,
-                                                                           std::size_t n,
-                                                                           double* __restrict x) {
+inline __attribute__((always_inline)) void BackSubstituteBlock(const double* a, std::size_t n,
+                                                               double* __restrict x) {
   for (std::size_t i = n; i-- > 0;) {
     const double* __restrict row = a + i * n;
     V4 acc[kVectors];
@@ -101,6 +102,22 @@ __attribute__((target_clones("avx2", "default"))) void BackSubstituteBlock(const
     for (std::size_t v = 0; v < kVectors; ++v)
       Store(x + i * kColumns + v * kLanes, acc[v] / diagonal);
   }
+}
+
+// Both substitutions of one group of columns, on the wide registers where the processor has
+// them (AVX2 without FMA, as in the tile kernel) or plainly.
+__attribute__((target("avx2"))) void SolveGroupWide(const double* a, std::size_t n,
+                                                    const std::size_t* perm, std::size_t padding,
+                                                    bool finite, double* x) {
+  ForwardSubstituteBlock(a, n, perm, padding, finite, x);
+  BackSubstituteBlock(a, n, x);
+}
+
+void SolveGroup(const double* a, std::size_t n, const std::size_t* perm, std::size_t padding,
+                bool finite, double* x) {
+  if (CpuHasAvx2()) return SolveGroupWide(a, n, perm, padding, finite, x);
+  ForwardSubstituteBlock(a, n, perm, padding, finite, x);
+  BackSubstituteBlock(a, n, x);
 }
 
 // True when no factor below the diagonal is infinite or NaN.
@@ -132,8 +149,7 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
     const std::size_t first = group * kColumns;
     const std::size_t columns = std::min(kColumns, n - first);
     for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;
-    ForwardSubstituteBlock(a, n, perm, kColumns - columns, finite, x);
-    BackSubstituteBlock(a, n, x);
+    SolveGroup(a, n, perm, kColumns - columns, finite, x);
     for (std::size_t i = 0; i < n; ++i) std::copy_n(x + i * kColumns, columns, inv + i * n + first);
   });
   return !failed.load();

@@ -54,15 +54,38 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
   }
 }
 
-}  // namespace
-
-// AVX2 without FMA: the clone may use wide registers but never fuses a multiply and an add.
-__attribute__((target_clones("avx2", "default"))) void TileAddProducts(
-    const double* left, const double* right, std::size_t depth, double* tile, std::size_t stride) {
+// AVX2 without FMA: these may use wide registers but never fuse a multiply and an add. The
+// choice is made at run time by a plain test rather than an ifunc, which the sanitizers' early
+// start-up cannot run.
+__attribute__((target("avx2"))) void AddWide(const double* left, const double* right,
+                                             std::size_t depth, double* tile, std::size_t stride) {
   TileProducts<false>(left, right, depth, tile, stride);
 }
 
-__attribute__((target_clones("avx2", "default"))) void TileSubtractProducts(
-    const double* left, const double* right, std::size_t depth, double* tile, std::size_t stride) {
+__attribute__((target("avx2"))) void SubtractWide(const double* left, const double* right,
+                                                  std::size_t depth, double* tile,
+                                                  std::size_t stride) {
+  TileProducts<true>(left, right, depth, tile, stride);
+}
+
+}  // namespace
+
+bool CpuHasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+void TileAddProducts(const double* left, const double* right, std::size_t depth, double* tile,
+                     std::size_t stride) {
+  if (CpuHasAvx2()) return AddWide(left, right, depth, tile, stride);
+  TileProducts<false>(left, right, depth, tile, stride);
+}
+
+void TileSubtractProducts(const double* left, const double* right, std::size_t depth, double* tile,
+                          std::size_t stride) {
+  if (CpuHasAvx2()) return SubtractWide(left, right, depth, tile, stride);
   TileProducts<true>(left, right, depth, tile, stride);
 }

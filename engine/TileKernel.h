@@ -11,6 +11,10 @@
 constexpr std::size_t kTileRows = 4;
 constexpr std::size_t kTileColumns = 8;
 
+// True when the processor runs AVX2, which the kernels then use (never FMA, whose single
+// rounding would change the bits).
+bool CpuHasAvx2();
+
 // tile(r, c) += left(b, r) * right(b, c) for b = 0 .. depth-1.
 void TileAddProducts(const double* left, const double* right, std::size_t depth, double* tile,
                      std::size_t stride);
