@@ -18,9 +18,14 @@ namespace {
 // How long an idle thread keeps looking for the next loop (or the caller for the end of one)
 // before it sleeps: kernels start loops in quick succession.
 constexpr std::chrono::microseconds kSpin{200};
-// A loop's number and its helper count share one word, so that a helper reads both at once.
-constexpr unsigned kHelperBits = 16;
-constexpr std::uint64_t kHelperMask = (std::uint64_t{1} << kHelperBits) - 1;
+// The state of the current loop in one word: its number, whether it is closed to helpers that
+// have not joined yet, and how many helpers are inside it. The caller waits only for helpers
+// that joined, never for one the system has not scheduled yet.
+constexpr unsigned kLoopShift = 24;
+constexpr std::uint64_t kClosed = std::uint64_t{1} << 23;
+constexpr std::uint64_t kActiveMask = kClosed - 1;
+
+std::uint64_t LoopOf(std::uint64_t state) { return state >> kLoopShift; }
 
 unsigned DefaultThreads() {
   if (const char* text = std::getenv("QUORVANE_THREADS")) {
@@ -64,7 +69,6 @@ class CPool {
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_bQuit = true;
-      m_loop.fetch_add(std::uint64_t{1} << kHelperBits);
     }
     m_wake.notify_all();
     for (std::thread& t : m_threads) t.join();
@@ -81,16 +85,15 @@ class CPool {
       for (std::size_t i = 0; i < count; ++i) task(i);
       return;
     }
-    const unsigned helpers =
-        static_cast<unsigned>(std::min<std::size_t>({threads - 1, count - 1, kHelperMask}));
-    const std::uint64_t previous = m_loop.load() >> kHelperBits;
-    StartThreads(helpers, previous);
+    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads - 1, count - 1));
+    const std::uint64_t loop = LoopOf(m_state.load()) + 1;
+    StartThreads(helpers, loop - 1);
     m_task = &task;
     m_count = count;
     m_next = 0;
     m_error = nullptr;
-    m_pending = helpers;
-    m_loop.store(((previous + 1) << kHelperBits) | helpers);
+    m_helpers = helpers;
+    m_state.store(loop << kLoopShift);
     if (m_sleepers.load() > 0) {
       std::lock_guard<std::mutex> lock(m_lock);
       m_wake.notify_all();
@@ -98,9 +101,11 @@ class CPool {
     insideTask = true;
     Work();
     insideTask = false;
-    if (!SpinUntil([this] { return m_pending.load(std::memory_order_acquire) == 0; })) {
+    // Every index is taken: close the loop and wait for the helpers still inside it.
+    if ((m_state.fetch_or(kClosed) & kActiveMask) != 0 &&
+        !SpinUntil([this] { return (m_state.load() & kActiveMask) == 0; })) {
       std::unique_lock<std::mutex> lock(m_lock);
-      m_done.wait(lock, [this] { return m_pending.load() == 0; });
+      m_done.wait(lock, [this] { return (m_state.load() & kActiveMask) == 0; });
     }
     m_task = nullptr;
     if (m_error) std::rethrow_exception(m_error);
@@ -115,11 +120,21 @@ class CPool {
     }
   }
 
+  // Joins loop `loop` unless it is closed, already over, or has enough helpers without this
+  // thread; true when joined.
+  bool Join(unsigned index, std::uint64_t loop) {
+    std::uint64_t state = m_state.load();
+    for (;;) {
+      if (LoopOf(state) != loop || (state & kClosed) || index >= m_helpers.load()) return false;
+      if (m_state.compare_exchange_weak(state, state + 1)) return true;
+    }
+  }
+
   void Serve(unsigned index, std::uint64_t seen) {
     for (;;) {
-      // Sequentially consistent: with the caller's store of m_loop and load of m_sleepers it
+      // Sequentially consistent: with the caller's store of m_state and load of m_sleepers it
       // makes sure that a helper going to sleep either sees the new loop or is woken.
-      auto fresh = [&] { return (m_loop.load() >> kHelperBits) != seen; };
+      auto fresh = [&] { return LoopOf(m_state.load()) != seen; };
       if (!SpinUntil(fresh)) {
         std::unique_lock<std::mutex> lock(m_lock);
         ++m_sleepers;
@@ -127,11 +142,11 @@ class CPool {
         --m_sleepers;
         if (m_bQuit) return;
       }
-      const std::uint64_t word = m_loop.load(std::memory_order_acquire);
-      seen = word >> kHelperBits;
-      if (index >= (word & kHelperMask)) continue;
+      seen = LoopOf(m_state.load());
+      if (!Join(index, seen)) continue;
       Work();
-      if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      const std::uint64_t before = m_state.fetch_sub(1);
+      if ((before & kClosed) && (before & kActiveMask) == 1) {
         // Under the lock, so that a caller about to sleep cannot miss the wake-up.
         std::lock_guard<std::mutex> lock(m_lock);
         m_done.notify_one();
@@ -159,14 +174,14 @@ class CPool {
   std::condition_variable m_wake;
   std::condition_variable m_done;
   std::vector<std::thread> m_threads;
-  std::atomic<std::uint64_t> m_loop{0};  // loop number << kHelperBits | helpers of that loop
+  std::atomic<std::uint64_t> m_state{0};  // see kLoopShift
   std::atomic<unsigned> m_sleepers{0};
   bool m_bQuit = false;
-  // The current loop; written before m_loop announces it, read by its helpers only.
+  // The current loop; written before m_state announces it, read by the helpers that joined.
+  std::atomic<unsigned> m_helpers{0};
   const std::function<void(std::size_t)>* m_task = nullptr;
   std::size_t m_count = 0;
   std::atomic<std::size_t> m_next{0};
-  std::atomic<unsigned> m_pending{0};
   std::mutex m_errorLock;
   std::exception_ptr m_error;
 };
