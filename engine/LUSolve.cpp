@@ -17,7 +17,8 @@ namespace {
 
 // Pivot columns eliminated together: their updates of the columns to the right are applied
 // after the panel, through the tile kernel, in the same pivot order as the plain elimination.
-constexpr std::size_t kPanel = 64;
+// The panel itself is eliminated on one thread, so it is kept narrow.
+constexpr std::size_t kPanel = 32;
 // Trailing columns one task of the update takes (four tile panels).
 constexpr std::size_t kUpdateColumns = 4 * kTileColumns;
 
@@ -57,12 +58,13 @@ void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, doubl
 }
 
 // The multipliers a(i, k) of rows [k1, n) and panel columns [k0, k1), packed per four rows for
-// the tile kernel (rows past n stay zero).
+// the tile kernel (rows past n stay zero). A copy of n x kPanel values: cheaper on one thread
+// than the start of a parallel loop.
 void PackMultipliers(const double* a, std::size_t n, std::size_t k0, std::size_t k1,
                      double* packed) {
   const std::size_t depth = k1 - k0;
   const std::size_t tiles = (n - k1 + kTileRows - 1) / kTileRows;
-  ParallelFor(tiles, [=](std::size_t t) {
+  for (std::size_t t = 0; t < tiles; ++t) {
     double* out = packed + t * depth * kTileRows;
     std::fill_n(out, depth * kTileRows, 0.0);
     const std::size_t rows = std::min(kTileRows, n - k1 - t * kTileRows);
@@ -70,7 +72,7 @@ void PackMultipliers(const double* a, std::size_t n, std::size_t k0, std::size_t
       const double* row = a + (k1 + t * kTileRows + r) * n + k0;
       for (std::size_t b = 0; b < depth; ++b) out[b * kTileRows + r] = row[b];
     }
-  });
+  }
 }
 
 // Columns [c0, c1) right of the panel: first the panel rows (each row k takes the updates of
