@@ -207,6 +207,11 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
       return false;
     }
     Q = s.m_pHessian.Data();
+    // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
+    // faults of many threads at once queue on the kernel's page-table lock (the inverse is
+    // written by all threads later).
+    std::fill_n(Q, square, 0.0);
+    std::fill_n(s.m_pHessianInv.Data(), square, 0.0);
   }
 
   // Two blocks: the engine's threads form the rows of the next block while they add the
