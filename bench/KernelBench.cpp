@@ -1,24 +1,35 @@
-// Engine kernels against one-thread OpenBLAS/LAPACK on the same work, for P in {1000, 10000},
-// N in {2, 10} and H in {10, 50, 100}. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian
-// (the triangle), M^3 for an inverse, P H N for an error evaluation. After the runs a table
-// gives the time of each kernel beside OpenBLAS's and their ratio.
+// Engine kernels against OpenBLAS/LAPACK on the same work, each on one thread and on all cores,
+// for P in {1000, 10000}, N in {2, 10} and H in {10, 50, 100}; then whole training work on
+// P = 10000, N = 2: one Second Order iteration (build and its attempts) and an Error Correction
+// run to 30 units. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
+// for an inverse, P H N for an error evaluation. After the runs two tables give each kernel's
+// time beside OpenBLAS's with their ratio, and the speed-up of the training work on all cores
+// beside the speed-up that the machine's cores allow at all.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "BenchNetwork.h"
+#include "BenchRunWindow.h"
 #include "OpenBlasReference.h"
 #include "engine/DampedStep.h"
 #include "engine/Evaluation.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
+#include "engine/SecondOrderStep.h"
+#include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
+#include "engine/TrainingThreads.h"
+#include "platform/headless/HeadlessHost.h"
 
 namespace {
 
@@ -29,6 +40,24 @@ constexpr std::uint32_t kUnits[] = {10, 50, 100};
 constexpr std::uint32_t kInversionPatterns = 1000;
 constexpr double kMu = 0.1;
 constexpr double kMinTime = 0.1;
+// The training work: patterns, inputs, the units of the iteration benchmark, and the Error
+// Correction run's unit budget and iterations per growth step (10, so the run takes seconds).
+constexpr std::uint32_t kRunPatterns = 10000;
+constexpr std::uint32_t kRunInputs = 2;
+constexpr std::uint32_t kIterationUnits[] = {50, 100};
+constexpr std::uint32_t kGrowthUnits = 30;
+constexpr std::uint32_t kGrowthIterations = 10;
+
+unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// The engine on one thread or on every core.
+void UseEngineThreads(bool allCores) { SetEngineThreads(allCores ? Cores() : 1); }
+
+// OpenBLAS likewise. Its idle threads keep spinning for a while after a parallel call, which
+// would take cores from the engine, so the OpenBLAS runs are registered after all engine runs.
+void UseBlasThreads(bool allCores) { UseOpenBlasThreads(allCores ? static_cast<int>(Cores()) : 1); }
+
+const char* ThreadsName(bool allCores) { return allCores ? "all" : "1"; }
 
 std::string SizeName(std::uint32_t P, std::uint32_t N, std::uint32_t H) {
   return "P:" + std::to_string(P) + "/N:" + std::to_string(N) + "/H:" + std::to_string(H);
@@ -49,7 +78,8 @@ void ComputeErrorBench(benchmark::State& state, std::uint32_t P, std::uint32_t N
 }
 
 void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
-                             std::uint32_t H, bool withInWeights) {
+                             std::uint32_t H, bool withInWeights, bool allCores) {
+  UseEngineThreads(allCores);
   CSharedState s;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights)) return state.SkipWithError("no memory");
   for (auto _ : state) {
@@ -62,7 +92,8 @@ void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint
 }
 
 void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
-                               std::uint32_t H, bool withInWeights) {
+                               std::uint32_t H, bool withInWeights, bool allCores) {
+  UseBlasThreads(allCores);
   CSharedState s;
   CExplicitJacobian work;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
@@ -89,7 +120,8 @@ bool DampedMatrix(CSharedState& s, std::uint32_t N, std::uint32_t H, bool withIn
 }
 
 void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
-                        bool withInWeights) {
+                        bool withInWeights, bool allCores) {
+  UseEngineThreads(allCores);
   CSharedState s;
   std::vector<double> damped;
   if (!DampedMatrix(s, N, H, withInWeights, damped)) return state.SkipWithError("no memory");
@@ -105,7 +137,8 @@ void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
 }
 
 void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
-                        bool withInWeights) {
+                        bool withInWeights, bool allCores) {
+  UseBlasThreads(allCores);
   CSharedState s;
   std::vector<double> damped;
   if (!DampedMatrix(s, N, H, withInWeights, damped)) return state.SkipWithError("no memory");
@@ -122,14 +155,97 @@ void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
   SetRate(state, double(M) * M * M);
 }
 
-// Keeps the real time per iteration of every run, by name, for the closing table.
+double Error(CSharedState& s) { return ComputeError(s); }
+
+// One iteration of the Second Order Gradient Method from the same start every time: the build
+// and as many damped attempts as the acceptance rule takes (counted as "attempts").
+void SecondOrderIterationBench(benchmark::State& state, std::uint32_t H, bool allCores) {
+  UseEngineThreads(allCores);
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kRunPatterns, kRunInputs, H, false)) {
+    return state.SkipWithError("no memory");
+  }
+  const std::vector<double> start(s.m_pParams.Data(), s.m_pParams.Data() + s.m_nParams);
+  CSecondOrderStep step(&BuildQuasiHessian, &Error);
+  double attempts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(start.begin(), start.end(), s.m_pParams.Data());
+    UnpackParams(s);
+    step.Prepare(s);
+    CDoubleArray history;
+    history.Add(ComputeError(s));
+    history.Add(0.0);
+    state.ResumeTiming();
+    step.Iterate(s, history, 1);
+    // mu starts at 0.01 and moves tenfold per attempt: the attempts follow from its end value.
+    const double mu = step.Mu();
+    attempts += mu < 0.01 ? 1 : 1 + std::max(0.0, std::round(std::log10(mu / 0.01)));
+  }
+  step.Finish();
+  state.counters["attempts"] = attempts / double(state.iterations());
+}
+
+// A whole Error Correction run from no units to kGrowthUnits, kGrowthIterations iterations each.
+void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
+  UseEngineThreads(allCores);
+  CHeadlessHost host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CBenchRunWindow window;
+    CSharedState& s = window.s;
+    if (!MakeBenchNetwork(s, kRunPatterns, kRunInputs, 0, false)) {
+      return state.SkipWithError("no memory");
+    }
+    // A smooth surface that the growing network can fit; random targets drive widths to zero.
+    for (std::uint32_t p = 0; p < kRunPatterns; ++p) {
+      const double* x = s.m_pInputs.Data() + std::size_t{p} * kRunInputs;
+      s.m_pTargets[p] = std::sin(3.0 * x[0]) * std::cos(2.0 * x[1]);
+    }
+    s.m_nAlgorithm = 2;
+    s.m_nMaxUnits = kGrowthUnits;
+    s.m_nIterations = kGrowthIterations;
+    s.m_dDesiredError = 0.0;
+    s.m_bRunning = 1;
+    state.ResumeTiming();
+    ErrorCorrectionThread(window);
+    if (!window.Completed() || s.m_nUnits != kGrowthUnits) {
+      return state.SkipWithError("the run did not grow to its budget");
+    }
+  }
+}
+
+// What the machine's cores give together: every thread runs the same fixed amount of the tile
+// kernel on its own data in the first-level cache, so on ideal cores the time with all threads
+// equals the time with one. The speed-up it allows is cores x (time of one) / (time of all).
+void MachineCeilingBench(benchmark::State& state, bool allCores) {
+  UseEngineThreads(allCores);
+  constexpr std::size_t kDepth = 256;
+  constexpr int kCalls = 20000;
+  const unsigned threads = allCores ? Cores() : 1;
+  std::vector<std::vector<double>> work(threads);
+  for (std::vector<double>& w : work) w.assign(kDepth * (kTileRows + kTileColumns) + 64, 0.001);
+  for (auto _ : state) {
+    ParallelFor(threads, [&](std::size_t t) {
+      double* w = work[t].data();
+      double* tile = w + kDepth * (kTileRows + kTileColumns);
+      for (int i = 0; i < kCalls; ++i)
+        TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile, kTileColumns);
+    });
+    benchmark::DoNotOptimize(work[0].data());
+  }
+}
+
+// Keeps the real time per iteration of every run, by name, for the closing tables; with
+// --benchmark_repetitions the best repetition, since other work on the machine only slows runs.
 class CTableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) {
-        m_seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-      }
+      if (run.error_occurred || run.iterations == 0 || run.run_type == Run::RT_Aggregate) continue;
+      const double seconds = run.real_accumulated_time / double(run.iterations);
+      const auto [entry, added] = m_seconds.emplace(run.run_name.function_name, seconds);
+      if (!added) entry->second = std::min(entry->second, seconds);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -146,11 +262,22 @@ class CTableReporter : public benchmark::ConsoleReporter {
 
 void PrintRow(const CTableReporter& reporter, const char* kernel, const std::string& size,
               std::uint32_t M, const std::string& ours, const std::string& theirs) {
-  const double oursMs = reporter.Milliseconds(ours);
-  const double theirsMs = reporter.Milliseconds(theirs);
-  if (oursMs < 0 || theirsMs < 0) return;
-  std::printf("%-26s %-22s %5u %12.3f %12.3f %8.2f\n", kernel, size.c_str(), M, oursMs, theirsMs,
-              oursMs / theirsMs);
+  for (bool allCores : {false, true}) {
+    const std::string threads = std::string("/threads:") + ThreadsName(allCores);
+    const double oursMs = reporter.Milliseconds(ours + threads);
+    const double theirsMs = reporter.Milliseconds(theirs + threads);
+    if (oursMs < 0 || theirsMs < 0) continue;
+    std::printf("%-26s %-22s %5u %7s %12.3f %12.3f %8.2f\n", kernel, size.c_str(), M,
+                ThreadsName(allCores), oursMs, theirsMs, oursMs / theirsMs);
+  }
+}
+
+void PrintScalingRow(const CTableReporter& reporter, const std::string& name) {
+  const double one = reporter.Milliseconds(name + "/threads:1");
+  const double all = reporter.Milliseconds(name + "/threads:all");
+  if (one < 0 || all < 0) return;
+  std::printf("%-40s %12.3f %12.3f %9.2f %9.2f\n", name.c_str(), one, all, one / all,
+              one / all / Cores());
 }
 
 // Large sizes take longer than kMinTime in one iteration and so run once.
@@ -162,37 +289,68 @@ void Register(const std::string& name, Args&&... args) {
       ->Unit(benchmark::kMillisecond);
 }
 
+std::string Threads(bool allCores) { return std::string("/threads:") + ThreadsName(allCores); }
+
+// Engine runs first, then OpenBLAS on one thread, then OpenBLAS on all cores (see
+// UseBlasThreads); the training work runs before anything else.
 void RegisterAll() {
+  for (bool allCores : {false, true})
+    Register(std::string("MachineCeiling") + Threads(allCores), MachineCeilingBench, allCores);
+  for (bool allCores : {false, true}) {
+    for (std::uint32_t H : kIterationUnits) {
+      Register("SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H) + Threads(allCores),
+               SecondOrderIterationBench, H, allCores);
+    }
+    Register("ErrorCorrectionTo30Units/P:10000/N:2" + Threads(allCores), ErrorCorrectionBench,
+             allCores);
+  }
   for (std::uint32_t P : kPatterns) {
     for (std::uint32_t N : kInputs) {
-      for (std::uint32_t H : kUnits) {
-        const std::string size = SizeName(P, N, H);
-        Register("ComputeError/" + size, ComputeErrorBench, P, N, H);
-        for (bool withInWeights : {false, true}) {
-          const std::string layout = Layout(withInWeights);
-          Register("QuasiHessian" + layout + "/Engine/" + size, EngineQuasiHessianBench, P, N, H,
-                   withInWeights);
-          Register("QuasiHessian" + layout + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N,
-                   H, withInWeights);
-        }
-      }
+      for (std::uint32_t H : kUnits)
+        Register("ComputeError/" + SizeName(P, N, H), ComputeErrorBench, P, N, H);
     }
   }
-  for (std::uint32_t N : kInputs) {
-    for (std::uint32_t H : kUnits) {
-      for (bool withInWeights : {false, true}) {
-        const std::string name = std::string("Inverse") + Layout(withInWeights);
-        const std::string size = "N:" + std::to_string(N) + "/H:" + std::to_string(H);
-        Register(name + "/Engine/" + size, EngineInverseBench, N, H, withInWeights);
-        Register(name + "/LAPACK/" + size, LapackInverseBench, N, H, withInWeights);
+  for (int pass = 0; pass < 3; ++pass) {
+    const bool engine = pass == 0;
+    for (bool allCores : {false, true}) {
+      if (pass == 1 && allCores) continue;
+      if (pass == 2 && !allCores) continue;
+      for (std::uint32_t P : kPatterns) {
+        for (std::uint32_t N : kInputs) {
+          for (std::uint32_t H : kUnits) {
+            const std::string size = SizeName(P, N, H) + Threads(allCores);
+            for (bool withInWeights : {false, true}) {
+              const std::string name = std::string("QuasiHessian") + Layout(withInWeights);
+              if (engine)
+                Register(name + "/Engine/" + size, EngineQuasiHessianBench, P, N, H, withInWeights,
+                         allCores);
+              else
+                Register(name + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N, H,
+                         withInWeights, allCores);
+            }
+          }
+        }
+      }
+      for (std::uint32_t N : kInputs) {
+        for (std::uint32_t H : kUnits) {
+          const std::string size =
+              "N:" + std::to_string(N) + "/H:" + std::to_string(H) + Threads(allCores);
+          for (bool withInWeights : {false, true}) {
+            const std::string name = std::string("Inverse") + Layout(withInWeights);
+            if (engine)
+              Register(name + "/Engine/" + size, EngineInverseBench, N, H, withInWeights, allCores);
+            else
+              Register(name + "/LAPACK/" + size, LapackInverseBench, N, H, withInWeights, allCores);
+          }
+        }
       }
     }
   }
 }
 
-void PrintTable(const CTableReporter& reporter) {
-  std::printf("\n%-26s %-22s %5s %12s %12s %8s\n", "kernel", "size", "M", "ours ms", "OpenBLAS ms",
-              "ratio");
+void PrintTables(const CTableReporter& reporter) {
+  std::printf("\n%-26s %-22s %5s %7s %12s %12s %8s\n", "kernel", "size", "M", "threads", "ours ms",
+              "OpenBLAS ms", "ratio");
   for (bool withInWeights : {false, true}) {
     const std::string layout = Layout(withInWeights);
     const char* kernel = withInWeights ? "BuildQuasiHessianImproved" : "BuildQuasiHessian";
@@ -218,18 +376,29 @@ void PrintTable(const CTableReporter& reporter) {
       }
     }
   }
+  std::printf("\n%-40s %12s %12s %9s %9s   (%u cores)\n", "training work", "1 thread ms", "all ms",
+              "speed-up", "per core", Cores());
+  const double one = reporter.Milliseconds("MachineCeiling/threads:1");
+  const double all = reporter.Milliseconds("MachineCeiling/threads:all");
+  if (one > 0 && all > 0) {
+    std::printf("%-40s %12.3f %12.3f %9.2f %9.2f   (same work on every thread)\n",
+                "machine ceiling: tile kernel per thread", one, all, Cores() * one / all,
+                one / all);
+  }
+  for (std::uint32_t H : kIterationUnits)
+    PrintScalingRow(reporter, "SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H));
+  PrintScalingRow(reporter, "ErrorCorrectionTo30Units/P:10000/N:2");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseOneOpenBlasThread();
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CTableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter);
+  PrintTables(reporter);
   benchmark::Shutdown();
   return 0;
 }

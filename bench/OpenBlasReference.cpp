@@ -42,4 +42,4 @@ void LapackInverse(double* a, int n, std::vector<int>& ipiv) {
   LAPACKE_dgetri(LAPACK_COL_MAJOR, n, a, n, ipiv.data());
 }
 
-void UseOneOpenBlasThread() { openblas_set_num_threads(1); }
+void UseOpenBlasThreads(int count) { openblas_set_num_threads(count); }

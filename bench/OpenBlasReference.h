@@ -1,5 +1,5 @@
 #pragma once
-// The machine's limit for the engine's work, on one OpenBLAS thread: the Jacobian of all
+// The machine's limit for the engine's work, on OpenBLAS: the Jacobian of all
 // patterns formed explicitly and reduced by dsyrk (upper triangle of J^T J) and dgemv (J^T e),
 // and the inverse by LAPACK's dgetrf and dgetri. Used by the benchmarks only.
 
@@ -24,5 +24,6 @@ void OpenBlasQuasiHessian(const CSharedState& s, bool withInWeights, CExplicitJa
 // Inverts the n x n matrix in place with LAPACKE dgetrf and dgetri; ipiv holds n pivots.
 void LapackInverse(double* a, int n, std::vector<int>& ipiv);
 
-// One thread, so that the comparison is with the single-threaded engine.
-void UseOneOpenBlasThread();
+// The threads OpenBLAS uses from now on: one, or as many as the engine, for a comparison on the
+// same cores.
+void UseOpenBlasThreads(int count);

@@ -18,8 +18,9 @@ bool InvertHessian(CSharedState& s) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return LUdcmp(s.m_pHessian.Data(), M, perm.data()) &&
-         LUInverse(s.m_pHessian.Data(), M, perm.data(), s.m_pHessianInv.Data());
+  return LUdcmp(s.m_pHessian.Data(), M, perm.data(), &s.m_bCancelKernels) &&
+         LUInverse(s.m_pHessian.Data(), M, perm.data(), s.m_pHessianInv.Data(),
+                   &s.m_bCancelKernels);
 }
 
 bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double mu) {

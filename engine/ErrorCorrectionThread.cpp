@@ -88,6 +88,9 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
                           [&window](const std::string& m) { window.PostError(m); });
       if (error < s.m_dDesiredError.load()) break;
     }
+  } catch (const CTrainingCancelled&) {
+    step.Finish();
+    return Cancelled(window);
   } catch (const CSingularMatrixError& e) {
     step.Finish();
     return Abort(window, e.what());

@@ -1,9 +1,12 @@
 #include "engine/Evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Preconditions.h"
+#include "engine/ThreadPool.h"
 
 namespace {
 
@@ -39,18 +42,34 @@ double PatternOutput(const CSharedState& s, const double* __restrict x) {
   return y;
 }
 
-// Shared loop of the two error functions; outputs is null when the outputs are not kept.
-double SumSquareError(const CSharedState& s, double* __restrict outputs) {
-  const std::uint32_t P = s.m_nPatterns;
-  const std::uint32_t N = s.m_nInputs;
-  const double* __restrict x = s.m_pInputs.Data();
-  const double* __restrict t = s.m_pTargets.Data();
+// Patterns whose outputs are computed in parallel before their squared errors are summed, and
+// the patterns of one task. Memory is one chunk of squares, whatever the number of patterns.
+constexpr std::size_t kChunkPatterns = 8192;
+constexpr std::size_t kTaskPatterns = 256;
+
+// Shared loop of the two error functions; outputs is null when the outputs are not kept. The
+// outputs of a chunk are computed on the engine's threads; the squares are then summed on this
+// thread in pattern order, so the sum has the same bits on any number of threads.
+double SumSquareError(const CSharedState& s, double* outputs) {
+  const std::size_t P = s.m_nPatterns;
+  const std::size_t N = s.m_nInputs;
+  const double* x = s.m_pInputs.Data();
+  const double* t = s.m_pTargets.Data();
+  std::vector<double> squares(std::min(P, kChunkPatterns));
   double sum = 0.0;
-  for (std::uint32_t p = 0; p < P; ++p) {
-    const double y = PatternOutput(s, x + std::size_t{p} * N);
-    if (outputs) outputs[p] = y;
-    const double diff = y - t[p];
-    sum += diff * diff;
+  for (std::size_t p0 = 0; p0 < P; p0 += kChunkPatterns) {
+    const std::size_t count = std::min(kChunkPatterns, P - p0);
+    ParallelFor((count + kTaskPatterns - 1) / kTaskPatterns, [&](std::size_t task) {
+      const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
+      for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
+        const std::size_t p = p0 + b;
+        const double y = PatternOutput(s, x + p * N);
+        if (outputs) outputs[p] = y;
+        const double diff = y - t[p];
+        squares[b] = diff * diff;
+      }
+    });
+    for (std::size_t b = 0; b < count; ++b) sum += squares[b];
   }
   return sum / static_cast<double>(P);
 }

@@ -18,10 +18,13 @@ bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
   RequireSize(s.m_pOutWeights, std::uint64_t{H} + 1, 1, "m_pOutWeights");
   const std::optional<CParamLayout> layout = ParamLayout(withInWeights, H, N, 1);
   if (!layout) return false;
-  if (!m_differences.Allocate(std::size_t{H} * N) || !m_distances.Allocate(H) ||
-      !m_activations.Allocate(H)) {
-    return false;
-  }
+  constexpr std::size_t kLine = 8;  // doubles per cache line
+  const std::size_t differences = std::size_t{H} * N + kLine;
+  const std::size_t lists = std::size_t{H} + kLine;
+  if (!m_scratch.Allocate(kLine + differences + 2 * lists)) return false;
+  m_differences = m_scratch.Data() + kLine;
+  m_distances = m_differences + differences;
+  m_activations = m_distances + lists;
   m_state = &s;
   m_withInWeights = withInWeights;
   m_length = layout->count;
@@ -39,9 +42,9 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
   const double* __restrict c = s.m_pCenters.Data();
   const double* __restrict sigma = s.m_pWidths.Data();
   const double* __restrict w = s.m_pOutWeights.Data();
-  double* __restrict diff = m_differences.Data();
-  double* __restrict dist = m_distances.Data();
-  double* __restrict phi = m_activations.Data();
+  double* __restrict diff = m_differences;
+  double* __restrict dist = m_distances;
+  double* __restrict phi = m_activations;
 
   double y = w[0];
   for (std::size_t h = 0; h < H; ++h) {

@@ -30,7 +30,10 @@ class CJacobianRow {
   std::uint32_t m_length = 0;
   std::uint32_t m_inWeightsAt = 0;
   std::uint32_t m_centersAt = 0;
-  COwnedArray m_differences;  // d(h, n) = v(h, n) x(n) - c(h, n), H x N
-  COwnedArray m_distances;    // D(h), H
-  COwnedArray m_activations;  // phi(h), H
+  // One block for the three lists, with a cache line of margin at each end and between them:
+  // the builders of the engine's threads write their lists at the same time.
+  COwnedArray m_scratch;
+  double* m_differences = nullptr;  // d(h, n) = v(h, n) x(n) - c(h, n), H x N
+  double* m_distances = nullptr;    // D(h), H
+  double* m_activations = nullptr;  // phi(h), H
 };

@@ -2,28 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "engine/Scratch.h"
+#include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
+#include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
 
 CSingularMatrixError::CSingularMatrixError() : std::runtime_error("Singular matrix in LUdcmp") {}
 
-bool LUdcmp(double* a, std::size_t n, std::size_t* perm) {
-  COwnedArray scales;
-  if (!scales.Allocate(n)) return false;
-  double* scale = scales.Data();
-  // Every row is scaled before the first elimination, so a zero row fails on an untouched matrix.
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = a + i * n;
-    double big = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const double magnitude = std::fabs(row[k]);
-      if (magnitude > big) big = magnitude;
-    }
-    if (big == 0.0) throw CSingularMatrixError();
-    scale[i] = 1.0 / big;
-  }
+namespace {
 
-  for (std::size_t k = 0; k < n; ++k) {
+// Pivot columns eliminated together: their updates of the columns to the right are applied
+// after the panel, through the tile kernel, in the same pivot order as the plain elimination.
+// The panel itself is eliminated on one thread, so it is kept narrow.
+constexpr std::size_t kPanel = 32;
+// Trailing columns one task of the update takes (four tile panels).
+constexpr std::size_t kUpdateColumns = 4 * kTileColumns;
+
+void ThrowIfSet(const std::atomic<std::uint8_t>* cancel) {
+  if (cancel && cancel->load(std::memory_order_relaxed)) throw CTrainingCancelled();
+}
+
+// Row-scaled pivoting and elimination of columns [k0, k1) restricted to those columns: every
+// a(i, j) with j in the panel gets the updates of the panel's pivots in order, as in the plain
+// elimination; the columns to the right wait for ApplyPanel. Rows are swapped whole.
+void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, double* scale,
+                 std::size_t* perm) {
+  for (std::size_t k = k0; k < k1; ++k) {
     double big = 0.0;
     std::size_t pivot = k;
     for (std::size_t i = k; i < n; ++i) {
@@ -44,16 +52,119 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm) {
       double* __restrict rowI = a + i * n;
       const double factor = rowI[k] / rowK[k];
       rowI[k] = factor;
-      for (std::size_t j = k + 1; j < n; ++j) rowI[j] -= factor * rowK[j];
+      for (std::size_t j = k + 1; j < k1; ++j) rowI[j] -= factor * rowK[j];
     }
+  }
+}
+
+// The multipliers a(i, k) of rows [k1, n) and panel columns [k0, k1), packed per four rows for
+// the tile kernel (rows past n stay zero). A copy of n x kPanel values: cheaper on one thread
+// than the start of a parallel loop.
+void PackMultipliers(const double* a, std::size_t n, std::size_t k0, std::size_t k1,
+                     double* packed) {
+  const std::size_t depth = k1 - k0;
+  const std::size_t tiles = (n - k1 + kTileRows - 1) / kTileRows;
+  for (std::size_t t = 0; t < tiles; ++t) {
+    double* out = packed + t * depth * kTileRows;
+    std::fill_n(out, depth * kTileRows, 0.0);
+    const std::size_t rows = std::min(kTileRows, n - k1 - t * kTileRows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const double* row = a + (k1 + t * kTileRows + r) * n + k0;
+      for (std::size_t b = 0; b < depth; ++b) out[b * kTileRows + r] = row[b];
+    }
+  }
+}
+
+// Columns [c0, c1) right of the panel: first the panel rows (each row k takes the updates of
+// the pivots k0 .. k-1 in order), then every row below through the tile kernel, each element
+// taking the panel's pivots in order.
+void ApplyPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, const double* left,
+                std::size_t c0, std::size_t c1, double* right) {
+  const std::size_t depth = k1 - k0;
+  for (std::size_t k = k0 + 1; k < k1; ++k) {
+    double* __restrict rowK = a + k * n;
+    for (std::size_t m = k0; m < k; ++m) {
+      const double factor = rowK[m];
+      const double* __restrict rowM = a + m * n;
+      for (std::size_t j = c0; j < c1; ++j) rowK[j] -= factor * rowM[j];
+    }
+  }
+  const std::size_t panels = (c1 - c0 + kTileColumns - 1) / kTileColumns;
+  std::fill_n(right, panels * depth * kTileColumns, 0.0);
+  for (std::size_t b = 0; b < depth; ++b) {
+    const double* row = a + (k0 + b) * n;
+    for (std::size_t j = c0; j < c1; ++j) {
+      const std::size_t q = (j - c0) / kTileColumns;
+      right[(q * depth + b) * kTileColumns + (j - c0) % kTileColumns] = row[j];
+    }
+  }
+  double tile[kTileRows * kTileColumns];
+  for (std::size_t i0 = k1, t = 0; i0 < n; i0 += kTileRows, ++t) {
+    const std::size_t rows = std::min(kTileRows, n - i0);
+    for (std::size_t q = 0; q < panels; ++q) {
+      const std::size_t j0 = c0 + q * kTileColumns;
+      const std::size_t columns = std::min(kTileColumns, c1 - j0);
+      const double* l = left + t * depth * kTileRows;
+      const double* u = right + q * depth * kTileColumns;
+      if (rows == kTileRows && columns == kTileColumns) {
+        TileSubtractProducts(l, u, depth, a + i0 * n + j0, n);
+        continue;
+      }
+      // An edge tile goes through a full-size copy.
+      std::fill_n(tile, kTileRows * kTileColumns, 0.0);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(a + (i0 + r) * n + j0, columns, tile + r * kTileColumns);
+      TileSubtractProducts(l, u, depth, tile, kTileColumns);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(tile + r * kTileColumns, columns, a + (i0 + r) * n + j0);
+    }
+  }
+}
+
+}  // namespace
+
+bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
+
+bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::uint8_t>* cancel) {
+  // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
+  thread_local CScratch scratch;
+  const std::size_t updateTasks = (n + kUpdateColumns - 1) / kUpdateColumns;
+  const std::size_t leftSize = (n / kTileRows + 1) * kTileRows * kPanel;
+  const std::size_t rightSize = kUpdateColumns * kPanel;
+  double* work = scratch.Get(n + leftSize + updateTasks * rightSize);
+  if (!work) return false;
+  double* scale = work;
+  double* left = work + n;
+  double* rights = left + leftSize;
+  // Every row is scaled before the first elimination, so a zero row fails on an untouched matrix.
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* row = a + i * n;
+    double big = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double magnitude = std::fabs(row[k]);
+      if (magnitude > big) big = magnitude;
+    }
+    if (big == 0.0) throw CSingularMatrixError();
+    scale[i] = 1.0 / big;
+  }
+
+  for (std::size_t k0 = 0; k0 < n; k0 += kPanel) {
+    ThrowIfSet(cancel);
+    const std::size_t k1 = std::min(n, k0 + kPanel);
+    FactorPanel(a, n, k0, k1, scale, perm);
+    if (k1 == n) break;
+    PackMultipliers(a, n, k0, k1, left);
+    const std::size_t tasks = (n - k1 + kUpdateColumns - 1) / kUpdateColumns;
+    ParallelFor(tasks, [&](std::size_t task) {
+      const std::size_t c0 = k1 + task * kUpdateColumns;
+      ApplyPanel(a, n, k0, k1, left, c0, std::min(n, c0 + kUpdateColumns),
+                 rights + task * rightSize);
+    });
   }
   return true;
 }
 
 namespace {
-
-// Right-hand sides whose back substitution shares one pass over the factors.
-constexpr std::size_t kColumns = 8;
 
 // Forward substitution in place on x, which holds the right-hand side.
 void ForwardSubstitute(const double* a, std::size_t n, const std::size_t* perm, double* x) {
@@ -83,91 +194,10 @@ void BackSubstitute(const double* a, std::size_t n, double* x) {
   }
 }
 
-// ForwardSubstitute for kColumns vectors interleaved as x[i * kColumns + c]. Each vector keeps
-// its own start (lo[c], n while it has met no non-zero); rows are read once for all vectors, in
-// a masked stretch from the earliest start and an unmasked one once every vector has started.
-void ForwardSubstituteBlock(const double* a, std::size_t n, const std::size_t* perm,
-                            double* __restrict x) {
-  std::size_t lo[kColumns];
-  std::fill_n(lo, kColumns, n);
-  std::size_t earliest = n;  // smallest lo
-  std::size_t latest = n;    // largest lo, n until every vector has started
-  for (std::size_t i = 0; i < n; ++i) {
-    double* __restrict xi = x + i * kColumns;
-    double* __restrict xq = x + perm[i] * kColumns;
-    double sum[kColumns];
-    for (std::size_t c = 0; c < kColumns; ++c) sum[c] = xq[c];
-    for (std::size_t c = 0; c < kColumns; ++c) xq[c] = xi[c];
-    const double* __restrict row = a + i * n;
-    const std::size_t allStarted = std::min(latest, i);
-    for (std::size_t j = earliest; j < allStarted; ++j) {
-      for (std::size_t c = 0; c < kColumns; ++c) {
-        if (j >= lo[c]) sum[c] -= row[j] * x[j * kColumns + c];
-      }
-    }
-    for (std::size_t j = std::max(earliest, allStarted); j < i; ++j) {
-      const double aij = row[j];
-      const double* __restrict xj = x + j * kColumns;
-      for (std::size_t c = 0; c < kColumns; ++c) sum[c] -= aij * xj[c];
-    }
-    bool started = false;
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      if (lo[c] == n && sum[c] != 0.0) {
-        lo[c] = i;
-        started = true;
-      }
-      xi[c] = sum[c];
-    }
-    if (started) {
-      earliest = *std::min_element(lo, lo + kColumns);
-      latest = *std::max_element(lo, lo + kColumns);
-    }
-  }
-}
-
-// BackSubstitute for kColumns vectors interleaved as x[i * kColumns + c]: each row of the
-// factors is read once for all of them, and every vector's sum runs over j in the same order.
-void BackSubstituteBlock(const double* a, std::size_t n, double* __restrict x) {
-  for (std::size_t i = n; i-- > 0;) {
-    const double* __restrict row = a + i * n;
-    double sum[kColumns];
-    for (std::size_t c = 0; c < kColumns; ++c) sum[c] = x[i * kColumns + c];
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const double aij = row[j];
-      const double* __restrict xj = x + j * kColumns;
-      for (std::size_t c = 0; c < kColumns; ++c) sum[c] -= aij * xj[c];
-    }
-    for (std::size_t c = 0; c < kColumns; ++c) x[i * kColumns + c] = sum[c] / row[i];
-  }
-}
-
 }  // namespace
 
 void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const double* b, double* x) {
   for (std::size_t i = 0; i < n; ++i) x[i] = b[i];
   ForwardSubstitute(a, n, perm, x);
   BackSubstitute(a, n, x);
-}
-
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {
-  COwnedArray scratch;
-  if (!scratch.Allocate(n * kColumns)) return false;
-  double* x = scratch.Data();
-  std::size_t first = 0;
-  for (; n - first >= kColumns; first += kColumns) {
-    std::fill_n(x, n * kColumns, 0.0);
-    for (std::size_t c = 0; c < kColumns; ++c) x[(first + c) * kColumns + c] = 1.0;
-    ForwardSubstituteBlock(a, n, perm, x);
-    BackSubstituteBlock(a, n, x);
-    for (std::size_t i = 0; i < n; ++i)
-      std::copy_n(x + i * kColumns, kColumns, inv + i * n + first);
-  }
-  for (; first < n; ++first) {
-    std::fill_n(x, n, 0.0);
-    x[first] = 1.0;
-    ForwardSubstitute(a, n, perm, x);
-    BackSubstitute(a, n, x);
-    for (std::size_t i = 0; i < n; ++i) inv[i * n + first] = x[i];
-  }
-  return true;
 }

@@ -1,47 +1,203 @@
 #include "engine/QuasiHessian.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/JacobianRow.h"
 #include "engine/Preconditions.h"
+#include "engine/Scratch.h"
+#include "engine/ThreadPool.h"
+#include "engine/TileKernel.h"
+#include "engine/TrainingStep.h"
 
 namespace {
 
-// Patterns whose rows are added to Q in one sweep over the triangle. Each element still gets
-// its products one pattern at a time, in pattern order, so the sums are those of a sweep per
-// pattern; the sweep only loads and stores Q once per block instead of once per pattern.
-constexpr std::size_t kBlock = 8;
+// Patterns whose rows are added to a tile of Q between one load and one store of the tile: the
+// packed panels of this many rows stay in the first-level cache.
+constexpr std::size_t kDepth = 256;
+// Rows formed by one task; each task owns its row builder.
+constexpr std::size_t kPatternsPerTask = 16;
 
-// Q(i, k) += j_b(i) j_b(k) for k >= i and b = 0 .. B-1 in order, j_b at rows + b * M.
-template <std::size_t B>
-void AddRowProductsUpper(const double* __restrict rows, std::size_t M, double* __restrict Q) {
-  for (std::size_t i = 0; i < M; ++i) {
-    double ji[B];
-    for (std::size_t b = 0; b < B; ++b) ji[b] = rows[b * M + i];
-    double* __restrict q = Q + i * M;
-    for (std::size_t k = i; k < M; ++k) {
-      double sum = q[k];
-      for (std::size_t b = 0; b < B; ++b) sum += ji[b] * rows[b * M + k];
-      q[k] = sum;
+// Patterns of one block of rows: small matrices take several kDepth steps per block, so that
+// each parallel loop has enough work. Memory is two blocks (packed for both sides of the tile
+// kernel) whatever the number of patterns.
+std::size_t BlockPatterns(std::size_t M) {
+  return M <= 256 ? 4 * kDepth : M <= 512 ? 2 * kDepth : kDepth;
+}
+// Row tiles and column panels that one task of the product phase takes.
+constexpr std::size_t kRowTilesPerTask = 4;
+constexpr std::size_t kPanelsPerTask = 4;
+
+std::size_t Groups(std::size_t count, std::size_t width) { return (count + width - 1) / width; }
+
+// Doubles per cache line. The row tasks write neighbouring stretches of the blocks at the same
+// time; with the blocks aligned to a line, kPatternsPerTask rows end on a line boundary.
+constexpr std::size_t kLine = 8;
+
+double* AlignedToLine(double* p) {
+  if (!p) return nullptr;
+  const std::uintptr_t mask = kLine * sizeof(double) - 1;
+  return reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(p) + mask) & ~mask);
+}
+
+// One block of Jacobian rows packed for the tile kernel: `left` holds, per group of four
+// positions, Patterns() rows of four values; `right` likewise per group of eight. Positions
+// past M hold whatever the memory held (zeros, or rows of an earlier call): their lanes of the
+// edge tiles are never stored and no other lane reads them, so edge tiles need no special kernel.
+class CRowBlock {
+ public:
+  // Lays the block out in `memory`; false when it cannot hold it.
+  bool Allocate(std::size_t M, std::size_t patterns, CScratch& memory) {
+    m_M = M;
+    m_patterns = patterns;
+    m_leftGroups = Groups(M, kTileRows);
+    m_rightGroups = Groups(M, kTileColumns);
+    const std::size_t leftSize = m_leftGroups * patterns * kTileRows;
+    const std::size_t rightSize = m_rightGroups * patterns * kTileColumns;
+    double* values = AlignedToLine(memory.Get(leftSize + rightSize + patterns + kLine));
+    if (!values) return false;
+    m_left = values;
+    m_right = values + leftSize;
+    m_errors = m_right + rightSize;
+    return true;
+  }
+
+  // Stores row b of the block (M values) and its error.
+  void Put(std::size_t b, const double* row, double e) {
+    Scatter(row, b, kTileRows, m_left);
+    Scatter(row, b, kTileColumns, m_right);
+    m_errors[b] = e;
+  }
+
+  // Panels from row b of the block on.
+  const double* Left(std::size_t group, std::size_t b) const {
+    return m_left + (group * m_patterns + b) * kTileRows;
+  }
+  const double* Right(std::size_t group, std::size_t b) const {
+    return m_right + (group * m_patterns + b) * kTileColumns;
+  }
+  std::size_t Patterns() const { return m_patterns; }
+  const double* Errors() const { return m_errors; }
+  std::size_t LeftGroups() const { return m_leftGroups; }
+  std::size_t RightGroups() const { return m_rightGroups; }
+
+ private:
+  // Row b into panels of `width` positions, each panel Patterns() rows of `width` values.
+  void Scatter(const double* row, std::size_t b, std::size_t width, double* panels) const {
+    for (std::size_t i0 = 0; i0 < m_M; i0 += width) {
+      double* out = panels + (i0 / width * m_patterns + b) * width;
+      const std::size_t count = std::min(width, m_M - i0);
+      for (std::size_t c = 0; c < count; ++c) out[c] = row[i0 + c];
+    }
+  }
+
+  std::size_t m_M = 0;
+  std::size_t m_patterns = 0;
+  std::size_t m_leftGroups = 0;
+  std::size_t m_rightGroups = 0;
+  double* m_left = nullptr;
+  double* m_right = nullptr;
+  double* m_errors = nullptr;
+};
+
+// A piece of the product phase: row tiles [firstRow, lastRow) against column panels
+// [firstPanel, lastPanel), so that each packed panel is used by several tiles while it is in
+// cache. The pieces of the first row tiles, which together span every panel, also take the
+// panels' gradient entries.
+struct CProductTask {
+  std::size_t firstRow;
+  std::size_t lastRow;
+  std::size_t firstPanel;
+  std::size_t lastPanel;
+};
+
+// Q(i, k) += j_b(i) j_b(k) over the block's rows [b0, b1), in row order, for the task's tiles.
+void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
+                    const CProductTask& task, std::size_t M, double* Q, double* tile) {
+  for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel) {
+    const std::size_t k0 = panel * kTileColumns;
+    const std::size_t columns = std::min(kTileColumns, M - k0);
+    const std::size_t lastRow = std::min(task.lastRow, (k0 + columns - 1) / kTileRows + 1);
+    for (std::size_t rowTile = task.firstRow; rowTile < lastRow; ++rowTile) {
+      const std::size_t i0 = rowTile * kTileRows;
+      const std::size_t rows = std::min(kTileRows, M - i0);
+      const double* left = block.Left(rowTile, b0);
+      const double* right = block.Right(panel, b0);
+      if (rows == kTileRows && columns == kTileColumns) {
+        TileAddProducts(left, right, b1 - b0, Q + i0 * M + k0, M);
+        continue;
+      }
+      // An edge tile goes through a full-size copy.
+      std::fill_n(tile, kTileRows * kTileColumns, 0.0);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(Q + (i0 + r) * M + k0, columns, tile + r * kTileColumns);
+      TileAddProducts(left, right, b1 - b0, tile, kTileColumns);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
     }
   }
 }
 
-void MirrorUpperToLower(std::size_t M, double* Q) {
-  for (std::size_t i = 1; i < M; ++i) {
-    for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
+// Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the task's tiles on
+// or above the diagonal. Lower parts of the tiles on the diagonal are summed too and later
+// overwritten by the mirror.
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTask& task,
+                     std::size_t M, double* Q) {
+  double tile[kTileRows * kTileColumns];
+  for (std::size_t b0 = 0; b0 < depth; b0 += kDepth) {
+    AddRowsToTiles(block, b0, std::min(depth, b0 + kDepth), task, M, Q, tile);
   }
 }
 
+// g(i) += e_b j_b(i) over the block's rows in order, for the positions of column panel `panel`.
+void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t panel, std::size_t M,
+                        double* g) {
+  const std::size_t k0 = panel * kTileColumns;
+  const std::size_t columns = std::min(kTileColumns, M - k0);
+  const double* right = block.Right(panel, 0);
+  const double* e = block.Errors();
+  for (std::size_t c = 0; c < columns; ++c) {
+    double sum = g[k0 + c];
+    for (std::size_t b = 0; b < depth; ++b) sum += e[b] * right[b * kTileColumns + c];
+    g[k0 + c] = sum;
+  }
+}
+
+// Pieces covering the tiles on and above the diagonal, the longest rows first so that the
+// dynamic share-out ends evenly. Without the quasi-Hessian only the gradient pieces remain.
+std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian) {
+  std::vector<CProductTask> tasks;
+  const std::size_t panels = block.RightGroups();
+  const std::size_t rowTiles = withHessian ? block.LeftGroups() : 1;
+  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
+    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
+    for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
+         first += kPanelsPerTask)
+      tasks.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
+  }
+  return tasks;
+}
+
+void MirrorUpperToLower(std::size_t M, double* Q) {
+  constexpr std::size_t kRowsPerTask = 32;
+  ParallelFor(Groups(M, kRowsPerTask), [M, Q](std::size_t task) {
+    const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
+    for (std::size_t i = std::max<std::size_t>(1, task * kRowsPerTask); i < end; ++i) {
+      for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
+    }
+  });
+}
+
 bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
-  CJacobianRow row;
-  if (!row.Prepare(s, withInWeights)) return false;
-  const std::size_t M = row.Length();
+  CJacobianRow layout;
+  if (!layout.Prepare(s, withInWeights)) return false;
+  const std::size_t M = layout.Length();
   Require(M == s.m_nParams, "m_nParams does not match the layout of this builder");
 
   if (!s.m_pGradient.Allocate(M)) return false;
-  double* __restrict Q = nullptr;
+  double* Q = nullptr;
   if (withHessian) {
     s.m_pHessian.Release();
     s.m_pHessianInv.Release();
@@ -51,27 +207,62 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
       return false;
     }
     Q = s.m_pHessian.Data();
+    // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
+    // faults of many threads at once queue on the kernel's page-table lock (the inverse is
+    // written by all threads later).
+    std::fill_n(Q, square, 0.0);
+    std::fill_n(s.m_pHessianInv.Data(), square, 0.0);
   }
 
-  COwnedArray block;
-  if (!block.Allocate((Q ? kBlock : 1) * M)) return false;
-  double* __restrict rows = block.Data();
-  double* __restrict g = s.m_pGradient.Data();
-  const std::uint32_t P = s.m_nPatterns;
-  std::uint32_t p = 0;
-  if (Q) {
-    for (; P - p >= kBlock; p += kBlock) {
-      for (std::size_t b = 0; b < kBlock; ++b) {
-        const double e = row.Build(p + static_cast<std::uint32_t>(b), rows + b * M);
-        for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[b * M + i];
-      }
-      AddRowProductsUpper<kBlock>(rows, M, Q);
-    }
+  // Two blocks: the engine's threads form the rows of the next block while they add the
+  // current one to Q, so one parallel loop per block does both.
+  const std::size_t patterns = BlockPatterns(M);
+  const std::size_t rowTasks = patterns / kPatternsPerTask;
+  // Kept by the calling thread between calls (see CScratch).
+  thread_local CScratch memory[3];
+  CRowBlock blocks[2];
+  // Each task's row on its own lines.
+  const std::size_t rowStride = Groups(M, kLine) * kLine + kLine;
+  double* rows = AlignedToLine(memory[2].Get(rowTasks * rowStride + kLine));
+  if (!blocks[0].Allocate(M, patterns, memory[0]) || !blocks[1].Allocate(M, patterns, memory[1]) ||
+      !rows) {
+    return false;
   }
-  for (; p < P; ++p) {
-    const double e = row.Build(p, rows);
-    for (std::size_t i = 0; i < M; ++i) g[i] += e * rows[i];
-    if (Q) AddRowProductsUpper<1>(rows, M, Q);
+  std::vector<CJacobianRow> builders(rowTasks);
+  for (CJacobianRow& builder : builders) {
+    if (!builder.Prepare(s, withInWeights)) return false;
+  }
+  const std::vector<CProductTask> tasks = ProductTasks(blocks[0], withHessian);
+  double* g = s.m_pGradient.Data();
+  const std::size_t P = s.m_nPatterns;
+  // Rows of the block starting at pattern p0 formed by row task `task`.
+  auto formRows = [&](CRowBlock& block, std::size_t p0, std::size_t task) {
+    double* row = rows + task * rowStride;
+    const std::size_t end = std::min(P - p0, (task + 1) * kPatternsPerTask);
+    for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
+      const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
+      block.Put(b, row, e);
+    }
+  };
+  auto rowTasksFrom = [&](std::size_t p0) {
+    return p0 < P ? Groups(std::min(patterns, P - p0), kPatternsPerTask) : 0;
+  };
+  ThrowIfCancelled(s);
+  ParallelFor(rowTasksFrom(0), [&](std::size_t task) { formRows(blocks[0], 0, task); });
+  for (std::size_t p0 = 0, current = 0; p0 < P; p0 += patterns, current ^= 1) {
+    ThrowIfCancelled(s);
+    const CRowBlock& block = blocks[current];
+    const std::size_t depth = std::min(patterns, P - p0);
+    const std::size_t next = p0 + patterns;
+    ParallelFor(tasks.size() + rowTasksFrom(next), [&](std::size_t index) {
+      if (index >= tasks.size()) return formRows(blocks[current ^ 1], next, index - tasks.size());
+      const CProductTask& task = tasks[index];
+      if (task.firstRow == 0) {
+        for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel)
+          AddBlockToGradient(block, depth, panel, M, g);
+      }
+      if (Q) AddBlockToTiles(block, depth, task, M, Q);
+    });
   }
   if (Q) MirrorUpperToLower(M, Q);
   return true;

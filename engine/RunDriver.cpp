@@ -31,6 +31,12 @@ unsigned Abort(CRunWindow& window, const std::string& text) {
   return 1;
 }
 
+unsigned Cancelled(CRunWindow& window) {
+  window.State().m_bRunning = 0;
+  window.RunEnded(RunEnd::Stopped);
+  return 1;
+}
+
 std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals); }
 
 }  // namespace run_parts
@@ -100,6 +106,9 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
         AppendResultBlock(s, resultPath, s.m_nUnits, performed, error, true,
                           [&window](const std::string& m) { window.PostError(m); });
     }
+  } catch (const CTrainingCancelled&) {
+    step.Finish();
+    return Cancelled(window);
   } catch (const CSingularMatrixError& e) {
     step.Finish();
     return Abort(window, e.what());

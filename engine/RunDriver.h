@@ -23,6 +23,8 @@ bool OpenResults(CRunWindow& window, std::string& path);
 double SecondsSince(std::uint32_t startTicks);
 // Posts the error and ends the run as a stop does.
 unsigned Abort(CRunWindow& window, const std::string& text);
+// Ends the run as a stop does, without a message: the kernels were cancelled.
+unsigned Cancelled(CRunWindow& window);
 std::string Fixed(double value, int decimals);
 
 }  // namespace run_parts

@@ -9,6 +9,10 @@ void RequireMemory(bool ok) {
   if (!ok) throw CTrainingAbort(kMsgTrainingMemory);
 }
 
+void ThrowIfCancelled(const CSharedState& s) {
+  if (s.m_bCancelKernels.load(std::memory_order_relaxed)) throw CTrainingCancelled();
+}
+
 void RequireMatrixMemory(std::uint64_t m) {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);

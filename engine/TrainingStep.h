@@ -16,6 +16,16 @@ class CTrainingAbort : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by the long kernels when m_bCancelKernels is set: the run ends as a stop does, without
+// a message. It is not a CTrainingAbort, whose text the run shows.
+class CTrainingCancelled : public std::runtime_error {
+ public:
+  CTrainingCancelled() : std::runtime_error("training cancelled") {}
+};
+
+// Throws CTrainingCancelled when the state's cancel flag is set.
+void ThrowIfCancelled(const CSharedState& s);
+
 // Throws CTrainingAbort with the out-of-memory message unless ok.
 void RequireMemory(bool ok);
 // Throws like RequireMemory unless the three M x M matrices of a second-order iteration fit in

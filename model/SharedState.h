@@ -44,6 +44,8 @@ class CSharedState {
   COwnedArray m_pParamsSaved;  // M
 
   std::atomic<std::uint8_t> m_bRunning{0};
+  // Set while the window closes: the long kernels poll it and end the run at once.
+  std::atomic<std::uint8_t> m_bCancelKernels{0};
   std::uint8_t m_bDataLoaded = 0;
   std::uint8_t m_bInitialized = 0;
   std::uint8_t m_bClassification = 0;

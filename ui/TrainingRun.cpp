@@ -51,7 +51,10 @@ void CTrainingRun::StartOrStop() {
 
 void CTrainingRun::StopAndJoin() {
   m_window.m_bRunning = 0;
+  // The kernels of a large network run for seconds between polls of m_bRunning.
+  m_window.m_bCancelKernels = 1;
   if (m_worker.joinable()) m_worker.join();
+  m_window.m_bCancelKernels = 0;
 }
 
 void CTrainingRun::RandomizeNetwork() { ::RandomizeNetwork(m_window); }

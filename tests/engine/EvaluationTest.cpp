@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "BitCompare.h"
 #include "RandomNetwork.h"
 #include "ReferenceNetwork.h"
 #include "engine/Evaluation.h"
+#include "engine/ThreadPool.h"
 
 namespace {
 
@@ -66,6 +68,26 @@ TEST(Evaluation, MatchesTheReferenceBitForBit) {
   const double expected = ReferenceError(s);
   EXPECT_EQ(ComputeError(s), expected);
   EXPECT_EQ(ComputeOutputsAndError(s), expected);
+}
+
+// More patterns than one parallel chunk: the outputs are shared out between threads, the squares
+// are summed in pattern order, so every thread count gives the reference's bits (bitwise).
+TEST(Evaluation, EveryThreadCountGivesTheReferenceBits) {
+  CSharedState s;
+  FillRandomNetwork(s, 20000, 2, 3, 31);
+  ASSERT_TRUE(s.m_pOutputs.Allocate(s.m_nPatterns));
+  const double expected = ReferenceError(s);
+  for (unsigned threads : {1u, 2u, 7u}) {
+    SetEngineThreads(threads);
+    const double error = ComputeError(s);
+    EXPECT_TRUE(SameBits(&error, &expected, 1)) << threads << " threads";
+    const double withOutputs = ComputeOutputsAndError(s);
+    EXPECT_TRUE(SameBits(&withOutputs, &expected, 1)) << threads << " threads";
+    for (std::uint32_t p = 0; p < s.m_nPatterns; p += 997) {
+      ASSERT_EQ(s.m_pOutputs[p], ReferenceTerms(s, p).y) << p << ", " << threads << " threads";
+    }
+  }
+  SetEngineThreads(0);
 }
 
 TEST(Evaluation, TwoInputPointEqualsThePatternOutput) {

@@ -15,6 +15,9 @@ class CFakeRunWindow : public CRunWindow {
   CSharedState s;
   CRunSnapshot snapshot;
   std::function<void(CSharedState&)> randomize = [](CSharedState&) {};
+  // Called after each recorded progress report, on the worker's thread.
+  std::function<void(CSharedState&, std::uint32_t)> onProgress = [](CSharedState&, std::uint32_t) {
+  };
 
   struct CText {
     int id;
@@ -49,6 +52,7 @@ class CFakeRunWindow : public CRunWindow {
   void PostError(const std::string& text) override { errors.push_back(text); }
   void Progress(std::uint32_t iteration, double) override {
     progressIterations.push_back(iteration);
+    onProgress(s, iteration);
   }
   void FlushProgress() override {}
   void ShowIterationHistory(const CDoubleArray& history, int mode) override {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "BitCompare.h"
 #include "ReferenceLU.h"
 #include "engine/LUSolve.h"
+#include "engine/ThreadPool.h"
+#include "engine/TrainingStep.h"
 
 namespace {
 
@@ -109,27 +114,71 @@ TEST(LUSolve, ColumnsOfTheInverseMatchTheReferenceBitForBit) {
 // vectors. An infinite factor left of where a column starts would turn its leading zeros into
 // NaN if the shared passes over the rows ignored each column's own start.
 TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
-  const std::size_t n = 19;  // two blocks of eight and a remainder
+  const std::size_t n = 75;  // two groups of columns and a remainder
   std::mt19937 random(9);
   std::uniform_real_distribution<double> uniform(0.5, 2.0);
   std::vector<double> factors(n * n);
   for (double& value : factors) value = uniform(random);
   factors[5 * n + 0] = std::numeric_limits<double>::infinity();
   factors[12 * n + 9] = -std::numeric_limits<double>::infinity();
+  factors[70 * n + 66] = std::numeric_limits<double>::infinity();
   std::vector<std::size_t> perm(n);
   for (std::size_t k = 0; k < n; ++k) perm[k] = k + (k % 3 == 0 && k + 2 < n ? 2 : 0);
 
-  std::vector<double> inverse(n * n);
-  ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
-  std::vector<double> b(n, 0.0), x(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    b[k] = 1.0;
-    LUSolve(factors.data(), n, perm.data(), b.data(), x.data());
-    b[k] = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      ASSERT_TRUE(SameBits(&inverse[i * n + k], &x[i], 1)) << "row " << i << ", column " << k;
+  for (unsigned threads : {1u, 3u}) {
+    SetEngineThreads(threads);
+    std::vector<double> inverse(n * n);
+    ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+    std::vector<double> b(n, 0.0), x(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      b[k] = 1.0;
+      LUSolve(factors.data(), n, perm.data(), b.data(), x.data());
+      b[k] = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(SameBits(&inverse[i * n + k], &x[i], 1))
+            << "row " << i << ", column " << k << ", " << threads << " threads";
+      }
     }
   }
+  SetEngineThreads(0);
+}
+
+// Several panels of pivot columns, row swaps throughout, and a zero pivot in a later panel: the
+// blocked decomposition and the shared-out columns of the inverse give the plain elimination's
+// bits (bitwise) on any number of threads.
+TEST(LUInverse, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
+  const std::size_t n = 157;
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& value : a) value = uniform(random);
+  // Rows 99 and 100 equal: once the first is eliminated the second leaves a zero pivot.
+  std::copy_n(a.begin() + 99 * n, n, a.begin() + 100 * n);
+  std::vector<std::size_t> expectedPerm;
+  const std::vector<double> expected = ReferenceInverse(a, n, expectedPerm);
+  for (unsigned threads : {1u, 2u, 5u, 16u}) {
+    SetEngineThreads(threads);
+    std::vector<double> factors = a;
+    std::vector<std::size_t> perm(n);
+    ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+    EXPECT_EQ(perm, expectedPerm) << threads << " threads";
+    std::vector<double> inverse(n * n);
+    ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+    EXPECT_TRUE(SameBits(inverse.data(), expected.data(), n * n)) << threads << " threads";
+  }
+  SetEngineThreads(0);
+}
+
+TEST(LUInverse, DecompositionAndInverseThrowWhenCancelled) {
+  const std::size_t n = 100;
+  std::vector<double> a(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) a[i * n + i] = 2.0;
+  std::vector<std::size_t> perm(n);
+  std::vector<double> inverse(n * n);
+  const std::atomic<std::uint8_t> cancel{1};
+  EXPECT_THROW(LUdcmp(a.data(), n, perm.data(), &cancel), CTrainingCancelled);
+  for (std::size_t k = 0; k < n; ++k) perm[k] = k;
+  EXPECT_THROW(LUInverse(a.data(), n, perm.data(), inverse.data(), &cancel), CTrainingCancelled);
 }
 
 }  // namespace

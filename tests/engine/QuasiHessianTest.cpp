@@ -12,6 +12,8 @@
 #include "engine/JacobianRow.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
+#include "engine/ThreadPool.h"
+#include "engine/TrainingStep.h"
 
 namespace {
 
@@ -84,6 +86,43 @@ TEST_P(JacobianLayouts, BuildersMatchTheReferenceBitForBit) {
   EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M));
   EXPECT_EQ(s.m_pHessian.Data(), hessian);
   EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M));
+}
+
+// Several blocks of patterns, the last one partial, and M a multiple of neither tile side: the
+// threads share the tiles of Q, never the patterns, so every thread count gives the reference's
+// bits (bitwise comparisons).
+TEST_P(JacobianLayouts, EveryThreadCountGivesTheReferenceBits) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 700, 3, 8, 5);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  std::vector<double> g, Q;
+  ReferenceQuasiHessian(s, withInWeights, g, Q);
+  const std::size_t M = s.m_nParams;
+  for (unsigned threads : {1u, 2u, 5u, 16u}) {
+    SetEngineThreads(threads);
+    ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << threads << " threads";
+    EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << threads << " threads";
+    ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << threads << " threads";
+  }
+  SetEngineThreads(0);
+}
+
+TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 300, 2, 3, 9);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  s.m_bCancelKernels = 1;
+  EXPECT_THROW(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s),
+               CTrainingCancelled);
+  EXPECT_THROW(withInWeights ? BuildGradientImproved(s) : BuildGradient(s), CTrainingCancelled);
+  s.m_bCancelKernels = 0;
+  EXPECT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutAndWithInputWeights, JacobianLayouts, ::testing::Bool());

@@ -7,13 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "BitCompare.h"
 #include "FakeRunWindow.h"
+#include "RandomNetwork.h"
 #include "engine/Evaluation.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
 #include "engine/SecondOrderStep.h"
+#include "engine/ThreadPool.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"
@@ -234,6 +239,90 @@ TEST_F(Training, AStopRequestEndsTheRunAtTheNextPollReportingNothing) {
   EXPECT_TRUE(w.summary.empty());
   EXPECT_TRUE(w.TextsOf(IDC_PARTIAL_TIME).empty());
 }
+
+// Closing the window sets the cancel flag while a kernel runs: the next kernel throws and the
+// run ends as a stop does, with nothing reported for the interrupted trial or growth step and
+// no message.
+class CancelledRun : public Training, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelledRun, EndsStoppedWithoutAMessage) {
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nAlgorithm = GetParam();
+  w.s.m_nMaxUnits = 4;
+  w.s.m_nIterations = 50;
+  w.s.m_dDesiredError = 0.0;
+  w.onProgress = [](CSharedState& s, std::uint32_t k) {
+    if (k == 2) s.m_bCancelKernels = 1;
+  };
+  EXPECT_EQ(w.Run(), 1u);
+  EXPECT_EQ(w.progressIterations, (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  EXPECT_EQ(w.s.m_bRunning.load(), 0);
+  EXPECT_TRUE(w.histories.empty());
+  EXPECT_TRUE(w.summary.empty());
+}
+
+// Second Order, Improved Second Order, Error Correction, First Order, Improved First Order.
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CancelledRun, ::testing::Values(0, 1, 2, 3, 4));
+
+// Whole runs on 1, 2 and 7 threads: more patterns than one block of rows and than one chunk of
+// the evaluation, so every kernel shares out its work; the error histories and the trained
+// network must have the same bits (bitwise comparisons).
+class ThreadCountRun : public ::testing::TestWithParam<int> {
+ protected:
+  struct CResult {
+    std::vector<std::vector<double>> histories;
+    std::vector<double> outWeights, widths, centers, inWeights;
+  };
+
+  static CResult Train(int algorithm, unsigned threads) {
+    SetEngineThreads(threads);
+    CHeadlessHost host;
+    CFakeRunWindow w;
+    FillRandomNetwork(w.s, 9000, 2, 5, 77);
+    for (std::uint32_t p = 0; p < w.s.m_nPatterns; ++p) {
+      const double x = w.s.m_pInputs[2 * p], y = w.s.m_pInputs[2 * p + 1];
+      w.s.m_pTargets[p] = std::sin(3 * x) * std::cos(2 * y);
+    }
+    w.s.m_nAlgorithm = algorithm;
+    w.s.m_nIterations = 4;
+    w.s.m_nMaxUnits = 3;
+    w.s.m_dDesiredError = 0.0;
+    EXPECT_EQ(w.Run(), 0u);
+    SetEngineThreads(0);
+    auto values = [](const COwnedArray& a) {
+      return std::vector<double>(a.Data(), a.Data() + a.Size());
+    };
+    return {w.histories, values(w.s.m_pOutWeights), values(w.s.m_pWidths), values(w.s.m_pCenters),
+            values(w.s.m_pInWeights)};
+  }
+};
+
+TEST_P(ThreadCountRun, GivesTheSameBitsOnAnyNumberOfThreads) {
+  const CResult one = Train(GetParam(), 1);
+  ASSERT_FALSE(one.histories.empty());
+  for (unsigned threads : {2u, 7u}) {
+    const CResult many = Train(GetParam(), threads);
+    ASSERT_EQ(many.histories.size(), one.histories.size()) << threads << " threads";
+    for (std::size_t i = 0; i < one.histories.size(); ++i) {
+      ASSERT_EQ(many.histories[i].size(), one.histories[i].size());
+      EXPECT_TRUE(
+          SameBits(many.histories[i].data(), one.histories[i].data(), one.histories[i].size()))
+          << "curve " << i << ", " << threads << " threads";
+    }
+    for (auto [a, b] :
+         {std::pair{&many.outWeights, &one.outWeights}, std::pair{&many.widths, &one.widths},
+          std::pair{&many.centers, &one.centers}, std::pair{&many.inWeights, &one.inWeights}}) {
+      ASSERT_EQ(a->size(), b->size());
+      EXPECT_TRUE(SameBits(a->data(), b->data(), a->size())) << threads << " threads";
+    }
+  }
+}
+
+// The two second-order methods and the Error Correction Algorithm, then both first-order ones.
+INSTANTIATE_TEST_SUITE_P(SecondAndFirstOrder, ThreadCountRun, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
   // A zero width on a pattern at its center gives 0 / 0: NaN rows in the quasi-Hessian.

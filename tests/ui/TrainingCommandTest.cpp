@@ -106,6 +106,7 @@ TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
   ASSERT_TRUE(window->Click(IDC_START_TRAINING));
   ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
   ASSERT_TRUE(window->Click(IDC_START_TRAINING));  // Stop Training
+  EXPECT_EQ(dlg.m_bCancelKernels.load(), 0) << "a stop waits for the next poll";
   ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
   EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
   EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION));
@@ -149,6 +150,7 @@ TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
   EXPECT_FALSE(dlg.m_run.Active());
   EXPECT_TRUE(window->Ended());
   EXPECT_TRUE(dlg.m_pInputs.IsNull()) << "released only after the worker ended";
+  EXPECT_EQ(dlg.m_bCancelKernels.load(), 0) << "the cancel request ends with the join";
 }
 
 TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) {

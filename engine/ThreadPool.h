@@ -1,0 +1,20 @@
+#pragma once
+// The engine's worker threads, created once for the process and shared by every kernel call.
+// A parallel loop runs task(i) for each index of its range on the caller and the pool's
+// threads and returns when all have run; tasks must write disjoint outputs, so the result never
+// depends on which thread ran which index. One loop runs at a time: a loop started while
+// another is running (or from inside a task) runs its indices on the calling thread alone.
+
+#include <cstddef>
+#include <functional>
+
+// Threads a parallel loop uses, the caller included: by default the cores the process may run
+// on, or the value of the environment variable QUORVANE_THREADS when it is a positive number.
+unsigned EngineThreads();
+
+// Sets the threads of later loops; 0 restores the default. Safe to call between loops.
+void SetEngineThreads(unsigned count);
+
+// Runs task(i) for every i in [0, count) and returns when all have finished. An exception
+// thrown by a task is rethrown here after the loop (the first one caught).
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
