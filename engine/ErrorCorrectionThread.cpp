@@ -4,7 +4,6 @@
 // is spent. Online runs continue from the trained network.
 
 #include "engine/Evaluation.h"
-#include "engine/LUSolve.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
@@ -59,18 +58,14 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   CDoubleArray history;
   CDoubleArray unitErrors;
   double totalTime = 0.0;
-  try {
+  return RunGuarded(window, step, [&] {
     StartNetwork(window);
     for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {
       history.RemoveAll();
       RequireMemory(AddUnit(s));
       window.PostText(IDC_CUR_UNITS, std::to_string(s.m_nUnits));
       const std::uint32_t start = Host().TickCount();
-      if (!TrainGrowthStep(window, step, history)) {
-        step.Finish();
-        window.RunEnded(RunEnd::Stopped);
-        return 1;
-      }
+      if (!TrainGrowthStep(window, step, history)) return false;
       window.FlushProgress();
       const double partial = SecondsSince(start);
       totalTime += partial;
@@ -88,17 +83,6 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
                           [&window](const std::string& m) { window.PostError(m); });
       if (error < s.m_dDesiredError.load()) break;
     }
-  } catch (const CTrainingCancelled&) {
-    step.Finish();
-    return Cancelled(window);
-  } catch (const CSingularMatrixError& e) {
-    step.Finish();
-    return Abort(window, e.what());
-  } catch (const CTrainingAbort& e) {
-    step.Finish();
-    return Abort(window, e.what());
-  }
-  s.m_bRunning = 0;
-  window.RunEnded(RunEnd::Normal);
-  return 0;
+    return true;
+  });
 }

@@ -37,6 +37,28 @@ unsigned Cancelled(CRunWindow& window) {
   return 1;
 }
 
+unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body) {
+  try {
+    if (!body()) {
+      step.Finish();
+      window.RunEnded(RunEnd::Stopped);
+      return 1;
+    }
+  } catch (const CTrainingCancelled&) {
+    step.Finish();
+    return Cancelled(window);
+  } catch (const CSingularMatrixError& e) {
+    step.Finish();
+    return Abort(window, e.what());
+  } catch (const CTrainingAbort& e) {
+    step.Finish();
+    return Abort(window, e.what());
+  }
+  window.State().m_bRunning = 0;
+  window.RunEnded(RunEnd::Normal);
+  return 0;
+}
+
 std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals); }
 
 }  // namespace run_parts
@@ -77,16 +99,12 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CDoubleArray trialErrors;
   double totalTime = 0.0;
   double totalError = 0.0;
-  try {
+  return RunGuarded(window, step, [&] {
     for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
       if (!window.Snapshot().fromFile) window.RandomizeNetwork();
       const std::uint32_t start = Host().TickCount();
       std::uint32_t performed = 0;
-      if (!RunOneTrial(window, step, history, performed)) {
-        step.Finish();
-        window.RunEnded(RunEnd::Stopped);
-        return 1;
-      }
+      if (!RunOneTrial(window, step, history, performed)) return false;
       window.FlushProgress();
       const double partial = SecondsSince(start);
       totalTime += partial;
@@ -106,17 +124,6 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
         AppendResultBlock(s, resultPath, s.m_nUnits, performed, error, true,
                           [&window](const std::string& m) { window.PostError(m); });
     }
-  } catch (const CTrainingCancelled&) {
-    step.Finish();
-    return Cancelled(window);
-  } catch (const CSingularMatrixError& e) {
-    step.Finish();
-    return Abort(window, e.what());
-  } catch (const CTrainingAbort& e) {
-    step.Finish();
-    return Abort(window, e.what());
-  }
-  s.m_bRunning = 0;
-  window.RunEnded(RunEnd::Normal);
-  return 0;
+    return true;
+  });
 }

@@ -6,6 +6,7 @@
 // completed run, 1 after a stop, a failure, or a results file that could not be created.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/RunWindow.h"
@@ -23,6 +24,10 @@ bool OpenResults(CRunWindow& window, std::string& path);
 double SecondsSince(std::uint32_t startTicks);
 // Posts the error and ends the run as a stop does.
 unsigned Abort(CRunWindow& window, const std::string& text);
+// Runs the body (true: every trial or growth step done; false: a stop request ended it) and
+// ends the run accordingly; a cancel, a singular matrix or an abort end it like a stop, the
+// last two with their message. The step is finished on every way out but the normal one.
+unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body);
 // Ends the run as a stop does, without a message: the kernels were cancelled.
 unsigned Cancelled(CRunWindow& window);
 std::string Fixed(double value, int decimals);
