@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -168,6 +169,26 @@ TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) 
   EXPECT_TRUE(window->Ended());
   EXPECT_EQ(window->Result(), kIdCancel);
   EXPECT_FALSE(dlg.m_run.Active());
+}
+
+TEST_F(TrainingCommand, ClosingDuringALargeNetworksKernelsEndsTheRunCleanly) {
+  std::string bytes;
+  for (int p = 0; p < 3000; ++p) {
+    for (int n = 0; n < 10; ++n) bytes += std::to_string((p * 7 + n * 13) % 100 / 100.0) + " ";
+    bytes += std::to_string(p % 2) + "\r\n";
+  }
+  Load(bytes);
+  Initialize("200");  // M = 2401: one iteration's kernels take seconds
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the first build
+  const auto before = std::chrono::steady_clock::now();
+  window->CloseBox();
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_FALSE(dlg.m_run.Active());
+  EXPECT_TRUE(window->Ended());
+  EXPECT_EQ(dlg.m_bCancelKernels.load(), 0) << "the next run starts uncancelled";
+  std::printf("closing waited %.0f ms for the worker\n",
+              std::chrono::duration<double, std::milli>(waited).count());
 }
 
 }  // namespace
