@@ -34,15 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = session.WriteInput(data, size);
   bool asked = false;
-  session.host.ExpectDialog(IDD_ONLINE_TRAINING, [path, &asked](CHeadlessWindow& w) {
-    asked = true;
+  CHeadlessHost& host = session.host;
+  session.host.ExpectDialog(IDD_ONLINE_TRAINING, [&host, path, &asked](CHeadlessWindow& w) {
     w.Type(IDC_ONLINE_EXTRA_UNITS, "2");
-    w.Type(IDC_ONLINE_NEW_DATA, path);
+    host.AnswerFileChoice(path);
+    w.Click(IDC_ONLINE_BROWSE);
+    asked = w.GetText(IDC_ONLINE_NEW_DATA) == path;
     w.Click(kIdOk);
   });
   session.host.ClearMessages();
   CFuzzSession::Require(session.window->Click(IDC_ONLINE), "the online box");
-  CFuzzSession::Require(asked, "the online dialog was shown");
+  CFuzzSession::Require(asked, "the new data file was chosen");
   session.RequireConsistentDataSet();
   CFuzzSession::Require(dlg.m_pOutputs.IsNull() || dlg.m_pOutputs.Size() == dlg.m_nPatterns,
                         "one output per pattern");
