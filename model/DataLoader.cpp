@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/NumberText.h"
 #include "model/TextFile.h"
@@ -24,35 +23,36 @@ LoadOutcome Refuse(CSharedState& s, const char* text) {
 
 // Stores the values of every pattern line; false when the file's values do not fill the
 // arrays exactly. A line with surplus values may push the targets past their array before
-// the total is known; such values are never stored and the file counts as incomplete.
+// the total is known; such values are never stored and the file counts as incomplete. The
+// values go straight into the arrays, so a file of one huge line needs no memory beyond them.
 bool FillArrays(CSharedState& s, std::string_view text) {
   const std::uint64_t inputCapacity = s.m_pInputs.Size();
   const std::uint64_t targetCapacity = s.m_pTargets.Size();
+  const std::uint64_t N = s.m_nInputs;
   double* inputs = s.m_pInputs.Data();
   double* targets = s.m_pTargets.Data();
   std::uint64_t i = 0;
   std::uint64_t t = 0;
   bool overflow = false;
-  std::vector<double> values;
   while (!text.empty()) {
     std::string_view line = TrimLineEnd(NextNumberLine(text));
     if (line.empty()) continue;
-    SplitNumbers(line, values);
-    for (std::size_t c = 1; c <= values.size(); ++c) {
-      if (c <= s.m_nInputs) {
+    std::uint64_t column = 0;
+    ForEachValue(line, [&](double value) {
+      if (++column <= N) {
         if (i < inputCapacity)
-          inputs[i] = values[c - 1];
+          inputs[i] = value;
         else
           overflow = true;
         ++i;
       } else {
         if (t < targetCapacity)
-          targets[t] = values[c - 1];
+          targets[t] = value;
         else
           overflow = true;
         ++t;
       }
-    }
+    });
   }
   const std::uint64_t expected =
       (static_cast<std::uint64_t>(s.m_nInputs) + s.m_nOutputs) * s.m_nPatterns;

@@ -2,28 +2,12 @@
 
 #include "platform/NumberConversion.h"
 
-bool IsNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
-}
-
 namespace {
 
 std::size_t FindNumberChar(std::string_view text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i)
     if (IsNumberChar(text[i])) return i;
   return std::string_view::npos;
-}
-
-// Calls visit(token) for every token of the line.
-template <typename Visit>
-void ForEachToken(std::string_view line, Visit visit) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && !IsNumberChar(line[i])) ++i;
-    std::size_t start = i;
-    while (i < line.size() && IsNumberChar(line[i])) ++i;
-    if (i > start) visit(line.substr(start, i - start));
-  }
 }
 
 }  // namespace

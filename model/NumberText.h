@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-bool IsNumberChar(char c);
+inline bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
+}
 
 // Number of pattern lines: from the front, skip to a number character, count it, continue
 // after the next LF.
@@ -31,3 +33,22 @@ void SplitNumbers(std::string_view line, std::vector<double>& values);
 
 // A token's value as atof gives it: the longest decimal prefix, 0.0 when there is none.
 double TokenValue(std::string_view token);
+
+// Calls visit(token) for every token of the line, left to right.
+template <typename Visit>
+void ForEachToken(std::string_view line, Visit visit) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && !IsNumberChar(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && IsNumberChar(line[i])) ++i;
+    if (i > start) visit(line.substr(start, i - start));
+  }
+}
+
+// Calls visit(value) for the value of every token of the line, left to right: SplitNumbers
+// without a list, for lines whose length the file alone decides.
+template <typename Visit>
+void ForEachValue(std::string_view line, Visit visit) {
+  ForEachToken(line, [&visit](std::string_view token) { visit(TokenValue(token)); });
+}

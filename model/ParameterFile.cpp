@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/NetworkArrays.h"
 #include "model/NumberText.h"
@@ -14,23 +13,19 @@ const char* const kParameterFileFilter = "Initial files (*.ini)|*.ini|";
 
 namespace {
 
-// The values of the next number line; none when the text has run out.
-std::vector<double> NextValues(std::string_view& text) {
-  std::vector<double> values;
-  SplitNumbers(TrimLineEnd(NextNumberLine(text)), values);
-  return values;
-}
-
 ParameterFileOutcome Mismatch() {
   Host().MessageBox("Number of RBF units does not match!", "Error", kMsgIconStop);
   return ParameterFileOutcome::Refused;
 }
 
-void CopyInto(const std::vector<double>& values, COwnedArray& live, COwnedArray& initial) {
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    live[k] = values[k];
-    initial[k] = values[k];
-  }
+// The line's values into both arrays; the caller has checked that they hold that many.
+void CopyInto(std::string_view line, COwnedArray& live, COwnedArray& initial) {
+  std::size_t k = 0;
+  ForEachValue(line, [&](double value) {
+    live[k] = value;
+    initial[k] = value;
+    ++k;
+  });
 }
 
 }  // namespace
@@ -46,23 +41,24 @@ ParameterFileOutcome ReadParameterFile(CSharedState& s) {
   }
   std::string_view text = file;
   const std::uint64_t n = s.m_nInputs;
+  // The lines are counted before any value is read, so a huge line costs no memory of its own
+  // and the values go straight into arrays of the checked sizes. A missing line is empty.
+  std::string_view lines[4];
+  for (std::string_view& line : lines) line = TrimLineEnd(NextNumberLine(text));
 
-  const std::vector<double> inWeights = NextValues(text);
+  const std::uint64_t inWeights = CountColumns(lines[0]);
   // Without inputs there is no unit size; a partial last unit would have no place to go.
-  if (n == 0 || (inWeights.size() >= n && inWeights.size() % n != 0)) return Mismatch();
-  const std::uint64_t units = inWeights.size() / n;
-  const std::vector<double> outWeights = NextValues(text);
-  if (outWeights.size() != units + 1) return Mismatch();
-  const std::vector<double> centers = NextValues(text);
-  if (centers.size() != n * units) return Mismatch();
-  const std::vector<double> widths = NextValues(text);
-  if (widths.size() != units) return Mismatch();
+  if (n == 0 || (inWeights >= n && inWeights % n != 0)) return Mismatch();
+  const std::uint64_t units = inWeights / n;
+  if (CountColumns(lines[1]) != units + 1) return Mismatch();
+  if (CountColumns(lines[2]) != n * units) return Mismatch();
+  if (CountColumns(lines[3]) != units) return Mismatch();
 
   if (!ReplaceNetworkArrays(s, units)) return ParameterFileOutcome::Refused;
   // A first line shorter than one unit gives no units; its values have no place to go.
-  if (units > 0) CopyInto(inWeights, s.m_pInWeights, s.m_pInWeightsInit);
-  CopyInto(outWeights, s.m_pOutWeights, s.m_pOutWeightsInit);
-  CopyInto(centers, s.m_pCenters, s.m_pCentersInit);
-  CopyInto(widths, s.m_pWidths, s.m_pWidthsInit);
+  if (units > 0) CopyInto(lines[0], s.m_pInWeights, s.m_pInWeightsInit);
+  CopyInto(lines[1], s.m_pOutWeights, s.m_pOutWeightsInit);
+  CopyInto(lines[2], s.m_pCenters, s.m_pCentersInit);
+  CopyInto(lines[3], s.m_pWidths, s.m_pWidthsInit);
   return ParameterFileOutcome::Read;
 }

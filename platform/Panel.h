@@ -1,8 +1,10 @@
 #pragma once
 // A control that paints itself (the plots). The host attaches a view when the panel's window
-// exists; Invalidate() asks for a repaint and may be called from any thread.
+// exists; Invalidate() asks for a repaint and may be called from any thread, but not while the
+// panel is being destroyed.
 
 #include <atomic>
+#include <memory>
 
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
@@ -29,6 +31,7 @@ class CPanel {
   virtual void OnPaint(CCanvas& canvas) = 0;
 
   // Requests a repaint; the host serves it on the window's thread, in order with posted tasks.
+  // A repaint still waiting when the panel goes does nothing.
   void Invalidate();
 
   // The host's side: attach and detach the panel's window (window thread only).
@@ -37,4 +40,6 @@ class CPanel {
 
  private:
   CPanelView* m_pView = nullptr;
+  // Expires with the panel; posted repaints hold it weakly. Both ends run on the window's thread.
+  std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };

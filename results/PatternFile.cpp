@@ -26,8 +26,10 @@ PatternFileOutcome ReadPatternFile(const std::string& path, std::uint32_t inputs
   std::string_view rest = text;
   std::vector<double> values;
   for (std::size_t p = 0; p < lines; ++p) {
-    SplitNumbers(NextNumberLine(rest), values);
-    if (values.size() != columns) return PatternFileOutcome::Mismatch;
+    // Counted before splitting, so a huge line is refused without a list of its values.
+    const std::string_view line = NextNumberLine(rest);
+    if (CountColumns(line) != columns) return PatternFileOutcome::Mismatch;
+    SplitNumbers(line, values);
     for (std::uint32_t n = 0; n < inputs; ++n) read.m_pInputs[p * inputs + n] = values[n];
     for (std::uint32_t o = 0; o < outputs; ++o)
       read.m_pTargets[p * outputs + o] = values[inputs + o];

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests and the Qt
-# window tests on the offscreen platform.
+# window tests on the offscreen platform; then the headless tests again under AddressSanitizer
+# with UndefinedBehaviorSanitizer (LeakSanitizer included), and under ThreadSanitizer. Any
+# sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 300
+
+# Configures, builds and runs the tests of one build folder; extra arguments go to CMake.
+build_and_test() {
+  local folder="$1"
+  shift
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$folder" -j "$jobs"
+  ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 300
+}
+
+build_and_test build/test -DQUORVANE_WITH_QT=ON
+
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+build_and_test build/asan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=address,undefined
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+build_and_test build/tsan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=thread

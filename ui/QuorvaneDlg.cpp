@@ -4,6 +4,7 @@
 
 #include "model/DataLoader.h"
 #include "platform/Host.h"
+#include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 #include "ui/AboutDlg.h"
@@ -11,6 +12,22 @@
 const char* const kAlgorithmNames[5] = {
     "Second Order Gradient Method", "Improved Second Order Method", "Error Correction Algorithm",
     "First Order Gradient Method", "Improved First Order Method"};
+
+namespace {
+
+// The Training Information figures are written by the run, never typed: an error that overflowed
+// shows as "inf" or "nan", which must not refuse the fields taken after it. Such a figure keeps
+// its stored value.
+void ExchangeFigure(CDataExchange& dx, const CDialog& dialog, int id, double& value) {
+  if (!dx.Saving()) {
+    dx.Text(id, value);
+    return;
+  }
+  double figure = 0.0;
+  if (!dx.Failed() && ParseDoubleField(dialog.GetItemText(id), figure)) value = figure;
+}
+
+}  // namespace
 
 CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
@@ -34,12 +51,12 @@ void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
   dx.Text(IDC_ITERATIONS, m_nIterations);
   dx.Text(IDC_TRAINING_SET, m_strTrainingSet);
   dx.Text(IDC_CUR_ITERATION, m_nCurIteration);
-  dx.Text(IDC_PARTIAL_ERROR, m_dPartialError);
-  dx.Text(IDC_PARTIAL_TIME, m_dPartialTime);
+  ExchangeFigure(dx, *this, IDC_PARTIAL_ERROR, m_dPartialError);
+  ExchangeFigure(dx, *this, IDC_PARTIAL_TIME, m_dPartialTime);
   // The unit count describes the network arrays, so the field never writes it back.
   if (!dx.Saving()) dx.Text(IDC_CUR_UNITS, m_nUnits);
-  dx.Text(IDC_TOTAL_ERROR, m_dTotalError);
-  dx.Text(IDC_TOTAL_TIME, m_dTotalTime);
+  ExchangeFigure(dx, *this, IDC_TOTAL_ERROR, m_dTotalError);
+  ExchangeFigure(dx, *this, IDC_TOTAL_TIME, m_dTotalTime);
   dx.Text(IDC_TRIALS, m_nTrials);
   dx.Check(IDC_ONLINE, m_bOnline);
   dx.Check(IDC_SAVE_RESULTS, m_bSaveResults);

@@ -59,9 +59,15 @@ void CTrainingRun::StopAndJoin() {
 
 void CTrainingRun::RandomizeNetwork() { ::RandomizeNetwork(m_window); }
 
+void CTrainingRun::PostToWindow(std::function<void()> task) {
+  Host().Post([alive = std::weak_ptr<const bool>(m_lifetime), task = std::move(task)] {
+    if (!alive.expired()) task();
+  });
+}
+
 void CTrainingRun::PostText(int id, const std::string& text) {
   CQuorvaneDlg& w = m_window;
-  Host().Post([&w, id, text] { w.SetItemText(id, text); });
+  PostToWindow([&w, id, text] { w.SetItemText(id, text); });
 }
 
 void CTrainingRun::PostError(const std::string& text) { ::PostError(text); }
@@ -77,17 +83,17 @@ void CTrainingRun::Progress(std::uint32_t iteration, double error) {
   const std::uint32_t now = Host().TickCount();
   if (now - m_nLastShownTick < kProgressIntervalMs) return;
   m_nLastShownTick = now;
-  Host().Post([this, iteration, error] { ShowProgress(iteration, error); });
+  PostToWindow([this, iteration, error] { ShowProgress(iteration, error); });
 }
 
 void CTrainingRun::FlushProgress() {
   const std::uint32_t k = m_nIteration;
   const double e = m_dError;
-  Host().Post([this, k, e] { ShowProgress(k, e); });
+  PostToWindow([this, k, e] { ShowProgress(k, e); });
 }
 
 void CTrainingRun::RunEnded(RunEnd how) {
-  Host().Post([this, how] {
+  PostToWindow([this, how] {
     if (m_worker.joinable()) m_worker.join();
     CQuorvaneDlg& w = m_window;
     w.SetItemText(IDC_START_TRAINING, "Start Training");

@@ -2,10 +2,13 @@
 // Start, stop and end of a training run as the window sees them: the worker thread (at most
 // one, owned here, joined before anything it uses goes away), the settings snapshot it runs
 // with, and the worker's posted updates of the window. The per-iteration figures are posted at
-// display rate (at most every 40 ms) and once more at every end of trial.
+// display rate (at most every 40 ms) and once more at every end of trial. Updates still waiting
+// when the window object goes (a headless host may be pumped after that) do nothing.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -40,6 +43,8 @@ class CTrainingRun : public CRunWindow {
 
  private:
   void ShowProgress(std::uint32_t iteration, double error);
+  // Posts the task to the window's thread, to run only while this object exists.
+  void PostToWindow(std::function<void()> task);
 
   CQuorvaneDlg& m_window;
   std::thread m_worker;
@@ -52,4 +57,8 @@ class CTrainingRun : public CRunWindow {
   std::uint32_t m_nIteration = 0;
   double m_dError = 0.0;
   std::uint32_t m_nLastShownTick = 0;
+
+  // Expires with this object, which goes before the rest of the window; posted updates hold it
+  // weakly and are served on the window's thread, where the window is also destroyed.
+  std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };

@@ -1,0 +1,79 @@
+// Initialization's Load From File of an arbitrary parameter file through the main window, over
+// a data set of one to four inputs (chosen by the first byte). A refused file must leave the
+// network drawn before it whole; a read one must fit the data set and verify on it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSession.h"
+#include "model/NetworkArrays.h"
+
+namespace {
+
+std::vector<double> Values(const COwnedArray& a) {
+  return a.IsNull() ? std::vector<double>{} : std::vector<double>(a.Data(), a.Data() + a.Size());
+}
+
+// Four patterns of n inputs and a target.
+std::string DataSet(int n) {
+  std::string text;
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i <= n; ++i) text += std::to_string((p + i) % 3) + " ";
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Every value compared as bits, so NaN from the file compares equal to itself.
+bool SameBits(const std::vector<double>& a, const COwnedArray& b) {
+  const std::vector<double> values = Values(b);
+  if (a.size() != values.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &values[i], sizeof(double)) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  CFuzzSession session;
+  CQuorvaneDlg& dlg = session.dlg;
+  const int inputs = 1 + data[0] % 4;
+  session.Load(session.folder.Write("set.txt", DataSet(inputs)), 1);
+  CFuzzSession::Require(dlg.m_bDataLoaded == 1, "the data set loads");
+  session.InitializeRandom("2");
+  CFuzzSession::Require(dlg.m_bInitialized == 1, "the random network is made");
+  const std::uint32_t unitsBefore = dlg.m_nUnits;
+  const std::vector<double> widthsBefore = Values(dlg.m_pWidths);
+  const std::vector<double> centersBefore = Values(dlg.m_pCenters);
+
+  const std::string path = session.WriteInput(data + 1, size - 1);
+  session.host.ExpectDialog(IDD_INITIALIZATION, [](CHeadlessWindow& w) {
+    w.Click(IDC_INIT_FROM_FILE);
+    w.Click(kIdOk);
+  });
+  session.host.AnswerFileChoice(path);
+  session.host.ClearMessages();
+  CFuzzSession::Require(session.window->Click(IDC_INITIALIZATION), "Initialization is enabled");
+  CFuzzSession::Require(session.host.FileRequests().size() == 2,
+                        "the parameter file was asked for");
+
+  if (dlg.m_bInitialized && session.host.Messages().empty()) {
+    CFuzzSession::Require(NetworkMatchesDataSet(dlg), "a read network fits the data set");
+    CFuzzSession::Require(SameBits(Values(dlg.m_pWidths), dlg.m_pWidthsInit) &&
+                              SameBits(Values(dlg.m_pCenters), dlg.m_pCentersInit),
+                          "the initial copies hold the file's values");
+    // The network read is used at once: verify it on the training patterns.
+    session.dlg.EnableItem(IDC_VERIFICATION, true);
+    CFuzzSession::Require(session.window->Click(IDC_VERIFICATION), "Verification runs");
+  } else {
+    CFuzzSession::Require(dlg.m_nUnits == unitsBefore && SameBits(widthsBefore, dlg.m_pWidths) &&
+                              SameBits(centersBefore, dlg.m_pCenters),
+                          "a refused file leaves the network whole");
+  }
+  return 0;
+}

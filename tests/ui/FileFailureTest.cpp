@@ -1,0 +1,250 @@
+// Files that cannot serve, through the headless host: paths that do not lead to a readable
+// file, empty files and files of one very long line, for each of the four readers; results in
+// a folder that cannot hold files; and a results file deleted while the run goes on. Every
+// case ends with the reader's own message and the state its command names.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/MainWindowSession.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A line of count values "1 2 3 ..." (cycling through 1 to 9) without any line end.
+std::string LongLine(std::size_t count) {
+  std::string line;
+  line.reserve(count * 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    line += static_cast<char>('1' + i % 9);
+    line += ' ';
+  }
+  return line;
+}
+
+class FileFailure : public CMainWindowSession {
+ public:
+  void SetUp() override {
+    CMainWindowSession::SetUp();
+    std::vector<CLocalTime> times;
+    for (int i = 0; i < 600; ++i) times.push_back(CLocalTime{2012, 5, 6, 7, i / 60, i % 60});
+    host.SetLocalTimes(times);
+    Restore();
+  }
+  // A loaded data set and a drawn network of two units for a gradient method, as every case
+  // starts from; a failed load or the online box's algorithm change are undone here.
+  void Restore() {
+    Load(xor4);
+    Select(0);
+    host.ExpectDialog(IDD_INITIALIZATION, [](CHeadlessWindow& w) {
+      w.Click(IDC_INIT_MANUAL);  // the dialog keeps a Load From File of the case before
+      w.Type(IDC_INIT_UNITS, "2");
+      w.Click(kIdOk);
+    });
+    ASSERT_TRUE(window->Click(IDC_INITIALIZATION));
+    ASSERT_EQ(dlg.m_bInitialized, 1);
+    inputs = Values(dlg.m_pInputs);
+    centers = Values(dlg.m_pCenters);
+    host.ClearMessages();
+  }
+
+  // The four readers, each given the path through its own command. ok tells whether the state
+  // that the command must keep was kept.
+  struct Reader {
+    const char* name;
+    std::function<void(FileFailure&, const std::string&)> read;
+    std::function<bool(FileFailure&)> ok;
+  };
+  static std::vector<Reader> Readers() {
+    return {
+        {"data file",
+         [](FileFailure& t, const std::string& path) {
+           t.host.AnswerFileChoice(path);
+           t.host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& w) { w.Click(kIdOk); });
+           t.window->Click(IDC_LOAD_DATA);
+         },
+         [](FileFailure& t) { return t.dlg.m_bDataLoaded == 0; }},
+        {"parameter file",
+         [](FileFailure& t, const std::string& path) {
+           t.host.AnswerFileChoice(path);
+           t.host.ExpectDialog(IDD_INITIALIZATION, [](CHeadlessWindow& w) {
+             w.Click(IDC_INIT_FROM_FILE);
+             w.Click(kIdOk);
+           });
+           t.window->Click(IDC_INITIALIZATION);
+         },
+         [](FileFailure& t) {
+           return t.dlg.m_nUnits == 2 && Values(t.dlg.m_pCenters) == t.centers;
+         }},
+        {"testing file",
+         [](FileFailure& t, const std::string& path) {
+           t.window->Click(IDC_VERIFY_TESTING);
+           t.dlg.EnableItem(IDC_VERIFICATION, true);
+           t.host.AnswerFileChoice(path);
+           t.window->Click(IDC_VERIFICATION);
+         },
+         [](FileFailure& t) { return ReadAll(t.folder.Path() + "/output.txt").empty(); }},
+        {"new data file",
+         [](FileFailure& t, const std::string& path) {
+           t.Select(2);
+           t.dlg.EnableItem(IDC_ONLINE, true);
+           t.host.ExpectDialog(IDD_ONLINE_TRAINING, [&t, path](CHeadlessWindow& w) {
+             w.Type(IDC_ONLINE_EXTRA_UNITS, "1");
+             t.host.AnswerFileChoice(path);
+             w.Click(IDC_ONLINE_BROWSE);
+             w.Click(kIdOk);
+           });
+           t.window->Click(IDC_ONLINE);
+         },
+         [](FileFailure& t) {
+           return t.dlg.m_bOnline == 0 && t.window->GetCheck(IDC_ONLINE) == 0 &&
+                  Values(t.dlg.m_pInputs) == t.inputs;
+         }},
+    };
+  }
+
+  std::vector<double> inputs;
+  std::vector<double> centers;
+};
+
+TEST_F(FileFailure, PathsThatLeadToNoReadableFileAreAnsweredAsCannotOpen) {
+  const std::string plain = folder.Write("plain.txt", xor4);
+  std::filesystem::create_directory(folder.Path() + "/folder.txt");
+  std::filesystem::create_symlink(folder.Path() + "/gone.txt", folder.Path() + "/dangling.txt");
+  const std::vector<std::string> paths = {folder.Path() + "/folder.txt",
+                                          folder.Path() + "/dangling.txt",
+                                          folder.Path() + "/missing.txt", plain + "/inside.txt"};
+  const std::vector<CMessageRecord> answers = {{"Sorry, Cannot Open File!", "Error", 16},
+                                               {"Sorry, Cannot Open File!", "Error", 16},
+                                               {"Data file opening failed", "Error", 48},
+                                               {"New Data File Open Failed!", "Error", 16}};
+  const std::vector<Reader> readers = Readers();
+  for (std::size_t r = 0; r < readers.size(); ++r) {
+    for (const std::string& path : paths) {
+      SCOPED_TRACE(std::string(readers[r].name) + " at " + path);
+      Restore();
+      ASSERT_FALSE(HasFatalFailure());
+      readers[r].read(*this, path);
+      ASSERT_EQ(host.Messages().size(), 1u);
+      EXPECT_EQ(host.Messages()[0].text, answers[r].text);
+      EXPECT_EQ(host.Messages()[0].style, answers[r].style);
+      EXPECT_TRUE(host.UnscriptedDialogs().empty());
+      EXPECT_TRUE(readers[r].ok(*this));
+      EXPECT_EQ(Values(dlg.m_pInputs), inputs) << "the data set's arrays stay";
+    }
+  }
+}
+
+// Files that open but hold nothing usable: empty, text without a number character, text cut
+// at a leading NUL byte, and one line of a million values without a line end (the short form
+// of a huge file without newlines: it must be read in one linear pass and refused or taken).
+TEST_F(FileFailure, EmptyAndOneLineFilesGetTheReadersMessages) {
+  struct Content {
+    const char* name;
+    std::string bytes;
+  };
+  const Content contents[] = {{"empty", ""},
+                              {"no number character", "ok\r\n\r\nabc xyz\r\n"},
+                              {"a NUL first", std::string("\0 1 2 3\r\n", 9)},
+                              {"one line of a million values", LongLine(1000000)}};
+  const char* const answers[] = {"Data file is incompleted!", "Number of RBF units does not match!",
+                                 "Training Data does not match the testing data!",
+                                 "New Data Does Not Match Old Data!"};
+  const std::vector<Reader> readers = Readers();
+  for (const Content& c : contents) {
+    const std::string path = folder.Write("content.txt", c.bytes);
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+      SCOPED_TRACE(std::string(readers[r].name) + ", " + c.name);
+      const bool longLine = c.bytes.size() > 1000;
+      if (longLine && r == 0) continue;  // a long data line is a valid set: see the next test
+      Restore();
+      ASSERT_FALSE(HasFatalFailure());
+      readers[r].read(*this, path);
+      ASSERT_FALSE(host.Messages().empty());
+      EXPECT_EQ(host.Messages().back().text, answers[r]);
+      EXPECT_TRUE(readers[r].ok(*this));
+    }
+  }
+}
+
+// One pattern line of a million numbers is one pattern of 999999 inputs; one number of four
+// million digits is read as the value it overflows to. Neither may take more than a pass.
+TEST_F(FileFailure, ALongDataLineIsOnePattern) {
+  Load(LongLine(1000000));
+  EXPECT_EQ(dlg.m_nPatterns, 1u);
+  EXPECT_EQ(dlg.m_nInputs, 999999u);
+  EXPECT_EQ(dlg.m_pTargets[0], 1.0 + 999999 % 9);
+  EXPECT_TRUE(host.Messages().empty());
+
+  Load(std::string(4000000, '7') + " 0.5");
+  EXPECT_EQ(dlg.m_nInputs, 1u);
+  EXPECT_EQ(dlg.m_pInputs[0], HUGE_VAL);
+  EXPECT_EQ(dlg.m_pTargets[0], 0.5);
+}
+
+TEST_F(FileFailure, AResultsFolderThatCannotHoldFilesEndsTheRunAndTheVerification) {
+  host.SetExecutableFolder(folder.Write("plain.txt", "not a folder"));
+  window->Type(IDC_ITERATIONS, "5");
+  ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
+  RunToTheEnd();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  EXPECT_EQ(Text(IDC_CUR_ITERATION), "0") << "no training took place";
+  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION));
+  EXPECT_EQ(Values(dlg.m_pCenters), centers);
+
+  host.ClearMessages();
+  dlg.EnableItem(IDC_VERIFICATION, true);
+  ASSERT_TRUE(window->Click(IDC_VERIFICATION));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Create Result File Failed!", "Create File Failed!"}));
+  EXPECT_TRUE(host.OpenedInViewer().empty());
+}
+
+// The results file goes while the first trial runs. The trial's block cannot be written and
+// says so; the second trial still runs, and the run ends by itself.
+TEST_F(FileFailure, AResultsFileDeletedDuringARunIsReportedAndTheRunGoesOn) {
+  ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
+  window->Type(IDC_TRIALS, "2");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  window->Type(IDC_DESIRED_ERROR, "0");  // not met: the first trial runs until told otherwise
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  std::string results;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      if (entry.path().string().find("_result.txt") != std::string::npos)
+        results = entry.path().string();
+    return !results.empty();
+  }));
+  ASSERT_TRUE(std::filesystem::remove(results));
+  // The worker rereads the desired error at every iteration; a large one ends each trial.
+  window->Type(IDC_DESIRED_ERROR, "1e300");
+  ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  host.PumpPosted();
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Open Result File Failed!", "Open Result File Failed!"}));
+  EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
+  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 2u) << "both trials ran";
+  EXPECT_FALSE(std::filesystem::exists(results)) << "a deleted results file is not made again";
+}
+
+}  // namespace
