@@ -6,63 +6,19 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <thread>
 
-#include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
-#include "support/TempFolder.h"
-#include "ui/QuorvaneDlg.h"
+#include "support/MainWindowSession.h"
 
 namespace {
 
-class TrainingCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host.SetExecutableFolder(folder.Path());
-    window = &host.Open(dlg);
-  }
-  void Load(const std::string& bytes) {
-    host.AnswerFileChoice(folder.Write("set.txt", bytes));
-    host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& w) { w.Click(kIdOk); });
-    ASSERT_TRUE(window->Click(IDC_LOAD_DATA));
-  }
-  void Select(int algorithm) { ASSERT_TRUE(window->Select(IDC_ALGORITHM, algorithm)); }
-  void Initialize(const std::string& units) {
-    host.ExpectDialog(IDD_INITIALIZATION, [units](CHeadlessWindow& w) {
-      w.Type(IDC_INIT_UNITS, units);
-      w.Click(kIdOk);
-    });
-    host.ExpectDialog(IDD_ERRCOR_INIT, [units](CHeadlessWindow& w) {
-      w.Type(IDC_ERRCOR_MAX_UNITS, units);
-      w.Click(kIdOk);
-    });
-    ASSERT_TRUE(window->Click(IDC_INITIALIZATION));
-    ASSERT_EQ(dlg.m_bInitialized, 1);
-  }
-  // Pumps the window's tasks until the condition holds; a generous guard against a hang.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < giveUp) {
-      host.PumpPosted();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  bool Ended() { return !dlg.m_run.Active(); }
-  std::string Text(int id) const { return window->GetText(id); }
-
-  CHeadlessHost host;
-  CTempFolder folder;
-  CQuorvaneDlg dlg;
-  CHeadlessWindow* window = nullptr;
-  const std::string xor4 = "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n";
-};
+// The two-input set is loaded as classification, so the runs sample the map too.
+using TrainingCommand = CMainWindowSession;
 
 TEST_F(TrainingCommand, StartNeedsDataAndAnInitialisedNetwork) {
   ASSERT_TRUE(window->Click(IDC_START_TRAINING));
-  Load(xor4);
+  Load(xor4, 0);
   ASSERT_TRUE(window->Click(IDC_START_TRAINING));
   ASSERT_EQ(host.Messages().size(), 2u);
   EXPECT_EQ(host.Messages()[0].text, "Please Load Data");
@@ -72,7 +28,7 @@ TEST_F(TrainingCommand, StartNeedsDataAndAnInitialisedNetwork) {
 }
 
 TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
-  Load(xor4);
+  Load(xor4, 0);
   Initialize("4");
   window->Type(IDC_TRIALS, "2");
   window->Type(IDC_DESIRED_ERROR, "0");  // every trial runs all 200 iterations
@@ -99,7 +55,7 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
 }
 
 TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
-  Load(xor4);
+  Load(xor4, 0);
   Select(3);  // first order: 100000 iterations, long enough to stop
   EXPECT_EQ(Text(IDC_ITERATIONS), "100000");
   Initialize("2");
@@ -118,7 +74,7 @@ TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
 }
 
 TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
-  Load(xor4);
+  Load(xor4, 0);
   Select(2);
   EXPECT_FALSE(window->IsEnabled(IDC_TRIALS));
   EXPECT_FALSE(window->IsEnabled(IDC_MULTIPLE_CURVES));
@@ -141,7 +97,7 @@ TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
 }
 
 TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
-  Load(xor4);
+  Load(xor4, 0);
   Select(3);
   Initialize("2");
   window->Type(IDC_ITERATIONS, "4000000000");
@@ -155,7 +111,7 @@ TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
 }
 
 TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) {
-  Load(xor4);
+  Load(xor4, 0);
   Select(3);
   Initialize("2");
   window->Type(IDC_ITERATIONS, "4000000000");
