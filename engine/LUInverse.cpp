@@ -8,10 +8,7 @@
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
 #include "engine/TrainingStep.h"
-
-// The vector helpers are inlined into both clones; their by-value vectors never cross a call,
-// so the ABI note GCC gives for the default clone does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "engine/Vector4.h"
 
 namespace {
 
@@ -20,16 +17,6 @@ namespace {
 constexpr std::size_t kColumns = 32;
 constexpr std::size_t kLanes = 4;
 constexpr std::size_t kVectors = kColumns / kLanes;
-
-typedef double V4 __attribute__((vector_size(32)));
-
-inline V4 Load(const double* p) {
-  V4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 
 // Forward substitution for kColumns vectors interleaved as x[i * kColumns + c]. Each vector
 // keeps its own start (lo[c], n while it has met no non-zero), so its sums are those of the

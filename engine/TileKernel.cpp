@@ -2,22 +2,9 @@
 
 #include <cstring>
 
-// The vector helpers below are inlined into both clones; their by-value vectors never cross a
-// call, so the ABI note GCC gives for the default clone does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "engine/Vector4.h"
 
 namespace {
-
-// Four doubles in one AVX register where the machine has it (two SSE registers otherwise).
-typedef double V4 __attribute__((vector_size(32)));
-
-inline V4 Load(const double* p) {
-  V4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 
 // Each product is rounded and then added: no fused multiply-add, which would change the bits.
 template <bool kSubtract>
