@@ -1,13 +1,32 @@
 #include "batch/BatchOptions.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 
-const char* const kBatchHelp =
-    "quorvane-batch DATA [options]\n"
-    "  --algorithm sogm|isom|errcor|fogm|ifom    the five algorithms in list order; default sogm\n"
+namespace {
+
+// The names of the algorithms' rows, in list order.
+std::vector<std::string> ScriptNames() {
+  std::vector<std::string> names;
+  for (const CAlgorithm& algorithm : Algorithms()) names.push_back(algorithm.scriptName);
+  return names;
+}
+
+// "  --algorithm sogm|isom|..." with its explanation in the help's second column.
+std::string AlgorithmHelpLine() {
+  std::string line = "  --algorithm ";
+  for (const std::string& name : ScriptNames()) line += (line.back() == ' ' ? "" : "|") + name;
+  line.resize(std::max<std::size_t>(line.size() + 1, 44), ' ');
+  return line + "the algorithms in list order; default " + ScriptNames().front() + "\n";
+}
+
+const char* const kOptionsHelp =
     "  --type classification|approximation       the Data Set Information choice; default "
     "classification\n"
     "  --units H                                 Number of RBF Units; default 1\n"
@@ -31,12 +50,16 @@ const char* const kBatchHelp =
     "executable's folder, as in the window\n"
     "  --quiet\n";
 
+}  // namespace
+
+std::string BatchHelp() {
+  return "quorvane-batch DATA [options]\n" + AlgorithmHelpLine() + kOptionsHelp;
+}
+
 const char* const kBatchUsageLine =
     "usage: quorvane-batch DATA [options]; quorvane-batch --help lists the options";
 
 namespace {
-
-constexpr int kErrorCorrection = 2;
 
 // A refusal of the command line; thrown inside the parser only.
 struct CUnusable {
@@ -144,10 +167,8 @@ using ValueHandler =
 
 const std::map<std::string, ValueHandler>& ValueOptions() {
   static const std::map<std::string, ValueHandler> options = {
-      {"--algorithm",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
-         o.algorithm = Choice(n, v, {"sogm", "isom", "errcor", "fogm", "ifom"});
-       }},
+      {"--algorithm", [](CBatchOptions& o, const std::string& n,
+                         const std::string& v) { o.algorithm = Choice(n, v, ScriptNames()); }},
       {"--type",
        [](CBatchOptions& o, const std::string& n, const std::string& v) {
          o.dataType = Choice(n, v, {"classification", "approximation"});
@@ -199,7 +220,7 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
 // Options the chosen algorithm's dialogs have no field for are refused rather than ignored,
 // so a script never believes it ran with a setting that the window never saw.
 void CheckCombinations(const CBatchOptions& o) {
-  const bool errcor = o.algorithm == kErrorCorrection;
+  const bool errcor = AlgorithmAt(o.algorithm).growsNetwork;
   const bool drawn = o.units || o.inWeights.given || o.outWeights.given || o.widths.given ||
                      o.centerMode.has_value();
   const std::pair<bool, const char*> gradientOnly[] = {

@@ -67,6 +67,6 @@ struct CParsedCommandLine {
 CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text --help prints.
-extern const char* const kBatchHelp;
+std::string BatchHelp();
 // The one line printed after an unusable argument.
 extern const char* const kBatchUsageLine;

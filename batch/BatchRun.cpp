@@ -7,7 +7,7 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
   const CParsedCommandLine parsed = ParseBatchArguments(args);
   switch (parsed.kind) {
     case CParsedCommandLine::Kind::Help:
-      console.out << kBatchHelp;
+      console.out << BatchHelp();
       return kBatchSucceeded;
     case CParsedCommandLine::Kind::Unusable:
       console.err << "quorvane-batch: " << parsed.problem << '\n' << kBatchUsageLine << '\n';

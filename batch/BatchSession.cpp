@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "platform/headless/HeadlessPanelView.h"
 #include "resources/ControlIds.h"
 
 namespace {
 
-constexpr int kErrorCorrection = 2;
 // How long the window thread sleeps at most between two looks at the live figures.
 constexpr auto kLiveWait = std::chrono::milliseconds(100);
 const char* const kResultSuffix = "_result.txt";
@@ -81,7 +81,7 @@ bool CBatchSession::LoadData() {
 }
 
 bool CBatchSession::Initialize() {
-  if (m_options.algorithm == kErrorCorrection) {
+  if (AlgorithmAt(m_options.algorithm).growsNetwork) {
     m_host.ExpectDialog(IDD_ERRCOR_INIT, [this](CHeadlessWindow& w) {
       if (m_options.maxUnits)
         Use(w.Type(IDC_ERRCOR_MAX_UNITS, *m_options.maxUnits), IDC_ERRCOR_MAX_UNITS);
@@ -172,7 +172,7 @@ void CBatchSession::ObserveTask() {
     if (n > m_dlg.m_plotSummary.m_aY.GetSize()) return;
     error = m_dlg.m_plotSummary.m_aY[n - 1];
   }
-  const std::string label = m_options.algorithm == kErrorCorrection
+  const std::string label = AlgorithmAt(m_options.algorithm).growsNetwork
                                 ? "units " + m_window->GetText(IDC_CUR_UNITS)
                                 : "trial " + std::to_string(n);
   m_strFinalError = FormatFixed(error, 12);

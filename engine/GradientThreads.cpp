@@ -30,10 +30,3 @@ unsigned ImprovedFirstOrderThread(CRunWindow& window) {
   CFirstOrderStep step(&BuildGradientImproved);
   return RunTrials(window, step);
 }
-
-TrainingThread WorkerOf(int algorithm) {
-  static const TrainingThread workers[5] = {SecondOrderThread, ImprovedSecondOrderThread,
-                                            ErrorCorrectionThread, FirstOrderThread,
-                                            ImprovedFirstOrderThread};
-  return algorithm >= 0 && algorithm < 5 ? workers[algorithm] : SecondOrderThread;
-}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Algorithms.h"
 #include "engine/Preconditions.h"
 
 namespace {
@@ -15,12 +16,11 @@ void RequireNetworkArrays(const CSharedState& s) {
 }
 
 std::optional<CParamLayout> LayoutOf(const CSharedState& s) {
-  return ParamLayout(TrainsInputWeights(s.m_nAlgorithm), s.m_nUnits, s.m_nInputs, s.m_nOutputs);
+  return ParamLayout(AlgorithmAt(s.m_nAlgorithm).trainsInputWeights, s.m_nUnits, s.m_nInputs,
+                     s.m_nOutputs);
 }
 
 }  // namespace
-
-bool TrainsInputWeights(int algorithm) { return algorithm == 1 || algorithm == 4; }
 
 std::optional<CParamLayout> ParamLayout(bool withInWeights, std::uint32_t units,
                                         std::uint32_t inputs, std::uint32_t outputs) {

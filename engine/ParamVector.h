@@ -19,9 +19,6 @@ struct CParamLayout {
   bool hasInWeights = false;
 };
 
-// True for the Improved Second Order (1) and Improved First Order (4) methods.
-bool TrainsInputWeights(int algorithm);
-
 // Layout for H units, N inputs and O outputs; empty when M does not fit in 32 bits.
 std::optional<CParamLayout> ParamLayout(bool withInWeights, std::uint32_t units,
                                         std::uint32_t inputs, std::uint32_t outputs);

@@ -11,6 +11,4 @@ unsigned ErrorCorrectionThread(CRunWindow& window);
 unsigned FirstOrderThread(CRunWindow& window);
 unsigned ImprovedFirstOrderThread(CRunWindow& window);
 
-// The worker of an algorithm index 0 to 4.
 using TrainingThread = unsigned (*)(CRunWindow&);
-TrainingThread WorkerOf(int algorithm);

@@ -2,6 +2,7 @@
 // Algorithm, or for the gradient methods a network drawn with the dialog's settings or read
 // from a parameter file, followed by the parameter summary.
 
+#include "engine/Algorithms.h"
 #include "model/NetworkArrays.h"
 #include "model/ParameterFile.h"
 #include "model/RandomizeNetwork.h"
@@ -14,7 +15,7 @@ void CQuorvaneDlg::OnInitialization() {
     Host().MessageBox("Please Load Data Set !", "Error", kMsgIconStop);
     return;
   }
-  if (m_nAlgorithm == 2) {
+  if (AlgorithmAt(m_nAlgorithm).growsNetwork) {
     if (m_dlgErrCorInit.DoModal() != kIdOk) {
       m_bInitialized = 0;
       return;

@@ -1,14 +1,9 @@
 #include "ui/ParameterSummary.h"
 
+#include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 
 namespace {
-
-const char* const kSelectedAlgorithm[5] = {"Selected Algorithm: Second Order Gradient Algorithm",
-                                           "Selected Algorithm: Improved Second Order Algorithm",
-                                           "Selected Algorithm: Error Correction Algorithm",
-                                           "Selected Algorithm: First Order Gradient Method",
-                                           "Selected Algorithm: Improved First Order Method"};
 
 // "<name>: randomly generated between lo and hi" or "<name>: selected as fixed", two decimals.
 std::string RowLine(const char* name, int mode, double lo, double hi, double fixed) {
@@ -27,12 +22,11 @@ const char* CenterLine(int mode) {
 }  // namespace
 
 std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
-  const int algorithm = s.m_nAlgorithm;
-  if (algorithm < 0 || algorithm > 4) return {};
-  const bool errorCorrection = algorithm == 2;
-  const bool firstOrder = algorithm == 3 || algorithm == 4;
+  if (!IsAlgorithm(s.m_nAlgorithm)) return {};
+  const CAlgorithm& algorithm = AlgorithmAt(s.m_nAlgorithm);
+  const bool errorCorrection = algorithm.growsNetwork;
   std::vector<std::string> lines;
-  lines.push_back(kSelectedAlgorithm[algorithm]);
+  lines.push_back(std::string("Selected Algorithm: ") + algorithm.summaryName);
   lines.push_back("Number of Patterns: " + FormatUnsigned(s.m_nPatterns));
   lines.push_back("Number of Inputs: " + FormatUnsigned(s.m_nInputs));
   lines.push_back("Number of Outputs: " + FormatUnsigned(s.m_nOutputs));
@@ -40,7 +34,7 @@ std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
                   FormatUnsigned(errorCorrection ? s.m_nMaxUnits : s.m_nUnits));
   lines.push_back("Desired Error: " + FormatFixed(s.m_dDesiredError.load(), 6));
   if (errorCorrection) return lines;
-  if (firstOrder) {
+  if (algorithm.learningRate) {
     lines.push_back("Learning Constant: " + FormatFixed(s.m_dLearningConst, 4));
     lines.push_back("Momentum: " + FormatFixed(s.m_dMomentum, 4));
   }

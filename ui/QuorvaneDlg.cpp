@@ -2,16 +2,13 @@
 
 #include <mutex>
 
+#include "engine/Algorithms.h"
 #include "model/DataLoader.h"
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 #include "ui/AboutDlg.h"
-
-const char* const kAlgorithmNames[5] = {
-    "Second Order Gradient Method", "Improved Second Order Method", "Error Correction Algorithm",
-    "First Order Gradient Method", "Improved First Order Method"};
 
 namespace {
 
@@ -68,10 +65,12 @@ bool CQuorvaneDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   WriteWelcomeLines();
   CDialogWindow* window = Window();
-  for (int i = 0; i < 5; ++i) window->InsertString(IDC_ALGORITHM, i, kAlgorithmNames[i]);
+  int index = 0;
+  for (const CAlgorithm& algorithm : Algorithms())
+    window->InsertString(IDC_ALGORITHM, index++, algorithm.name);
   window->SetCurSel(IDC_ALGORITHM, 0);
   AdaptToAlgorithm();
-  m_nIterations = DefaultIterations(m_nAlgorithm);
+  m_nIterations = AlgorithmAt(m_nAlgorithm).defaultIterations;
   UpdateData(false);
   ApplyControlRule(ControlEventKind::WindowStart);
   OnVerifyMode(0);

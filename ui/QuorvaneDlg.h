@@ -94,10 +94,6 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void AdaptToAlgorithm();
 };
 
-// The algorithm list's entries, in index order.
-extern const char* const kAlgorithmNames[5];
 // The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
 // Create 1-D Patterns, Create 2-D Patterns.
 extern const int kVerifyRadios[4];
-// Number of Iterations set on selecting an algorithm: 200, or 100000 for the first-order ones.
-std::uint32_t DefaultIterations(int algorithm);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/Algorithms.h"
 #include "engine/Evaluation.h"
 #include "engine/TrainingThreads.h"
 #include "model/RandomizeNetwork.h"
@@ -40,7 +41,7 @@ void CTrainingRun::StartOrStop() {
   m_dError = 0.0;
   m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
   try {
-    m_worker = std::thread([this, worker = WorkerOf(m_nAlgorithm)] { worker(*this); });
+    m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
   } catch (const std::system_error&) {
     w.m_bRunning = 0;
     w.SetItemText(IDC_START_TRAINING, "Start Training");
@@ -99,7 +100,7 @@ void CTrainingRun::RunEnded(RunEnd how) {
     w.SetItemText(IDC_START_TRAINING, "Start Training");
     const bool normal = how == RunEnd::Normal;
     w.ApplyControlRule(normal ? ControlEventKind::NormalEnd : ControlEventKind::StoppedEnd);
-    if (normal && m_nAlgorithm == 2) {
+    if (normal && AlgorithmAt(m_nAlgorithm).window.onlineTraining) {
       w.EnableItem(IDC_ONLINE, true);
       if (m_snapshot.online) {
         w.m_bOnline = 0;

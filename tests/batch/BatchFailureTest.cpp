@@ -150,7 +150,7 @@ TEST(BatchFailure, UnusableArgumentsAndRefusedCommandsEndTheRunWithTheirMessage)
 TEST(BatchFailure, HelpListsTheInterfaceAndRunsNothing) {
   const CBatchOutcome run = RunBatchInProcess({"missing.txt", "--help"});
   EXPECT_EQ(run.exit, kBatchSucceeded);
-  EXPECT_EQ(run.out, kBatchHelp);
+  EXPECT_EQ(run.out, BatchHelp());
   EXPECT_EQ(run.err, "");
   for (const char* option :
        {"--algorithm sogm|isom|errcor|fogm|ifom", "--params FILE",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/BatchRun.h"
+#include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
@@ -52,7 +53,7 @@ class CWindowUser {
     ASSERT_TRUE(window->Click(IDC_LOAD_DATA));
   }
   void Initialize(CHeadlessHost::DialogScript script) {
-    host.ExpectDialog(dlg.m_nAlgorithm == 2 ? IDD_ERRCOR_INIT : IDD_INITIALIZATION,
+    host.ExpectDialog(dlg.m_nAlgorithm == kErrorCorrection ? IDD_ERRCOR_INIT : IDD_INITIALIZATION,
                       std::move(script));
     ASSERT_TRUE(window->Click(IDC_INITIALIZATION));
     ASSERT_EQ(dlg.m_bInitialized, 1);
@@ -72,7 +73,7 @@ class CWindowUser {
       if (!before.count(path)) files.push_back(ReadWhole(path));
     std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
     for (std::size_t i = 0; i < dlg.m_plotSummary.m_aY.GetSize(); ++i) {
-      const std::string label = dlg.m_nAlgorithm == 2
+      const std::string label = dlg.m_nAlgorithm == kErrorCorrection
                                     ? "units " + std::to_string(unitsBefore + i + 1)
                                     : "trial " + std::to_string(i + 1);
       progress.push_back(label + ": iterations " + iterations + ", error " +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Algorithms.h"
 #include "engine/RunWindow.h"
 #include "engine/TrainingThreads.h"
 
@@ -36,7 +37,7 @@ class CFakeRunWindow : public CRunWindow {
   // Runs the worker of the state's algorithm to its end on this thread.
   unsigned Run() {
     s.m_bRunning = 1;
-    return WorkerOf(s.m_nAlgorithm)(*this);
+    return AlgorithmAt(s.m_nAlgorithm).worker(*this);
   }
   std::vector<std::string> TextsOf(int id) const {
     std::vector<std::string> out;

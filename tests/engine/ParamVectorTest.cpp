@@ -8,6 +8,7 @@
 
 #include "BitCompare.h"
 #include "RandomNetwork.h"
+#include "engine/Algorithms.h"
 #include "engine/ParamVector.h"
 
 namespace {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(AllAlgorithms, PackParamsPerAlgorithm,
                          });
 
 TEST(PackParams, PackThenUnpackKeepsEveryBit) {
-  for (int algorithm = 0; algorithm < 5; ++algorithm) {
+  for (int algorithm = 0; IsAlgorithm(algorithm); ++algorithm) {
     CSharedState s;
     FillRandomNetwork(s, 0, 3, 4, 7);
     s.m_pWidths[1] = -0.0;

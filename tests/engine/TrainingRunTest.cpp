@@ -153,7 +153,7 @@ TEST_F(Training, OnlyTheImprovedMethodsMoveInputWeights) {
     EXPECT_EQ(run.Run(), 0u);
     bool moved = false;
     for (std::size_t i = 0; i < 8; ++i) moved |= run.s.m_pInWeights[i] != 1.0;
-    EXPECT_EQ(moved, algorithm == 1 || algorithm == 4);
+    EXPECT_EQ(moved, algorithm == kImprovedSecondOrder || algorithm == kImprovedFirstOrder);
     EXPECT_LT(run.histories.at(0).back(), run.histories.at(0).front());
   }
 }
@@ -233,7 +233,7 @@ TEST_F(Training, AStopRequestEndsTheRunAtTheNextPollReportingNothing) {
   w.s.m_nIterations = 50;
   w.s.m_dDesiredError = 0.0;
   w.s.m_bRunning = 0;  // asked to stop before the first poll
-  EXPECT_EQ(WorkerOf(0)(w), 1u);
+  EXPECT_EQ(SecondOrderThread(w), 1u);
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
   EXPECT_TRUE(w.histories.empty());
   EXPECT_TRUE(w.summary.empty());

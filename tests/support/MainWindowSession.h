@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Algorithms.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"
@@ -38,7 +39,7 @@ class CMainWindowSession : public ::testing::Test {
   // and any further typing in the Initialization dialog.
   void Initialize(const std::string& units,
                   const std::function<void(CHeadlessWindow&)>& more = nullptr) {
-    if (dlg.m_nAlgorithm == 2)
+    if (dlg.m_nAlgorithm == kErrorCorrection)
       host.ExpectDialog(IDD_ERRCOR_INIT, [units](CHeadlessWindow& w) {
         w.Type(IDC_ERRCOR_MAX_UNITS, units);
         w.Click(kIdOk);

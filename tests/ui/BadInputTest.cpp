@@ -400,7 +400,7 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     }
     window->Type(IDC_ITERATIONS, r.iterations);
     window->Type(IDC_DESIRED_ERROR, r.desiredError);
-    if (r.algorithm != 2) window->Type(IDC_TRIALS, "2");
+    if (r.algorithm != kErrorCorrection) window->Type(IDC_TRIALS, "2");
     const std::vector<double> inputs = Values(dlg.m_pInputs);
     const std::vector<double> targets = Values(dlg.m_pTargets);
 
@@ -425,7 +425,7 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
         blocks += line.rfind("total iterations: ", 0) == 0;
       std::filesystem::remove(entry.path());
     }
-    const std::size_t expected = r.algorithm == 2 ? dlg.m_nUnits : 2;
+    const std::size_t expected = r.algorithm == kErrorCorrection ? dlg.m_nUnits : 2;
     EXPECT_EQ(blocks, expected) << "one block per trial or added unit";
 
     host.ClearMessages();

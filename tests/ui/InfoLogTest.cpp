@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Algorithms.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "ui/ProgramTexts.h"
@@ -90,16 +91,16 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
   const char* centers[3] = {"Center: randomly generated in the same range of inputs",
                             "Center: randomly selected from the input patterns",
                             "Center: randomly and uniquely selected from the input patterns"};
-  for (int algorithm = 0; algorithm < 5; ++algorithm) {
+  for (int algorithm = 0; IsAlgorithm(algorithm); ++algorithm) {
     SCOPED_TRACE(algorithm);
     dlg.m_nAlgorithm = algorithm;
     d.m_nCenterMode = algorithm % 3;
     std::vector<std::string> expected{std::string("Selected Algorithm: ") + names[algorithm]};
     expected.insert(expected.end(), common.begin(), common.end());
-    if (algorithm == 2) {
+    if (algorithm == kErrorCorrection) {
       expected[4] = "Total Number of RBF Units: 30";
     } else {
-      if (algorithm >= 3) {
+      if (algorithm == kFirstOrder || algorithm == kImprovedFirstOrder) {
         expected.push_back("Learning Constant: 0.0013");
         expected.push_back("Momentum: 0.9877");
       }
@@ -114,13 +115,13 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
 
 TEST_F(InfoLog, AParameterFileReplacesTheInitialisationLines) {
   dlg.m_dlgInit.m_bFromFile = 1;
-  for (int algorithm : {0, 1, 3, 4}) {
+  for (int algorithm : {kSecondOrder, kImprovedSecondOrder, kFirstOrder, kImprovedFirstOrder}) {
     dlg.m_nAlgorithm = algorithm;
     const std::vector<std::string> log = ShowInfo();
-    ASSERT_EQ(log.size(), algorithm < 3 ? 7u : 9u);
+    ASSERT_EQ(log.size(), algorithm < kFirstOrder ? 7u : 9u);
     EXPECT_EQ(log.back(), "Read Parameters from file!");
   }
-  dlg.m_nAlgorithm = 2;
+  dlg.m_nAlgorithm = kErrorCorrection;
   EXPECT_EQ(ShowInfo().size(), 6u);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Algorithms.h"
 #include "support/MainWindowSession.h"
 
 namespace {
@@ -17,7 +18,7 @@ class RunLoad : public CMainWindowSession {};
 TEST_F(RunLoad, AThousandStartStopCyclesLeaveTheWindowReady) {
   Load(xor4);
   const std::vector<double> inputs = Values(dlg.m_pInputs);
-  for (int algorithm = 0; algorithm < 5; ++algorithm) {
+  for (int algorithm = 0; IsAlgorithm(algorithm); ++algorithm) {
     SCOPED_TRACE(algorithm);
     Select(algorithm);
     Initialize("2");
