@@ -7,10 +7,7 @@ void CBatchHost::WaitForPosted(std::chrono::milliseconds timeout) {
 }
 
 void CBatchHost::Post(std::function<void()> task) {
-  CHeadlessHost::Post([this, task = std::move(task)] {
-    task();
-    if (m_observer) m_observer();
-  });
+  CHeadlessHost::Post(std::move(task));
   {
     std::lock_guard<std::mutex> lock(m_wakeLock);
     m_bPosted = true;

@@ -1,18 +1,15 @@
 #include "batch/BatchSession.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
-#include "platform/headless/HeadlessPanelView.h"
 #include "resources/ControlIds.h"
 
 namespace {
 
 // How long the window thread sleeps at most between two looks at the live figures.
 constexpr auto kLiveWait = std::chrono::milliseconds(100);
-const char* const kResultSuffix = "_result.txt";
 
 // The controls of one Initialization row: mode radios, then the edits.
 struct CDrawRow {
@@ -48,7 +45,6 @@ int CBatchSession::Run() {
     }
     m_host.SetExecutableFolder(*m_options.outputFolder);
   }
-  m_strFolder = m_host.ExecutableFolder();
   if (m_options.seed) m_host.SetTickCount(*m_options.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
@@ -141,11 +137,7 @@ bool CBatchSession::SetRunFields() {
 }
 
 bool CBatchSession::Train() {
-  const std::set<std::string> before = ResultFilesInFolder();
-  m_host.PumpPosted();  // repaints from earlier commands are not the run's
-  m_nSummaryRepaints = m_window->PanelView(IDC_SUMMARY_PLOT)->RepaintCount();
-  m_nFinished = 0;
-  m_host.SetTaskObserver([this] { ObserveTask(); });
+  m_dlg.m_run.SetObserver(this);
   Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
   while (m_dlg.m_run.Active()) {
     m_host.WaitForPosted(kLiveWait);
@@ -153,31 +145,21 @@ bool CBatchSession::Train() {
     m_progress.Live(m_window->GetText(IDC_CUR_ITERATION), m_window->GetText(IDC_PARTIAL_ERROR));
   }
   m_host.PumpPosted();
-  m_host.SetTaskObserver(nullptr);
+  m_dlg.m_run.SetObserver(nullptr);
   m_progress.EndLive();
-  for (const std::string& name : ResultFilesInFolder())
-    if (!before.count(name)) m_written.push_back(InOutputFolder(name));
   // Only a run that ended by itself offers Verification.
   return Succeeded("Start Training", m_window->IsEnabled(IDC_VERIFICATION));
 }
 
-void CBatchSession::ObserveTask() {
-  const CHeadlessPanelView* summary = m_window->PanelView(IDC_SUMMARY_PLOT);
-  if (summary->RepaintCount() == m_nSummaryRepaints) return;
-  m_nSummaryRepaints = summary->RepaintCount();
-  const std::size_t n = ++m_nFinished;
-  double error = 0.0;
-  {
-    std::lock_guard<std::mutex> lock(m_dlg.m_plotSummary.m_lock);
-    if (n > m_dlg.m_plotSummary.m_aY.GetSize()) return;
-    error = m_dlg.m_plotSummary.m_aY[n - 1];
-  }
-  const std::string label = AlgorithmAt(m_options.algorithm).growsNetwork
-                                ? "units " + m_window->GetText(IDC_CUR_UNITS)
-                                : "trial " + std::to_string(n);
-  m_strFinalError = FormatFixed(error, 12);
-  m_progress.Finished(label, m_window->GetText(IDC_CUR_ITERATION), m_strFinalError,
-                      m_window->GetText(IDC_PARTIAL_TIME));
+void CBatchSession::ResultsFileCreated(const std::string& path) { m_written.push_back(path); }
+
+void CBatchSession::StepEnded(const CStepEnd& end) {
+  const std::string label = end.kind == StepKind::GrowthStep
+                                ? "units " + std::to_string(end.units)
+                                : "trial " + std::to_string(end.index + 1);
+  m_strFinalError = FormatFixed(end.error, 12);
+  m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
+                      FormatFixed(end.partialTime, 3));
 }
 
 bool CBatchSession::ArmOnlineTraining() {
@@ -255,22 +237,4 @@ bool CBatchSession::Succeeded(const std::string& command, bool done) {
     clean = false;
   }
   return clean;
-}
-
-std::set<std::string> CBatchSession::ResultFilesInFolder() const {
-  std::set<std::string> names;
-  std::error_code error;
-  const std::string& folder = m_strFolder;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(kResultSuffix)) names.insert(name);
-  }
-  return names;
-}
-
-std::string CBatchSession::InOutputFolder(const std::string& name) const {
-  const std::string& folder = m_strFolder;
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
 }

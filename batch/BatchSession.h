@@ -6,7 +6,6 @@
 // be the window's thread, with no other host alive, and call Run once.
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include "batch/ProgressLines.h"
 #include "ui/QuorvaneDlg.h"
 
-class CBatchSession {
+class CBatchSession : private CRunObserver {
  public:
   CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
 
@@ -34,16 +33,14 @@ class CBatchSession {
   bool Verify();
   void ReportResults();
 
-  // After every posted task of a run: a repaint of the trials and units plot means the worker
-  // has finished one more trial or unit, and the fields show its figures.
-  void ObserveTask();
+  // The run's reports, on the window's thread.
+  void ResultsFileCreated(const std::string& path) override;
+  void StepEnded(const CStepEnd& end) override;
   // A user action on a control; a control that takes no input is noted as a fault.
   void Use(bool accepted, int controlId);
   // Prints the messages shown since the last check and the noted faults; true when there were
   // none and the command did what it is for.
   bool Succeeded(const std::string& command, bool done);
-  std::set<std::string> ResultFilesInFolder() const;
-  std::string InOutputFolder(const std::string& name) const;
 
   const CBatchOptions& m_options;
   const CBatchConsole& m_console;
@@ -51,12 +48,9 @@ class CBatchSession {
   CBatchHost m_host;
   CQuorvaneDlg m_dlg;
   CHeadlessWindow* m_window = nullptr;
-  std::string m_strFolder;  // where the window writes its files
 
   std::size_t m_nMessagesSeen = 0;
   std::vector<std::string> m_faults;
-  int m_nSummaryRepaints = 0;
-  std::size_t m_nFinished = 0;  // trials or units finished in the current run
   std::string m_strFinalError;
   std::vector<std::string> m_written;
 };

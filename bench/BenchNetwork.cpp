@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <random>
 
+#include "engine/StateOperations.h"
 #include "engine/ParamVector.h"
 
 namespace {

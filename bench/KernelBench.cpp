@@ -21,6 +21,7 @@
 #include "BenchNetwork.h"
 #include "BenchRunWindow.h"
 #include "OpenBlasReference.h"
+#include "engine/StateOperations.h"
 #include "engine/DampedStep.h"
 #include "engine/Evaluation.h"
 #include "engine/ParamVector.h"

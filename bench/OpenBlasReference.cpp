@@ -5,13 +5,14 @@
 
 #include <cstddef>
 
+#include "engine/StateOperations.h"
 #include "engine/JacobianRow.h"
 
 static_assert(sizeof(lapack_int) == sizeof(int), "LAPACKE built with 32-bit indices");
 
 bool PrepareExplicitJacobian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work) {
   CJacobianRow row;
-  if (!row.Prepare(s, withInWeights)) return false;
+  if (!row.Prepare(DataOf(s), NetworkOf(s), withInWeights)) return false;
   const std::size_t M = row.Length();
   work.J.assign(std::size_t{s.m_nPatterns} * M, 0.0);
   work.e.assign(s.m_nPatterns, 0.0);
@@ -22,7 +23,7 @@ bool PrepareExplicitJacobian(const CSharedState& s, bool withInWeights, CExplici
 
 void OpenBlasQuasiHessian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work) {
   CJacobianRow row;
-  row.Prepare(s, withInWeights);
+  row.Prepare(DataOf(s), NetworkOf(s), withInWeights);
   const std::size_t M = row.Length();
   const std::uint32_t P = s.m_nPatterns;
   for (std::uint32_t p = 0; p < P; ++p) work.e[p] = row.Build(p, work.J.data() + p * M);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BenchNetwork.h"
+#include "engine/StateOperations.h"
 #include "engine/Evaluation.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/ParamVector.h"

@@ -10,24 +10,29 @@
 
 namespace {
 
-void RequireNetwork(const CSharedState& s) {
-  RequireSize(s.m_pInputs, s.m_nPatterns, s.m_nInputs, "m_pInputs");
-  RequireSize(s.m_pTargets, s.m_nPatterns, 1, "m_pTargets");
-  RequireSize(s.m_pInWeights, s.m_nUnits, s.m_nInputs, "m_pInWeights");
-  RequireSize(s.m_pCenters, s.m_nUnits, s.m_nInputs, "m_pCenters");
-  RequireSize(s.m_pWidths, s.m_nUnits, 1, "m_pWidths");
-  RequireSize(s.m_pOutWeights, std::uint64_t{s.m_nUnits} + 1, 1, "m_pOutWeights");
+void RequireNetworkArrays(const CNetworkView& net) {
+  RequireSize(net.inWeights, net.units, net.inputs, "m_pInWeights");
+  RequireSize(net.centers, net.units, net.inputs, "m_pCenters");
+  RequireSize(net.widths, net.units, 1, "m_pWidths");
+  RequireSize(net.outWeights, std::uint64_t{net.units} + 1, 1, "m_pOutWeights");
+}
+
+void RequireNetwork(const CDataView& data, const CNetworkView& net) {
+  Require(data.inputs == net.inputs, "the network has another number of inputs than the data");
+  RequireSize(data.x, data.patterns, data.inputs, "m_pInputs");
+  RequireSize(data.targets, data.patterns, 1, "m_pTargets");
+  RequireNetworkArrays(net);
 }
 
 // y(p) for the pattern whose N inputs start at x. Each unit's exponent is finished before its
 // term is added, so the output sums the bias and then the units in order.
-double PatternOutput(const CSharedState& s, const double* __restrict x) {
-  const std::uint32_t H = s.m_nUnits;
-  const std::uint32_t N = s.m_nInputs;
-  const double* __restrict v = s.m_pInWeights.Data();
-  const double* __restrict c = s.m_pCenters.Data();
-  const double* __restrict sigma = s.m_pWidths.Data();
-  const double* __restrict w = s.m_pOutWeights.Data();
+double PatternOutput(const CNetworkView& net, const double* __restrict x) {
+  const std::uint32_t H = net.units;
+  const std::uint32_t N = net.inputs;
+  const double* __restrict v = net.inWeights.data();
+  const double* __restrict c = net.centers.data();
+  const double* __restrict sigma = net.widths.data();
+  const double* __restrict w = net.outWeights.data();
   double y = w[0];
   for (std::uint32_t h = 0; h < H; ++h) {
     const double* __restrict vh = v + std::size_t{h} * N;
@@ -50,11 +55,11 @@ constexpr std::size_t kTaskPatterns = 256;
 // Shared loop of the two error functions; outputs is null when the outputs are not kept. The
 // outputs of a chunk are computed on the engine's threads; the squares are then summed on this
 // thread in pattern order, so the sum has the same bits on any number of threads.
-double SumSquareError(const CSharedState& s, double* outputs) {
-  const std::size_t P = s.m_nPatterns;
-  const std::size_t N = s.m_nInputs;
-  const double* x = s.m_pInputs.Data();
-  const double* t = s.m_pTargets.Data();
+double SumSquareError(const CDataView& data, const CNetworkView& net, double* outputs) {
+  const std::size_t P = data.patterns;
+  const std::size_t N = data.inputs;
+  const double* x = data.x.data();
+  const double* t = data.targets.data();
   std::vector<double> squares(std::min(P, kChunkPatterns));
   double sum = 0.0;
   for (std::size_t p0 = 0; p0 < P; p0 += kChunkPatterns) {
@@ -63,7 +68,7 @@ double SumSquareError(const CSharedState& s, double* outputs) {
       const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
       for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
         const std::size_t p = p0 + b;
-        const double y = PatternOutput(s, x + p * N);
+        const double y = PatternOutput(net, x + p * N);
         if (outputs) outputs[p] = y;
         const double diff = y - t[p];
         squares[b] = diff * diff;
@@ -76,37 +81,32 @@ double SumSquareError(const CSharedState& s, double* outputs) {
 
 }  // namespace
 
-double ComputeError(const CSharedState& s) {
-  RequireNetwork(s);
-  return SumSquareError(s, nullptr);
+double ComputeError(const CDataView& data, const CNetworkView& network) {
+  RequireNetwork(data, network);
+  return SumSquareError(data, network, nullptr);
 }
 
-double ComputeOutputsAndError(CSharedState& s) {
-  RequireNetwork(s);
-  RequireSize(s.m_pOutputs, s.m_nPatterns, 1, "m_pOutputs");
-  return SumSquareError(s, s.m_pOutputs.Data());
+double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network,
+                              std::span<double> outputs) {
+  RequireNetwork(data, network);
+  RequireSize(outputs, data.patterns, 1, "m_pOutputs");
+  return SumSquareError(data, network, outputs.data());
 }
 
-double NetworkOutput(const CSharedState& s, const double* inputs) {
-  RequireSize(s.m_pInWeights, s.m_nUnits, s.m_nInputs, "m_pInWeights");
-  RequireSize(s.m_pCenters, s.m_nUnits, s.m_nInputs, "m_pCenters");
-  RequireSize(s.m_pWidths, s.m_nUnits, 1, "m_pWidths");
-  RequireSize(s.m_pOutWeights, std::uint64_t{s.m_nUnits} + 1, 1, "m_pOutWeights");
-  return PatternOutput(s, inputs);
+double NetworkOutput(const CNetworkView& network, const double* inputs) {
+  RequireNetworkArrays(network);
+  return PatternOutput(network, inputs);
 }
 
-double NetworkOutput2D(const CSharedState& s, double x, double y) {
-  const std::uint32_t H = s.m_nUnits;
-  const std::uint32_t N = s.m_nInputs;
-  RequireSize(s.m_pInWeights, H, N, "m_pInWeights");
-  RequireSize(s.m_pCenters, H, N, "m_pCenters");
-  RequireSize(s.m_pWidths, H, 1, "m_pWidths");
-  RequireSize(s.m_pOutWeights, std::uint64_t{H} + 1, 1, "m_pOutWeights");
+double NetworkOutput2D(const CNetworkView& net, double x, double y) {
+  const std::uint32_t H = net.units;
+  const std::uint32_t N = net.inputs;
+  RequireNetworkArrays(net);
   Require(H == 0 || N >= 2, "NetworkOutput2D needs a data set with two inputs");
-  const double* v = s.m_pInWeights.Data();
-  const double* c = s.m_pCenters.Data();
-  const double* sigma = s.m_pWidths.Data();
-  const double* w = s.m_pOutWeights.Data();
+  const double* v = net.inWeights.data();
+  const double* c = net.centers.data();
+  const double* sigma = net.widths.data();
+  const double* w = net.outWeights.data();
   double out = w[0];
   for (std::uint32_t h = 0; h < H; ++h) {
     const std::size_t row = std::size_t{h} * N;

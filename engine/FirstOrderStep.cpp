@@ -1,20 +1,17 @@
 #include "engine/FirstOrderStep.h"
 
-#include <algorithm>
+#include "engine/StateOperations.h"
 
-#include "engine/Evaluation.h"
-#include "engine/ParamVector.h"
+void CFirstOrderStep::Prepare(CSharedState& s) { RequireMemory(m_changes.Allocate(s.m_nParams)); }
 
-void CFirstOrderStep::Prepare(CSharedState& s) {
-  std::fill(s.m_pParamsSaved.Data(), s.m_pParamsSaved.Data() + s.m_pParamsSaved.Size(), 0.0);
-}
+double CFirstOrderStep::Evaluate(CSharedState& s) { return ComputeError(s); }
 
 void CFirstOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
   RequireMemory(m_build(s));
   const double eta = s.m_dLearningConst;
   const double alpha = s.m_dMomentum;
   double* params = s.m_pParams.Data();
-  double* changes = s.m_pParamsSaved.Data();
+  double* changes = m_changes.Data();
   const double* gradient = s.m_pGradient.Data();
   for (std::size_t i = 0; i < s.m_nParams; ++i) {
     const double old = params[i];

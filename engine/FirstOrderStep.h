@@ -1,19 +1,23 @@
 #pragma once
 // The first-order iteration of the First Order and Improved First Order methods: one batch
 // gradient step with learning constant eta and momentum alpha, kept whatever the error does:
-// p = p - (1 - alpha) g eta + alpha (previous change). m_pParamsSaved holds the changes.
+// p = p - (1 - alpha) g eta + alpha (previous change). The step keeps the changes itself.
 
 #include "engine/TrainingStep.h"
+#include "model/OwnedArray.h"
 
 class CFirstOrderStep : public CTrainingStep {
  public:
   using Builder = bool (*)(CSharedState&);
   explicit CFirstOrderStep(Builder build) : m_build(build) {}
 
+  // The remembered changes start at 0 in every trial.
   void Prepare(CSharedState& s) override;
+  double Evaluate(CSharedState& s) override;
   void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
-  void Finish() override {}
+  void Finish() override { m_changes.Release(); }
 
  private:
   Builder m_build;
+  COwnedArray m_changes;  // M: the change the previous iteration made to each parameter
 };

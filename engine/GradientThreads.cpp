@@ -1,10 +1,9 @@
 // The four workers that follow the trial loop, each with its iteration step.
 
-#include "engine/Evaluation.h"
 #include "engine/FirstOrderStep.h"
-#include "engine/QuasiHessian.h"
 #include "engine/RunDriver.h"
 #include "engine/SecondOrderStep.h"
+#include "engine/StateOperations.h"
 #include "engine/TrainingThreads.h"
 
 namespace {

@@ -6,16 +6,17 @@
 #include "engine/ParamVector.h"
 #include "engine/Preconditions.h"
 
-bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
-  const std::uint32_t H = s.m_nUnits;
-  const std::uint32_t N = s.m_nInputs;
-  Require(s.m_nOutputs == 1, "the Jacobian rows are laid out for one output");
-  RequireSize(s.m_pInputs, s.m_nPatterns, N, "m_pInputs");
-  RequireSize(s.m_pTargets, s.m_nPatterns, 1, "m_pTargets");
-  RequireSize(s.m_pInWeights, H, N, "m_pInWeights");
-  RequireSize(s.m_pCenters, H, N, "m_pCenters");
-  RequireSize(s.m_pWidths, H, 1, "m_pWidths");
-  RequireSize(s.m_pOutWeights, std::uint64_t{H} + 1, 1, "m_pOutWeights");
+bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, bool withInWeights) {
+  const std::uint32_t H = network.units;
+  const std::uint32_t N = network.inputs;
+  Require(network.outputs == 1, "the Jacobian rows are laid out for one output");
+  Require(data.inputs == N, "the network has another number of inputs than the data");
+  RequireSize(data.x, data.patterns, N, "m_pInputs");
+  RequireSize(data.targets, data.patterns, 1, "m_pTargets");
+  RequireSize(network.inWeights, H, N, "m_pInWeights");
+  RequireSize(network.centers, H, N, "m_pCenters");
+  RequireSize(network.widths, H, 1, "m_pWidths");
+  RequireSize(network.outWeights, std::uint64_t{H} + 1, 1, "m_pOutWeights");
   const std::optional<CParamLayout> layout = ParamLayout(withInWeights, H, N, 1);
   if (!layout) return false;
   constexpr std::size_t kLine = 8;  // doubles per cache line
@@ -25,7 +26,8 @@ bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
   m_differences = m_scratch.Data() + kLine;
   m_distances = m_differences + differences;
   m_activations = m_distances + lists;
-  m_state = &s;
+  m_data = data;
+  m_network = network;
   m_withInWeights = withInWeights;
   m_length = layout->count;
   m_inWeightsAt = layout->inWeights;
@@ -34,14 +36,13 @@ bool CJacobianRow::Prepare(const CSharedState& s, bool withInWeights) {
 }
 
 double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
-  const CSharedState& s = *m_state;
-  const std::size_t H = s.m_nUnits;
-  const std::size_t N = s.m_nInputs;
-  const double* __restrict x = s.m_pInputs.Data() + p * N;
-  const double* __restrict v = s.m_pInWeights.Data();
-  const double* __restrict c = s.m_pCenters.Data();
-  const double* __restrict sigma = s.m_pWidths.Data();
-  const double* __restrict w = s.m_pOutWeights.Data();
+  const std::size_t H = m_network.units;
+  const std::size_t N = m_network.inputs;
+  const double* __restrict x = m_data.x.data() + p * N;
+  const double* __restrict v = m_network.inWeights.data();
+  const double* __restrict c = m_network.centers.data();
+  const double* __restrict sigma = m_network.widths.data();
+  const double* __restrict w = m_network.outWeights.data();
   double* __restrict diff = m_differences;
   double* __restrict dist = m_distances;
   double* __restrict phi = m_activations;
@@ -78,5 +79,5 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
       rowC[h * N + n] = -2.0 * w[h + 1] * phi[h] * diff[h * N + n] / sigma[h];
     }
   }
-  return s.m_pTargets.Data()[p] - y;
+  return m_data.targets[p] - y;
 }

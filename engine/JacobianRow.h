@@ -8,15 +8,15 @@
 
 #include <cstdint>
 
+#include "engine/Views.h"
 #include "model/OwnedArray.h"
-#include "model/SharedState.h"
 
 class CJacobianRow {
  public:
   // Checks the data set and network arrays against P, N and H with one output, lays the row
   // out and allocates the scratch lists. Returns false when they cannot be allocated or the
-  // length does not fit in 32 bits. The arrays of `s` must stay in place while rows are built.
-  bool Prepare(const CSharedState& s, bool withInWeights);
+  // length does not fit in 32 bits. The viewed arrays must stay in place while rows are built.
+  bool Prepare(const CDataView& data, const CNetworkView& network, bool withInWeights);
 
   // Number of entries M of a row.
   std::uint32_t Length() const { return m_length; }
@@ -25,7 +25,8 @@ class CJacobianRow {
   double Build(std::uint32_t p, double* row);
 
  private:
-  const CSharedState* m_state = nullptr;
+  CDataView m_data;
+  CNetworkView m_network;
   bool m_withInWeights = false;
   std::uint32_t m_length = 0;
   std::uint32_t m_inWeightsAt = 0;

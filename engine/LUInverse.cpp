@@ -1,13 +1,14 @@
+#include "engine/LUInverse.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/LUSolve.h"
+#include "engine/Cancellation.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
-#include "engine/TrainingStep.h"
 #include "engine/Vector4.h"
 
 namespace {
@@ -130,12 +131,12 @@ bool FiniteMultipliers(const double* a, std::size_t n) {
 }  // namespace
 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
-               const std::atomic<std::uint8_t>* cancel) {
+               CCancelFlag cancel) {
   const std::size_t groups = (n + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
   ParallelFor(groups, [&](std::size_t group) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) throw CTrainingCancelled();
+    ThrowIfCancelled(cancel);
     thread_local CScratch scratch;
     double* x = scratch.Get(n * kColumns);
     if (!x) {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Cancellation.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
-#include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
 
 CSingularMatrixError::CSingularMatrixError() : std::runtime_error("Singular matrix in LUdcmp") {}
@@ -21,10 +21,6 @@ namespace {
 constexpr std::size_t kPanel = 32;
 // Trailing columns one task of the update takes (four tile panels).
 constexpr std::size_t kUpdateColumns = 4 * kTileColumns;
-
-void ThrowIfSet(const std::atomic<std::uint8_t>* cancel) {
-  if (cancel && cancel->load(std::memory_order_relaxed)) throw CTrainingCancelled();
-}
 
 // Row-scaled pivoting and elimination of columns [k0, k1) restricted to those columns: every
 // a(i, j) with j in the panel gets the updates of the panel's pivots in order, as in the plain
@@ -125,7 +121,7 @@ void ApplyPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, const 
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
 
-bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::uint8_t>* cancel) {
+bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
   // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
   thread_local CScratch scratch;
   const std::size_t updateTasks = (n + kUpdateColumns - 1) / kUpdateColumns;
@@ -149,7 +145,7 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::
   }
 
   for (std::size_t k0 = 0; k0 < n; k0 += kPanel) {
-    ThrowIfSet(cancel);
+    ThrowIfCancelled(cancel);
     const std::size_t k1 = std::min(n, k0 + kPanel);
     FactorPanel(a, n, k0, k1, scale, perm);
     if (k1 == n) break;

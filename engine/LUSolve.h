@@ -4,10 +4,11 @@
 // pivot becomes 1e-40 and is not an error; only a row without any non-zero entry (NaN counts as
 // zero) raises CSingularMatrixError, before anything is changed. Matrices are n x n, row-major.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+
+#include "engine/Cancellation.h"
 
 // The one error of the decomposition; what() is "Singular matrix in LUdcmp".
 class CSingularMatrixError : public std::runtime_error {
@@ -21,18 +22,8 @@ class CSingularMatrixError : public std::runtime_error {
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm);
 // The same, polling `cancel` (when not null) before each panel of columns and throwing
 // CTrainingCancelled once it is set; `a` then holds a partial decomposition.
-bool LUdcmp(double* a, std::size_t n, std::size_t* perm, const std::atomic<std::uint8_t>* cancel);
+bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel);
 
 // Solves with the factors and permutation of LUdcmp: x = A^-1 b. b is not changed; x and b must
 // not overlap.
 void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const double* b, double* x);
-
-// The inverse from the factors of LUdcmp into the n x n row-major inv, column k holding the
-// bits that LUSolve gives for the k-th unit vector. Groups of columns share each pass over the
-// factors and are shared out between the engine's threads. Returns false when its scratch
-// cannot be allocated.
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv);
-// The same, polling `cancel` (when not null) before each group of columns and throwing
-// CTrainingCancelled once it is set.
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
-               const std::atomic<std::uint8_t>* cancel);

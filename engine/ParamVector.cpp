@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Algorithms.h"
 #include "engine/Preconditions.h"
 
 namespace {
 
-void RequireNetworkArrays(const CSharedState& s) {
-  RequireSize(s.m_pOutWeights, std::uint64_t{s.m_nUnits} + 1, s.m_nOutputs, "m_pOutWeights");
-  RequireSize(s.m_pWidths, s.m_nUnits, 1, "m_pWidths");
-  RequireSize(s.m_pInWeights, s.m_nUnits, s.m_nInputs, "m_pInWeights");
-  RequireSize(s.m_pCenters, s.m_nUnits, s.m_nInputs, "m_pCenters");
+void RequireNetworkArrays(const CNetworkView& net) {
+  RequireSize(net.outWeights, std::uint64_t{net.units} + 1, net.outputs, "m_pOutWeights");
+  RequireSize(net.widths, net.units, 1, "m_pWidths");
+  RequireSize(net.inWeights, net.units, net.inputs, "m_pInWeights");
+  RequireSize(net.centers, net.units, net.inputs, "m_pCenters");
 }
 
-std::optional<CParamLayout> LayoutOf(const CSharedState& s) {
-  return ParamLayout(AlgorithmAt(s.m_nAlgorithm).trainsInputWeights, s.m_nUnits, s.m_nInputs,
-                     s.m_nOutputs);
+std::optional<CParamLayout> LayoutOf(const CNetworkView& net, bool withInWeights) {
+  return ParamLayout(withInWeights, net.units, net.inputs, net.outputs);
 }
 
 }  // namespace
@@ -43,41 +41,37 @@ std::optional<CParamLayout> ParamLayout(bool withInWeights, std::uint32_t units,
   return layout;
 }
 
-bool PackParams(CSharedState& s) {
-  s.m_pParams.Release();
-  s.m_pParamsSaved.Release();
-  s.m_nParams = 0;
-  const std::optional<CParamLayout> fits = LayoutOf(s);
+bool PackParams(const CNetworkView& network, bool withInWeights, CParamVector vector) {
+  vector.params.Release();
+  vector.count = 0;
+  const std::optional<CParamLayout> fits = LayoutOf(network, withInWeights);
   if (!fits) return false;
-  RequireNetworkArrays(s);
+  RequireNetworkArrays(network);
   const CParamLayout& layout = *fits;
-  if (!s.m_pParams.Allocate(layout.count) || !s.m_pParamsSaved.Allocate(layout.count)) {
-    s.m_pParams.Release();
-    s.m_pParamsSaved.Release();
-    return false;
-  }
-  s.m_nParams = layout.count;
-  const std::size_t units = s.m_nUnits;
-  const std::size_t perBlock = units * s.m_nInputs;
-  double* params = s.m_pParams.Data();
-  std::copy_n(s.m_pOutWeights.Data(), layout.widths, params);
-  std::copy_n(s.m_pWidths.Data(), units, params + layout.widths);
-  if (layout.hasInWeights) std::copy_n(s.m_pInWeights.Data(), perBlock, params + layout.inWeights);
-  std::copy_n(s.m_pCenters.Data(), perBlock, params + layout.centers);
+  if (!vector.params.Allocate(layout.count)) return false;
+  vector.count = layout.count;
+  const std::size_t units = network.units;
+  const std::size_t perBlock = units * network.inputs;
+  double* params = vector.params.Data();
+  std::copy_n(network.outWeights.data(), layout.widths, params);
+  std::copy_n(network.widths.data(), units, params + layout.widths);
+  if (layout.hasInWeights)
+    std::copy_n(network.inWeights.data(), perBlock, params + layout.inWeights);
+  std::copy_n(network.centers.data(), perBlock, params + layout.centers);
   return true;
 }
 
-void UnpackParams(CSharedState& s) {
-  const std::optional<CParamLayout> fits = LayoutOf(s);
-  Require(fits && fits->count == s.m_nParams, "m_pParams was packed for another network");
-  RequireSize(s.m_pParams, s.m_nParams, 1, "m_pParams");
-  RequireNetworkArrays(s);
+void UnpackParams(std::span<const double> params, bool withInWeights, const CNetworkRef& network) {
+  const std::optional<CParamLayout> fits = LayoutOf(network, withInWeights);
+  Require(fits && fits->count == params.size(), "m_pParams was packed for another network");
+  RequireNetworkArrays(network);
   const CParamLayout& layout = *fits;
-  const std::size_t units = s.m_nUnits;
-  const std::size_t perBlock = units * s.m_nInputs;
-  const double* params = s.m_pParams.Data();
-  std::copy_n(params, layout.widths, s.m_pOutWeights.Data());
-  std::copy_n(params + layout.widths, units, s.m_pWidths.Data());
-  if (layout.hasInWeights) std::copy_n(params + layout.inWeights, perBlock, s.m_pInWeights.Data());
-  std::copy_n(params + layout.centers, perBlock, s.m_pCenters.Data());
+  const std::size_t units = network.units;
+  const std::size_t perBlock = units * network.inputs;
+  const double* packed = params.data();
+  std::copy_n(packed, layout.widths, network.outWeights.data());
+  std::copy_n(packed + layout.widths, units, network.widths.data());
+  if (layout.hasInWeights)
+    std::copy_n(packed + layout.inWeights, perBlock, network.inWeights.data());
+  std::copy_n(packed + layout.centers, perBlock, network.centers.data());
 }

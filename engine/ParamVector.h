@@ -1,13 +1,15 @@
 #pragma once
-// The packed parameter vector: output weights (bias first), widths, input weights (the two
-// Improved algorithms only) and centers, each block in the order of its array. The Jacobian
-// rows, the gradient and the quasi-Hessian use the same positions. Callers guarantee that the
-// network arrays match H, N and O; a mismatch stops the program.
+// The packed parameter vector: output weights (bias first), widths, input weights (for the
+// algorithms that train them only) and centers, each block in the order of its array. The
+// Jacobian rows, the gradient and the quasi-Hessian use the same positions. Callers guarantee
+// that the network arrays match H, N and O; a mismatch stops the program.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
-#include "model/SharedState.h"
+#include "engine/Views.h"
+#include "model/OwnedArray.h"
 
 // Start of each block in the vector and its length M.
 struct CParamLayout {
@@ -23,12 +25,17 @@ struct CParamLayout {
 std::optional<CParamLayout> ParamLayout(bool withInWeights, std::uint32_t units,
                                         std::uint32_t inputs, std::uint32_t outputs);
 
-// Sets m_nParams for m_nAlgorithm, reallocates m_pParams and m_pParamsSaved with M values and
-// copies the network arrays into m_pParams (m_pParamsSaved is left zeroed, for its user to
-// set). Returns false when M does not fit or a vector cannot be allocated; both vectors are then
-// null and m_nParams is 0.
-bool PackParams(CSharedState& s);
+// The packed vector and its length M.
+struct CParamVector {
+  std::uint32_t& count;  // M
+  COwnedArray& params;   // M
+};
 
-// Copies m_pParams back into the network arrays, input weights only for the algorithms that
-// train them; the arrays keep their size. m_pParams must hold the layout PackParams made.
-void UnpackParams(CSharedState& s);
+// Sets M for the network, reallocates the vector with M values and copies the network's arrays
+// into it. Returns false when M does not fit or the vector cannot be allocated; the vector is
+// then null and M is 0.
+bool PackParams(const CNetworkView& network, bool withInWeights, CParamVector vector);
+
+// Copies the vector back into the network's arrays, the input weights only when they were
+// packed; the arrays keep their size. The vector must hold the layout PackParams made.
+void UnpackParams(std::span<const double> params, bool withInWeights, const CNetworkRef& network);

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-void RequireSize(const COwnedArray& array, std::uint64_t rows, std::uint64_t columns,
+void RequireSize(std::span<const double> values, std::uint64_t rows, std::uint64_t columns,
                  const char* name) {
   std::size_t count = 0;
-  if (COwnedArray::Product(rows, columns, count) && array.Size() >= count) return;
+  if (COwnedArray::Product(rows, columns, count) && values.size() >= count) return;
   std::fprintf(stderr, "Quorvane: %s holds %zu values, fewer than %llu x %llu\n", name,
-               array.Size(), static_cast<unsigned long long>(rows),
+               values.size(), static_cast<unsigned long long>(rows),
                static_cast<unsigned long long>(columns));
   std::abort();
 }

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Cancellation.h"
 #include "engine/JacobianRow.h"
 #include "engine/Preconditions.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
-#include "engine/TrainingStep.h"
 
 namespace {
 
@@ -190,28 +190,30 @@ void MirrorUpperToLower(std::size_t M, double* Q) {
   });
 }
 
-bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
+// The quasi-Hessian and its inverse are null unless withHessian.
+bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
+                COwnedArray* hessian, COwnedArray* hessianInv) {
   CJacobianRow layout;
-  if (!layout.Prepare(s, withInWeights)) return false;
+  if (!layout.Prepare(in.data, in.network, withInWeights)) return false;
   const std::size_t M = layout.Length();
-  Require(M == s.m_nParams, "m_nParams does not match the layout of this builder");
+  Require(M == in.params, "m_nParams does not match the layout of this builder");
 
-  if (!s.m_pGradient.Allocate(M)) return false;
+  if (!gradient.Allocate(M)) return false;
   double* Q = nullptr;
-  if (withHessian) {
-    s.m_pHessian.Release();
-    s.m_pHessianInv.Release();
+  if (hessian) {
+    hessian->Release();
+    hessianInv->Release();
     std::size_t square = 0;
-    if (!COwnedArray::Product(M, M, square) || !s.m_pHessian.Allocate(square) ||
-        !s.m_pHessianInv.Allocate(square)) {
+    if (!COwnedArray::Product(M, M, square) || !hessian->Allocate(square) ||
+        !hessianInv->Allocate(square)) {
       return false;
     }
-    Q = s.m_pHessian.Data();
+    Q = hessian->Data();
     // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
     // faults of many threads at once queue on the kernel's page-table lock (the inverse is
     // written by all threads later).
     std::fill_n(Q, square, 0.0);
-    std::fill_n(s.m_pHessianInv.Data(), square, 0.0);
+    std::fill_n(hessianInv->Data(), square, 0.0);
   }
 
   // Two blocks: the engine's threads form the rows of the next block while they add the
@@ -230,11 +232,11 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
   }
   std::vector<CJacobianRow> builders(rowTasks);
   for (CJacobianRow& builder : builders) {
-    if (!builder.Prepare(s, withInWeights)) return false;
+    if (!builder.Prepare(in.data, in.network, withInWeights)) return false;
   }
-  const std::vector<CProductTask> tasks = ProductTasks(blocks[0], withHessian);
-  double* g = s.m_pGradient.Data();
-  const std::size_t P = s.m_nPatterns;
+  const std::vector<CProductTask> tasks = ProductTasks(blocks[0], Q != nullptr);
+  double* g = gradient.Data();
+  const std::size_t P = in.data.patterns;
   // Rows of the block starting at pattern p0 formed by row task `task`.
   auto formRows = [&](CRowBlock& block, std::size_t p0, std::size_t task) {
     double* row = rows + task * rowStride;
@@ -247,10 +249,10 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
   auto rowTasksFrom = [&](std::size_t p0) {
     return p0 < P ? Groups(std::min(patterns, P - p0), kPatternsPerTask) : 0;
   };
-  ThrowIfCancelled(s);
+  ThrowIfCancelled(in.cancel);
   ParallelFor(rowTasksFrom(0), [&](std::size_t task) { formRows(blocks[0], 0, task); });
   for (std::size_t p0 = 0, current = 0; p0 < P; p0 += patterns, current ^= 1) {
-    ThrowIfCancelled(s);
+    ThrowIfCancelled(in.cancel);
     const CRowBlock& block = blocks[current];
     const std::size_t depth = std::min(patterns, P - p0);
     const std::size_t next = p0 + patterns;
@@ -270,7 +272,15 @@ bool Accumulate(CSharedState& s, bool withInWeights, bool withHessian) {
 
 }  // namespace
 
-bool BuildQuasiHessian(CSharedState& s) { return Accumulate(s, false, true); }
-bool BuildQuasiHessianImproved(CSharedState& s) { return Accumulate(s, true, true); }
-bool BuildGradient(CSharedState& s) { return Accumulate(s, false, false); }
-bool BuildGradientImproved(CSharedState& s) { return Accumulate(s, true, false); }
+bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
+  return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv);
+}
+bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
+  return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv);
+}
+bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {
+  return Accumulate(in, false, gradient, nullptr, nullptr);
+}
+bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient) {
+  return Accumulate(in, true, gradient, nullptr, nullptr);
+}

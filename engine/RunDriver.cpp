@@ -1,80 +1,43 @@
 #include "engine/RunDriver.h"
 
-#include "engine/Evaluation.h"
+#include "engine/Cancellation.h"
 #include "engine/LUSolve.h"
-#include "engine/ParamVector.h"
-#include "platform/Host.h"
-#include "platform/NumberConversion.h"
-#include "resources/ControlIds.h"
-#include "results/ResultBlock.h"
-#include "results/ResultFiles.h"
+#include "engine/StateOperations.h"
 
 namespace run_parts {
 
-bool OpenResults(CRunWindow& window, std::string& path) {
-  if (!window.Snapshot().saveResults) return true;
-  if (CreateResultFile(path, [&window](const std::string& t) { window.PostError(t); })) return true;
-  window.PostError("Create Result File Failed!");
+unsigned NotStarted(CRunWindow& window) {
   window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::NoResultFile);
-  return false;
-}
-
-double SecondsSince(std::uint32_t startTicks) {
-  return static_cast<std::uint32_t>(Host().TickCount() - startTicks) * 0.001;
-}
-
-unsigned Abort(CRunWindow& window, const std::string& text) {
-  window.PostError(text);
-  window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::Stopped);
-  return 1;
-}
-
-unsigned Cancelled(CRunWindow& window) {
-  window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::Stopped);
+  window.RunEnded(RunEnd::NoResultFile, RunFailure::None);
   return 1;
 }
 
 unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body) {
+  RunFailure failure = RunFailure::None;
   try {
-    if (!body()) {
-      step.Finish();
-      window.RunEnded(RunEnd::Stopped);
-      return 1;
+    if (body()) {
+      window.State().m_bRunning = 0;
+      window.RunEnded(RunEnd::Normal, RunFailure::None);
+      return 0;
     }
   } catch (const CTrainingCancelled&) {
-    step.Finish();
-    return Cancelled(window);
-  } catch (const CSingularMatrixError& e) {
-    step.Finish();
-    return Abort(window, e.what());
-  } catch (const CTrainingAbort& e) {
-    step.Finish();
-    return Abort(window, e.what());
+  } catch (const CSingularMatrixError&) {
+    failure = RunFailure::SingularMatrix;
+  } catch (const CTrainingFailure& e) {
+    failure = e.Reason();
   }
+  step.Finish();
   window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::Normal);
-  return 0;
+  window.RunEnded(RunEnd::Stopped, failure);
+  return 1;
 }
 
-std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals); }
-
-}  // namespace run_parts
-
-namespace {
-
-using namespace run_parts;
-
-// One trial; false when a stop request ended it.
-bool RunOneTrial(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
-                 std::uint32_t& performed) {
+bool IterateStep(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
+                 bool stopAtDesiredError, std::uint32_t& performed) {
   CSharedState& s = window.State();
-  history.RemoveAll();
   RequireMemory(PackParams(s));
   step.Prepare(s);
-  history.Add(ComputeError(s));
+  history.Add(step.Evaluate(s));
   performed = 0;
   // 64 bits, so a count of 4294967295 iterations still ends.
   for (std::uint64_t k = 1; k <= s.m_nIterations.load(); ++k) {
@@ -84,45 +47,56 @@ bool RunOneTrial(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
     performed = static_cast<std::uint32_t>(k);
     const double error = history[static_cast<std::size_t>(k)];
     window.Progress(performed, error);
-    if (error < s.m_dDesiredError.load()) break;
+    if (stopAtDesiredError && error < s.m_dDesiredError.load()) break;
   }
   return true;
 }
 
-}  // namespace
+void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
+             std::uint32_t blockIterations, CRunRecord& run) {
+  // Milliseconds between two tick counts as seconds; the count wraps at 2^32.
+  end.partialTime = static_cast<std::uint32_t>(window.TickCount() - startTicks) * 0.001;
+  step.Finish();
+  run.totalTime += end.partialTime;
+  run.totalError += end.error;
+  run.errors.Add(end.error);
+  const bool trial = end.kind == StepKind::Trial;
+  const double steps = end.index + 1.0;
+  end.runTime = trial ? run.totalTime / steps : run.totalTime;
+  end.runError = trial ? run.totalError / steps : end.error;
+  window.StepEnded(end, run.history, run.errors);
+  window.ResultBlockReady({end.units, blockIterations, end.error, trial});
+}
+
+}  // namespace run_parts
+
+using namespace run_parts;
 
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CSharedState& s = window.State();
-  std::string resultPath;
-  if (!OpenResults(window, resultPath)) return 1;
-  CDoubleArray history;
-  CDoubleArray trialErrors;
-  double totalTime = 0.0;
-  double totalError = 0.0;
+  if (!window.RunStarting()) return NotStarted(window);
+  CRunRecord run;
   return RunGuarded(window, step, [&] {
     for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
-      if (!window.Snapshot().fromFile) window.RandomizeNetwork();
-      const std::uint32_t start = Host().TickCount();
+      if (!window.Settings().fromFile) window.RandomizeNetwork();
+      window.StepStarted({StepKind::Trial, t, s.m_nUnits});
+      const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
-      if (!RunOneTrial(window, step, history, performed)) return false;
-      window.FlushProgress();
-      const double partial = SecondsSince(start);
-      totalTime += partial;
-      window.PostText(IDC_PARTIAL_TIME, Fixed(partial, 3));
-      window.PostText(IDC_TOTAL_TIME, Fixed(totalTime / (t + 1.0), 3));
+      run.history.RemoveAll();
+      if (!IterateStep(window, step, run.history, true, performed)) return false;
       const int curveMode = s.m_nCurveMode.load();
-      if (curveMode == 0 || curveMode == 1) window.ShowIterationHistory(history, curveMode);
-      if (window.Snapshot().classification && s.m_nInputs >= 2) window.SampleClassMap();
-      step.Finish();
-
-      const double error = history[history.GetSize() - 1];
-      trialErrors.Add(error);
-      totalError += error;
-      window.PostText(IDC_TOTAL_ERROR, Fixed(totalError / (t + 1.0), 12));
-      window.ShowSummary(trialErrors, t / 10 + 1, 0);
-      if (window.Snapshot().saveResults)
-        AppendResultBlock(s, resultPath, s.m_nUnits, performed, error, true,
-                          [&window](const std::string& m) { window.PostError(m); });
+      const CurvePlacement curve = curveMode == 0   ? CurvePlacement::Replace
+                                   : curveMode == 1 ? CurvePlacement::Append
+                                                    : CurvePlacement::None;
+      CStepEnd end;
+      end.kind = StepKind::Trial;
+      end.index = t;
+      end.units = s.m_nUnits;
+      end.iterations = performed;
+      end.error = run.history[run.history.GetSize() - 1];
+      end.curve = curve;
+      end.summaryScale = t / 10 + 1;
+      EndStep(window, step, end, start, performed, run);
     }
     return true;
   });

@@ -1,35 +1,44 @@
 #pragma once
-// The trial loop that four of the five workers share: per trial re-draw (unless the network
-// came from a parameter file), pack, evaluate, iterate with the stop request polled before
-// every iteration and the desired error tested after it, then report times, errors, curves,
-// the classification map and a results block. Returns the worker's exit code: 0 after a
-// completed run, 1 after a stop, a failure, or a results file that could not be created.
+// The run that every worker follows: trials (or, for the Error Correction Algorithm, growth
+// steps), each packing the vector, evaluating the network and iterating with the stop request
+// polled before every iteration, then one report of the step's end and its results block.
+// Workers return 0 after a completed run and 1 after a stop, a failure, or a results file that
+// could not be created.
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "engine/RunWindow.h"
 #include "engine/TrainingStep.h"
 
+// The trial loop of the four gradient methods.
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step);
 
-// Pieces the Error Correction worker shares with the trial loop.
+// Pieces the growth loop of the Error Correction Algorithm shares with the trial loop.
 namespace run_parts {
 
-// Creates the results file when the run saves results; false (after both messages and the
-// run's end) when it could not be created.
-bool OpenResults(CRunWindow& window, std::string& path);
-// Milliseconds between two tick counts as seconds; the count wraps at 2^32.
-double SecondsSince(std::uint32_t startTicks);
-// Posts the error and ends the run as a stop does.
-unsigned Abort(CRunWindow& window, const std::string& text);
+// The run's lists and sums across its steps.
+struct CRunRecord {
+  CDoubleArray history;  // the current step's errors, element 0 before its first iteration
+  CDoubleArray errors;   // the final error of every finished step
+  double totalTime = 0.0;
+  double totalError = 0.0;
+};
+
+// Ends a run that could not start; returns its exit code.
+unsigned NotStarted(CRunWindow& window);
 // Runs the body (true: every trial or growth step done; false: a stop request ended it) and
-// ends the run accordingly; a cancel, a singular matrix or an abort end it like a stop, the
-// last two with their message. The step is finished on every way out but the normal one.
+// ends the run accordingly; a cancel or a failure ends it like a stop, a failure with its
+// reason. The step is finished on every way out but the normal one.
 unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body);
-// Ends the run as a stop does, without a message: the kernels were cancelled.
-unsigned Cancelled(CRunWindow& window);
-std::string Fixed(double value, int decimals);
+// Packs the vector, evaluates the network into the empty history and runs the iterations of one
+// step, stopping early at the desired error when asked to; false when a stop request ended it.
+bool IterateStep(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
+                 bool stopAtDesiredError, std::uint32_t& performed);
+// Finishes the step and reports its end and its results block. `end` holds the step's kind,
+// index, units, iterations, error, curve and scale; the times and the run's figures are
+// worked out here from the tick count at the step's start.
+void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
+             std::uint32_t blockIterations, CRunRecord& run);
 
 }  // namespace run_parts

@@ -1,27 +1,72 @@
 #pragma once
-// What a training worker needs of the window that started it. The worker never waits for the
-// window: every update is posted in order, the per-iteration figures go through a latest-value
-// slot, and the plots are fed under their own locks. The window outlives the worker.
+// What a training run tells the window that started it, and the little it asks of it. The run
+// reports in types, on the worker's thread and in the order of the run; the window formats the
+// figures into its fields, feeds its plots and writes the results file, and never makes the
+// worker wait for its own thread. The window outlives the worker.
 
 #include <cstdint>
-#include <string>
 
 #include "model/DoubleArray.h"
 #include "model/SharedState.h"
 
-// Settings taken on the window's thread when the run starts; the controls that change them
-// are disabled for the whole run.
-struct CRunSnapshot {
-  bool saveResults = false;
-  bool online = false;
-  bool fromFile = false;
-  bool classification = false;
+// Settings fixed when the run starts; the controls that change them are disabled meanwhile.
+struct CRunSettings {
+  bool online = false;    // the Error Correction Algorithm continues the trained network
+  bool fromFile = false;  // the network came from a parameter file: trials do not re-draw it
+};
+
+// Trials train the network anew; growth steps each add one unit and train the whole network.
+enum class StepKind { Trial, GrowthStep };
+
+// A trial or growth step about to train; a growth step has added its unit.
+struct CStepStart {
+  StepKind kind = StepKind::Trial;
+  std::uint32_t index = 0;  // from 0
+  std::uint32_t units = 0;  // H of the network it trains
+};
+
+// What the iteration plot does with a finished step's error history.
+enum class CurvePlacement {
+  None,     // leaves the plot alone
+  Replace,  // the history becomes the only curve
+  Append,   // the history is one more curve
+};
+
+// A finished trial or growth step, with the run's figures so far.
+struct CStepEnd {
+  StepKind kind = StepKind::Trial;
+  std::uint32_t index = 0;       // from 0
+  std::uint32_t units = 0;       // H of the trained network
+  std::uint32_t iterations = 0;  // iterations performed
+  double error = 0.0;            // the step's final error
+  double partialTime = 0.0;      // seconds the step took
+  double runTime = 0.0;          // seconds per trial on average, or of every growth step in all
+  double runError = 0.0;         // the trials' average final error, or this growth step's error
+  CurvePlacement curve = CurvePlacement::None;
+  std::uint32_t summaryScale = 1;  // tens of trials or units the summary's x axis spans
+};
+
+// One block of the results file: the figures it names; the network is in the state's arrays
+// while the report is made.
+struct CResultBlock {
+  std::uint32_t units = 0;
+  std::uint32_t iterations = 0;
+  double error = 0.0;
+  bool withInitialConditions = true;  // trials report the network they started from
 };
 
 enum class RunEnd {
   Normal,        // every trial or growth step done
-  Stopped,       // Stop Training, or a failure that ends the run like it
+  Stopped,       // Stop Training, closing the window, or a failure
   NoResultFile,  // the results file could not be created: nothing was trained
+};
+
+// Why a run that ended as stopped could not go on; the window tells the user.
+enum class RunFailure {
+  None,              // asked to stop, or cancelled by closing the window
+  OutOfMemory,       // the network is too large to train on this machine
+  SingularMatrix,    // the LU decomposition met a row of zeros
+  NoTrainedNetwork,  // online training without a network that fits the data set
 };
 
 class CRunWindow {
@@ -29,25 +74,23 @@ class CRunWindow {
   virtual ~CRunWindow() = default;
 
   virtual CSharedState& State() = 0;
-  virtual const CRunSnapshot& Snapshot() const = 0;
+  virtual const CRunSettings& Settings() const = 0;
+  // Milliseconds of a clock that wraps at 2^32, for the steps' times.
+  virtual std::uint32_t TickCount() = 0;
   // Draws the network anew from the Initialization settings (start of every trial).
   virtual void RandomizeNetwork() = 0;
 
-  virtual void PostText(int id, const std::string& text) = 0;
-  virtual void PostError(const std::string& text) = 0;
-  // Current Iterations and Current Partial Error: the latest pair wins.
+  // Before anything is trained; false when the run cannot start (the results file could not
+  // be created), after the window has said so.
+  virtual bool RunStarting() = 0;
+  virtual void StepStarted(const CStepStart& start) = 0;
+  // After every iteration: its number and its error.
   virtual void Progress(std::uint32_t iteration, double error) = 0;
-  // Shows the latest pair now, before the end-of-trial figures.
-  virtual void FlushProgress() = 0;
-
-  // The trial's error history: mode 0 replaces the curve, 1 adds one more, 2 replaces it for a
-  // growth step of the Error Correction Algorithm.
-  virtual void ShowIterationHistory(const CDoubleArray& history, int mode) = 0;
-  // The final error of every trial (mode 0) or growth step (mode 2) so far.
-  virtual void ShowSummary(const CDoubleArray& errors, std::uint32_t scale, int mode) = 0;
-  // Samples the network over the classification map's grid and repaints the map.
-  virtual void SampleClassMap() = 0;
-
-  // The worker's last call: m_bRunning is already clear. The window restores its controls.
-  virtual void RunEnded(RunEnd how) = 0;
+  // history: the step's errors, element 0 before its first iteration; errors: the final error
+  // of every step so far. The trained network is in the state's arrays during the call.
+  virtual void StepEnded(const CStepEnd& end, const CDoubleArray& history,
+                         const CDoubleArray& errors) = 0;
+  virtual void ResultBlockReady(const CResultBlock& block) = 0;
+  // The run's last report; m_bRunning is already clear.
+  virtual void RunEnded(RunEnd how, RunFailure failure) = 0;
 };

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/DampedStep.h"
-#include "engine/ParamVector.h"
+#include "engine/StateOperations.h"
 
 namespace {
 constexpr int kMaxAttempts = 6;

@@ -4,8 +4,6 @@
 // six steps from the same saved vector with a combination coefficient mu that falls tenfold
 // after an accepted step and rises tenfold after a rejected one. The last attempt stays.
 
-#include <functional>
-
 #include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
 
@@ -17,6 +15,7 @@ class CSecondOrderStep : public CTrainingStep {
   CSecondOrderStep(Builder build, Evaluator evaluate) : m_build(build), m_evaluate(evaluate) {}
 
   void Prepare(CSharedState& s) override;
+  double Evaluate(CSharedState& s) override { return m_evaluate(s); }
   void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
   void Finish() override { m_savedHessian.Release(); }
 

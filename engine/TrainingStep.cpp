@@ -2,15 +2,8 @@
 
 #include <unistd.h>
 
-const char* const kMsgTrainingMemory =
-    "Not enough memory to train a network of this size. Try fewer RBF units.";
-
 void RequireMemory(bool ok) {
-  if (!ok) throw CTrainingAbort(kMsgTrainingMemory);
-}
-
-void ThrowIfCancelled(const CSharedState& s) {
-  if (s.m_bCancelKernels.load(std::memory_order_relaxed)) throw CTrainingCancelled();
+  if (!ok) throw CTrainingFailure(RunFailure::OutOfMemory);
 }
 
 void RequireMatrixMemory(std::uint64_t m) {

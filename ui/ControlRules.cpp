@@ -40,3 +40,7 @@ const std::vector<CControlRule>& ControlRulesFor(ControlEventKind event) {
   }
   return stoppedEnd;
 }
+
+void ApplyControlRule(CDialog& window, ControlEventKind event) {
+  for (const CControlRule& rule : ControlRulesFor(event)) window.EnableItem(rule.id, rule.enable);
+}

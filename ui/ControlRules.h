@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/Dialog.h"
+
 enum class ControlEventKind {
   WindowStart,
   RunStart,
@@ -21,3 +23,6 @@ struct CControlRule {
 
 // The table's row for one event.
 const std::vector<CControlRule>& ControlRulesFor(ControlEventKind event);
+
+// Enables and disables the window's commands as the event's row says.
+void ApplyControlRule(CDialog& window, ControlEventKind event);

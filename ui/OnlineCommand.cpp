@@ -11,7 +11,7 @@
 void CQuorvaneDlg::OnOnlineTraining() {
   m_bOnline = m_bOnline ? 0 : 1;
   if (!m_bOnline) {
-    ApplyControlRule(ControlEventKind::OnlineOff);
+    ApplyControlRule(*this, ControlEventKind::OnlineOff);
     return;
   }
   auto refuse = [this] {
@@ -36,5 +36,5 @@ void CQuorvaneDlg::OnOnlineTraining() {
   }
   HandPatternsToMap();
   m_plotClassMap.ShowMap(m_bClassification);
-  ApplyControlRule(ControlEventKind::OnlineOn);
+  ApplyControlRule(*this, ControlEventKind::OnlineOn);
 }

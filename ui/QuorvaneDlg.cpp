@@ -72,7 +72,7 @@ bool CQuorvaneDlg::OnInitDialog() {
   AdaptToAlgorithm();
   m_nIterations = AlgorithmAt(m_nAlgorithm).defaultIterations;
   UpdateData(false);
-  ApplyControlRule(ControlEventKind::WindowStart);
+  ApplyControlRule(*this, ControlEventKind::WindowStart);
   OnVerifyMode(0);
   return true;
 }

@@ -46,9 +46,6 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   // A Generalization Setting radio: sets m_nVerifyMode and keeps that radio the only checked.
   void OnVerifyMode(int mode);
 
-  // Enables and disables the commands as the event's row of the control table says.
-  void ApplyControlRule(ControlEventKind event);
-
   // The information log: at most kMaxLogLines lines; the line after the last one empties it.
   static constexpr std::uint32_t kMaxLogLines = 2000;
   // Appends the line at the end of the log and selects it.
@@ -75,7 +72,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CIterationPlot m_plotIteration;
   std::string m_strNote;  // the free text field under the log
   // Last, so it is destroyed first: its worker is joined while everything it uses exists.
-  CTrainingRun m_run{*this};
+  CTrainingRun m_run{*this, *this, {m_plotIteration, m_plotSummary, m_plotClassMap}};
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;

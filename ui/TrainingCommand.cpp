@@ -1,4 +1,4 @@
-// Start/Stop Training and the control table that every run start and end goes through.
+// Start/Stop Training: the run itself is the window's CTrainingRun.
 
 #include "platform/ErrorMessages.h"
 #include "ui/QuorvaneDlg.h"
@@ -14,8 +14,4 @@ void CQuorvaneDlg::OnStartTraining() {
     return;
   }
   m_run.StartOrStop();
-}
-
-void CQuorvaneDlg::ApplyControlRule(ControlEventKind event) {
-  for (const CControlRule& rule : ControlRulesFor(event)) EnableItem(rule.id, rule.enable);
 }

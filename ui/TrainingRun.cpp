@@ -3,62 +3,83 @@
 #include <system_error>
 
 #include "engine/Algorithms.h"
-#include "engine/Evaluation.h"
-#include "engine/TrainingThreads.h"
+#include "engine/StateOperations.h"
 #include "model/RandomizeNetwork.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
-#include "ui/QuorvaneDlg.h"
+#include "results/ResultBlock.h"
+#include "results/ResultFiles.h"
+#include "ui/ControlRules.h"
 
 namespace {
+
 // The figures of the current iteration are redrawn at most this often.
 constexpr std::uint32_t kProgressIntervalMs = 40;
+
+const char* FailureText(RunFailure failure) {
+  switch (failure) {
+    case RunFailure::OutOfMemory:
+      return "Not enough memory to train a network of this size. Try fewer RBF units.";
+    case RunFailure::SingularMatrix:
+      return "Singular matrix in LUdcmp";
+    case RunFailure::NoTrainedNetwork:
+      return "Pre-Trained RBF Network is Required!";
+    case RunFailure::None:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 CTrainingRun::~CTrainingRun() { StopAndJoin(); }
 
-CSharedState& CTrainingRun::State() { return m_window; }
-
 bool CTrainingRun::Active() const { return m_worker.joinable(); }
 
 void CTrainingRun::StartOrStop() {
-  CQuorvaneDlg& w = m_window;
-  if (w.m_bRunning.load() || w.GetItemText(IDC_START_TRAINING) != "Start Training") {
-    w.m_bRunning = 0;
+  CSharedState& s = m_state;
+  if (s.m_bRunning.load() || m_phase != Phase::Idle) {
+    s.m_bRunning = 0;
+    if (m_phase == Phase::Running) m_phase = Phase::Stopping;
     return;
   }
   if (m_worker.joinable()) m_worker.join();
-  m_snapshot = CRunSnapshot{w.m_bSaveResults != 0, w.m_bOnline != 0, w.m_dlgInit.m_bFromFile != 0,
-                            w.m_bClassification != 0};
-  m_nAlgorithm = w.m_nAlgorithm;
-  m_bOnlineBoxWasEnabled = w.IsItemEnabled(IDC_ONLINE);
-  w.m_bRunning = 1;
-  w.SetItemText(IDC_START_TRAINING, "Stop Training");
-  w.ApplyControlRule(ControlEventKind::RunStart);
+  m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0};
+  m_bSaveResults = s.m_bSaveResults != 0;
+  m_bClassification = s.m_bClassification != 0;
+  m_nAlgorithm = s.m_nAlgorithm;
+  m_bOnlineBoxWasEnabled = m_window.IsItemEnabled(IDC_ONLINE);
+  s.m_bRunning = 1;
+  m_phase = Phase::Running;
+  m_window.SetItemText(IDC_START_TRAINING, "Stop Training");
+  ApplyControlRule(m_window, ControlEventKind::RunStart);
   m_nIteration = 0;
   m_dError = 0.0;
   m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
   try {
     m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
   } catch (const std::system_error&) {
-    w.m_bRunning = 0;
-    w.SetItemText(IDC_START_TRAINING, "Start Training");
-    w.ApplyControlRule(ControlEventKind::StoppedEnd);
+    s.m_bRunning = 0;
+    m_phase = Phase::Idle;
+    m_window.SetItemText(IDC_START_TRAINING, "Start Training");
+    ApplyControlRule(m_window, ControlEventKind::StoppedEnd);
     ShowError("The training thread could not be started.");
   }
 }
 
 void CTrainingRun::StopAndJoin() {
-  m_window.m_bRunning = 0;
+  m_state.m_bRunning = 0;
   // The kernels of a large network run for seconds between polls of m_bRunning.
-  m_window.m_bCancelKernels = 1;
+  m_state.m_bCancelKernels = 1;
   if (m_worker.joinable()) m_worker.join();
-  m_window.m_bCancelKernels = 0;
+  m_state.m_bCancelKernels = 0;
 }
 
-void CTrainingRun::RandomizeNetwork() { ::RandomizeNetwork(m_window); }
+std::uint32_t CTrainingRun::TickCount() { return Host().TickCount(); }
+
+void CTrainingRun::RandomizeNetwork() { ::RandomizeNetwork(m_state); }
 
 void CTrainingRun::PostToWindow(std::function<void()> task) {
   Host().Post([alive = std::weak_ptr<const bool>(m_lifetime), task = std::move(task)] {
@@ -67,11 +88,25 @@ void CTrainingRun::PostToWindow(std::function<void()> task) {
 }
 
 void CTrainingRun::PostText(int id, const std::string& text) {
-  CQuorvaneDlg& w = m_window;
+  CDialog& w = m_window;
   PostToWindow([&w, id, text] { w.SetItemText(id, text); });
 }
 
-void CTrainingRun::PostError(const std::string& text) { ::PostError(text); }
+bool CTrainingRun::RunStarting() {
+  if (!m_bSaveResults) return true;
+  if (CreateResultFile(m_strResultPath, PostError)) {
+    PostToWindow([this, path = m_strResultPath] {
+      if (m_observer) m_observer->ResultsFileCreated(path);
+    });
+    return true;
+  }
+  PostError("Create Result File Failed!");
+  return false;
+}
+
+void CTrainingRun::StepStarted(const CStepStart& start) {
+  if (start.kind == StepKind::GrowthStep) PostText(IDC_CUR_UNITS, std::to_string(start.units));
+}
 
 void CTrainingRun::ShowProgress(std::uint32_t iteration, double error) {
   m_window.SetItemText(IDC_CUR_ITERATION, std::to_string(iteration));
@@ -87,41 +122,72 @@ void CTrainingRun::Progress(std::uint32_t iteration, double error) {
   PostToWindow([this, iteration, error] { ShowProgress(iteration, error); });
 }
 
-void CTrainingRun::FlushProgress() {
+void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
+                             const CDoubleArray& errors) {
+  // The latest figures first, then the step's.
   const std::uint32_t k = m_nIteration;
   const double e = m_dError;
   PostToWindow([this, k, e] { ShowProgress(k, e); });
-}
-
-void CTrainingRun::RunEnded(RunEnd how) {
-  PostToWindow([this, how] {
-    if (m_worker.joinable()) m_worker.join();
-    CQuorvaneDlg& w = m_window;
-    w.SetItemText(IDC_START_TRAINING, "Start Training");
-    const bool normal = how == RunEnd::Normal;
-    w.ApplyControlRule(normal ? ControlEventKind::NormalEnd : ControlEventKind::StoppedEnd);
-    if (normal && AlgorithmAt(m_nAlgorithm).window.onlineTraining) {
-      w.EnableItem(IDC_ONLINE, true);
-      if (m_snapshot.online) {
-        w.m_bOnline = 0;
-        w.m_bInitialized = 0;
-        w.CheckItem(IDC_ONLINE, 0);
-      }
-    } else {
-      w.EnableItem(IDC_ONLINE, m_bOnlineBoxWasEnabled);
-    }
+  PostText(IDC_PARTIAL_TIME, FormatFixed(end.partialTime, 3));
+  PostText(IDC_TOTAL_TIME, FormatFixed(end.runTime, 3));
+  ShowCurve(end, history);
+  // A growth step's error is its network's, shown before the map samples that network.
+  const bool growth = end.kind == StepKind::GrowthStep;
+  if (growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
+  SampleClassMap();
+  if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
+  m_plots.summary.ShowErrors(errors, end.summaryScale,
+                             AlgorithmAt(m_nAlgorithm).window.summaryMode);
+  PostToWindow([this, end] {
+    if (m_observer) m_observer->StepEnded(end);
   });
 }
 
-void CTrainingRun::ShowIterationHistory(const CDoubleArray& history, int mode) {
-  m_window.m_plotIteration.ShowHistory(history, mode == 1, mode);
-}
-
-void CTrainingRun::ShowSummary(const CDoubleArray& errors, std::uint32_t scale, int mode) {
-  m_window.m_plotSummary.ShowErrors(errors, scale, mode);
+void CTrainingRun::ShowCurve(const CStepEnd& end, const CDoubleArray& history) {
+  // The iteration plot's modes: 0 one curve, 1 multiple curves, 2 a growth step.
+  switch (end.curve) {
+    case CurvePlacement::Replace:
+      m_plots.iteration.ShowHistory(history, false, end.kind == StepKind::GrowthStep ? 2 : 0);
+      break;
+    case CurvePlacement::Append:
+      m_plots.iteration.ShowHistory(history, true, 1);
+      break;
+    case CurvePlacement::None:
+      break;
+  }
 }
 
 void CTrainingRun::SampleClassMap() {
-  const CSharedState& s = m_window;
-  m_window.m_plotClassMap.Sample([&s](double x, double y) { return NetworkOutput2D(s, x, y); });
+  if (!m_bClassification || m_state.m_nInputs < 2) return;
+  const CSharedState& s = m_state;
+  m_plots.map.Sample([&s](double x, double y) { return NetworkOutput2D(s, x, y); });
+}
+
+void CTrainingRun::ResultBlockReady(const CResultBlock& block) {
+  if (!m_bSaveResults) return;
+  AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
+                    block.withInitialConditions, PostError);
+}
+
+void CTrainingRun::RunEnded(RunEnd how, RunFailure failure) {
+  if (failure != RunFailure::None) PostError(FailureText(failure));
+  PostToWindow([this, how] { ShowRunEnd(how); });
+}
+
+void CTrainingRun::ShowRunEnd(RunEnd how) {
+  if (m_worker.joinable()) m_worker.join();
+  m_phase = Phase::Idle;
+  m_window.SetItemText(IDC_START_TRAINING, "Start Training");
+  const bool normal = how == RunEnd::Normal;
+  ApplyControlRule(m_window, normal ? ControlEventKind::NormalEnd : ControlEventKind::StoppedEnd);
+  if (normal && AlgorithmAt(m_nAlgorithm).window.onlineTraining) {
+    m_window.EnableItem(IDC_ONLINE, true);
+    if (m_settings.online) {
+      m_state.m_bOnline = 0;
+      m_state.m_bInitialized = 0;
+      m_window.CheckItem(IDC_ONLINE, 0);
+    }
+  } else {
+    m_window.EnableItem(IDC_ONLINE, m_bOnlineBoxWasEnabled);
+  }
 }

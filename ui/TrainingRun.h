@@ -1,11 +1,11 @@
 #pragma once
 // Start, stop and end of a training run as the window sees them: the worker thread (at most
-// one, owned here, joined before anything it uses goes away), the settings snapshot it runs
-// with, and the worker's posted updates of the window. The per-iteration figures are posted at
-// display rate (at most every 40 ms) and once more at every end of trial. Updates still waiting
-// when the window object goes (a headless host may be pumped after that) do nothing.
+// one, owned here, joined before anything it uses goes away), the settings it runs with, its
+// phase, and the worker's reports turned into the window's fields, plots, results file and
+// messages. The per-iteration figures are posted at display rate (at most every 40 ms) and once
+// more at every end of a trial or growth step. Updates still waiting when this object goes (a
+// headless host may be pumped after that) do nothing.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,12 +13,32 @@
 #include <thread>
 
 #include "engine/RunWindow.h"
+#include "platform/Dialog.h"
+#include "ui/ClassMapPlot.h"
+#include "ui/IterationPlot.h"
+#include "ui/SummaryPlot.h"
 
-class CQuorvaneDlg;
+// Follows a run on the window's thread, each report after the window has shown it; for a
+// front end that drives the window, such as the batch program.
+class CRunObserver {
+ public:
+  virtual ~CRunObserver() = default;
+  virtual void ResultsFileCreated(const std::string& path) = 0;
+  virtual void StepEnded(const CStepEnd& end) = 0;
+};
 
 class CTrainingRun : public CRunWindow {
  public:
-  explicit CTrainingRun(CQuorvaneDlg& window) : m_window(window) {}
+  // The plots a run feeds.
+  struct CPlots {
+    CIterationPlot& iteration;
+    CSummaryPlot& summary;
+    CClassMapPlot& map;
+  };
+
+  // The main window's controls and state, and its plots; all outlive this object.
+  CTrainingRun(CDialog& window, CSharedState& state, CPlots plots)
+      : m_window(window), m_state(state), m_plots(plots) {}
   ~CTrainingRun() override;
 
   // Start Training pressed with data and network ready: starts the worker of the selected
@@ -27,30 +47,50 @@ class CTrainingRun : public CRunWindow {
   // Asks the worker to stop and waits for it (closing the window).
   void StopAndJoin();
   bool Active() const;
+  // Null for none; set on the window's thread while no run is active.
+  void SetObserver(CRunObserver* observer) { m_observer = observer; }
 
   // CRunWindow, called on the worker's thread.
-  CSharedState& State() override;
-  const CRunSnapshot& Snapshot() const override { return m_snapshot; }
+  CSharedState& State() override { return m_state; }
+  const CRunSettings& Settings() const override { return m_settings; }
+  std::uint32_t TickCount() override;
   void RandomizeNetwork() override;
-  void PostText(int id, const std::string& text) override;
-  void PostError(const std::string& text) override;
+  bool RunStarting() override;
+  void StepStarted(const CStepStart& start) override;
   void Progress(std::uint32_t iteration, double error) override;
-  void FlushProgress() override;
-  void ShowIterationHistory(const CDoubleArray& history, int mode) override;
-  void ShowSummary(const CDoubleArray& errors, std::uint32_t scale, int mode) override;
-  void SampleClassMap() override;
-  void RunEnded(RunEnd how) override;
+  void StepEnded(const CStepEnd& end, const CDoubleArray& history,
+                 const CDoubleArray& errors) override;
+  void ResultBlockReady(const CResultBlock& block) override;
+  void RunEnded(RunEnd how, RunFailure failure) override;
 
  private:
+  // Idle until a start; Stopping from a stop request until the worker's end is shown.
+  enum class Phase { Idle, Running, Stopping };
+
+  void PostText(int id, const std::string& text);
   void ShowProgress(std::uint32_t iteration, double error);
+  void ShowCurve(const CStepEnd& end, const CDoubleArray& history);
+  void SampleClassMap();
+  // Shows the end of the run on the window's thread: the button, the commands, the online box.
+  void ShowRunEnd(RunEnd how);
   // Posts the task to the window's thread, to run only while this object exists.
   void PostToWindow(std::function<void()> task);
 
-  CQuorvaneDlg& m_window;
+  CDialog& m_window;
+  CSharedState& m_state;
+  CPlots m_plots;
+  CRunObserver* m_observer = nullptr;
   std::thread m_worker;
-  CRunSnapshot m_snapshot;
+  Phase m_phase = Phase::Idle;  // the window's thread's alone
+
+  // Taken on the window's thread when the run starts; the controls that change them are
+  // disabled for the whole run.
+  CRunSettings m_settings;
+  bool m_bSaveResults = false;
+  bool m_bClassification = false;
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
+  std::string m_strResultPath;  // the worker's alone during the run
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/StateOperations.h"
 #include "engine/Evaluation.h"
 #include "model/DataLoader.h"
 #include "model/NetworkArrays.h"

@@ -13,6 +13,7 @@
 #include "engine/LUSolve.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
+#include "engine/StateOperations.h"
 
 namespace {
 

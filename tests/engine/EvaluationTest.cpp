@@ -7,6 +7,7 @@
 #include "RandomNetwork.h"
 #include "ReferenceNetwork.h"
 #include "engine/Evaluation.h"
+#include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A window for driving the training workers synchronously in tests: it owns a shared state,
-// re-draws the network with a test-supplied function and records every update the worker
-// makes, in order.
+// re-draws the network with a test-supplied function, answers the run's start as told, and
+// records every report the worker makes, in order.
 
 #include <functional>
 #include <string>
@@ -14,56 +14,56 @@
 class CFakeRunWindow : public CRunWindow {
  public:
   CSharedState s;
-  CRunSnapshot snapshot;
+  CRunSettings settings;
+  bool canStart = true;  // RunStarting's answer
   std::function<void(CSharedState&)> randomize = [](CSharedState&) {};
   // Called after each recorded progress report, on the worker's thread.
   std::function<void(CSharedState&, std::uint32_t)> onProgress = [](CSharedState&, std::uint32_t) {
   };
 
-  struct CText {
-    int id;
-    std::string text;
-  };
-  std::vector<CText> texts;
-  std::vector<std::string> errors;
-  std::vector<std::vector<double>> histories;  // as handed to the iteration plot
+  std::vector<CStepStart> starts;
+  std::vector<CStepEnd> stepEnds;
+  // The histories the iteration plot gets, with its mode: 0 one curve, 1 multiple, 2 growth.
+  std::vector<std::vector<double>> histories;
   std::vector<int> historyModes;
-  std::vector<double> summary;
+  std::vector<double> summary;  // the errors of the latest step end
   std::vector<std::uint32_t> summaryScales;
+  std::vector<CResultBlock> blocks;
   std::vector<std::uint32_t> progressIterations;
-  int mapSamples = 0;
   std::vector<RunEnd> ends;
+  std::vector<RunFailure> failures;
 
   // Runs the worker of the state's algorithm to its end on this thread.
   unsigned Run() {
     s.m_bRunning = 1;
     return AlgorithmAt(s.m_nAlgorithm).worker(*this);
   }
-  std::vector<std::string> TextsOf(int id) const {
-    std::vector<std::string> out;
-    for (const CText& t : texts)
-      if (t.id == id) out.push_back(t.text);
-    return out;
-  }
 
   CSharedState& State() override { return s; }
-  const CRunSnapshot& Snapshot() const override { return snapshot; }
+  const CRunSettings& Settings() const override { return settings; }
+  std::uint32_t TickCount() override { return 0; }
   void RandomizeNetwork() override { randomize(s); }
-  void PostText(int id, const std::string& text) override { texts.push_back({id, text}); }
-  void PostError(const std::string& text) override { errors.push_back(text); }
+  bool RunStarting() override { return canStart; }
+  void StepStarted(const CStepStart& start) override { starts.push_back(start); }
   void Progress(std::uint32_t iteration, double) override {
     progressIterations.push_back(iteration);
     onProgress(s, iteration);
   }
-  void FlushProgress() override {}
-  void ShowIterationHistory(const CDoubleArray& history, int mode) override {
-    histories.push_back(history.Values());
-    historyModes.push_back(mode);
+  void StepEnded(const CStepEnd& end, const CDoubleArray& history,
+                 const CDoubleArray& errors) override {
+    stepEnds.push_back(end);
+    if (end.curve != CurvePlacement::None) {
+      histories.push_back(history.Values());
+      historyModes.push_back(end.curve == CurvePlacement::Append ? 1
+                             : end.kind == StepKind::GrowthStep  ? 2
+                                                                 : 0);
+    }
+    summary = errors.Values();
+    summaryScales.push_back(end.summaryScale);
   }
-  void ShowSummary(const CDoubleArray& errorsSoFar, std::uint32_t scale, int) override {
-    summary = errorsSoFar.Values();
-    summaryScales.push_back(scale);
+  void ResultBlockReady(const CResultBlock& block) override { blocks.push_back(block); }
+  void RunEnded(RunEnd how, RunFailure failure) override {
+    ends.push_back(how);
+    failures.push_back(failure);
   }
-  void SampleClassMap() override { ++mapSamples; }
-  void RunEnded(RunEnd how) override { ends.push_back(how); }
 };

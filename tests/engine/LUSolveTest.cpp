@@ -11,6 +11,7 @@
 
 #include "BitCompare.h"
 #include "ReferenceLU.h"
+#include "engine/LUInverse.h"
 #include "engine/LUSolve.h"
 #include "engine/ThreadPool.h"
 #include "engine/TrainingStep.h"

@@ -10,6 +10,7 @@
 #include "RandomNetwork.h"
 #include "engine/Algorithms.h"
 #include "engine/ParamVector.h"
+#include "engine/StateOperations.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/JacobianRow.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
+#include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
 #include "engine/TrainingStep.h"
 
@@ -29,7 +30,7 @@ TEST_P(JacobianLayouts, RowsMatchCentralDifferencesOfThePatternError) {
   s.m_nAlgorithm = AlgorithmFor(withInWeights);
   ASSERT_TRUE(PackParams(s));
   CJacobianRow row;
-  ASSERT_TRUE(row.Prepare(s, withInWeights));
+  ASSERT_TRUE(row.Prepare(DataOf(s), NetworkOf(s), withInWeights));
   ASSERT_EQ(row.Length(), s.m_nParams);
   std::vector<std::vector<double>> rows;
   for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {

@@ -127,6 +127,19 @@ TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) 
   EXPECT_FALSE(dlg.m_run.Active());
 }
 
+TEST_F(TrainingCommand, ANetworkTooLargeToTrainEndsTheRunWithItsMessage) {
+  Load(xor4, 0);
+  // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
+  Initialize("200000", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
+  RunToTheEnd();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "Not enough memory to train a network of this size. Try fewer "
+                                "RBF units."});
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
+  EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+}
+
 TEST_F(TrainingCommand, ClosingDuringALargeNetworksKernelsEndsTheRunCleanly) {
   std::string bytes;
   for (int p = 0; p < 3000; ++p) {

@@ -1,27 +1,19 @@
 // The five workers really train: tests that fail on a wrong sign, a wrong factor or a broken
-// acceptance rule, and the run skeleton's reports, stop path and failures.
+// acceptance rule, and the run driver's reports, stop path and failures.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "BitCompare.h"
 #include "FakeRunWindow.h"
 #include "RandomNetwork.h"
-#include "engine/Evaluation.h"
 #include "engine/NetworkGrowth.h"
-#include "engine/ParamVector.h"
-#include "engine/QuasiHessian.h"
 #include "engine/SecondOrderStep.h"
+#include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
-#include "platform/headless/HeadlessHost.h"
-#include "resources/ControlIds.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -65,7 +57,6 @@ void XorNetwork(CSharedState& s) {
 
 class Training : public ::testing::Test {
  protected:
-  CHeadlessHost host;
   CFakeRunWindow w;
 };
 
@@ -81,9 +72,11 @@ TEST_F(Training, SecondOrderSolvesXorBeforeTheIterationBudget) {
   EXPECT_LT(h.back(), 0.0001);
   EXPECT_LT(h.size(), 201u) << "the desired error ended the trial early";
   EXPECT_EQ(w.s.m_bRunning.load(), 0);
-  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::None});
   EXPECT_EQ(w.summary, std::vector<double>{h.back()});
-  EXPECT_EQ(w.TextsOf(IDC_TOTAL_ERROR).size(), 1u);
+  ASSERT_EQ(w.stepEnds.size(), 1u);
+  EXPECT_EQ(w.stepEnds[0].iterations, h.size() - 1);
+  EXPECT_EQ(w.stepEnds[0].runError, h.back()) << "the average of one trial";
 }
 
 TEST_F(Training, MuFallsTenfoldOnAcceptedStepsAndRisesToTenThousandAfterSixRejections) {
@@ -176,7 +169,9 @@ TEST_F(Training, ErrorCorrectionFitsSincWithinTenUnits) {
   EXPECT_LT(w.summary.back(), 0.001);
   EXPECT_EQ(w.summary.size(), w.s.m_nUnits) << "one summary point per added unit";
   EXPECT_EQ(w.historyModes.back(), 2);
-  EXPECT_EQ(w.TextsOf(IDC_CUR_UNITS).front(), "1");
+  ASSERT_FALSE(w.starts.empty());
+  EXPECT_EQ(w.starts.front().units, 1u) << "each growth step starts with its unit added";
+  EXPECT_EQ(w.stepEnds.back().runError, w.summary.back()) << "the step's own error, no average";
 }
 
 TEST_F(Training, GrowthCentresUnitsOnTheWorstPatternLowestIndexFirst) {
@@ -216,7 +211,7 @@ TEST_F(Training, ZeroIterationsAndZeroTrials) {
 TEST_F(Training, TrialsFromAParameterFileContinueWhereTheLastEnded) {
   SetData(w.s, 2, kXorInputs, kXorTargets);
   XorNetwork(w.s);
-  w.snapshot.fromFile = true;
+  w.settings.fromFile = true;
   w.randomize = [](CSharedState&) { FAIL() << "a network from a file is never re-drawn"; };
   w.s.m_nTrials = 3;
   w.s.m_nIterations = 2;
@@ -237,7 +232,8 @@ TEST_F(Training, AStopRequestEndsTheRunAtTheNextPollReportingNothing) {
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
   EXPECT_TRUE(w.histories.empty());
   EXPECT_TRUE(w.summary.empty());
-  EXPECT_TRUE(w.TextsOf(IDC_PARTIAL_TIME).empty());
+  EXPECT_TRUE(w.stepEnds.empty());
+  EXPECT_TRUE(w.blocks.empty());
 }
 
 // Closing the window sets the cancel flag while a kernel runs: the next kernel throws and the
@@ -257,7 +253,7 @@ TEST_P(CancelledRun, EndsStoppedWithoutAMessage) {
   };
   EXPECT_EQ(w.Run(), 1u);
   EXPECT_EQ(w.progressIterations, (std::vector<std::uint32_t>{1, 2}));
-  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::None});
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
   EXPECT_EQ(w.s.m_bRunning.load(), 0);
   EXPECT_TRUE(w.histories.empty());
@@ -279,7 +275,6 @@ class ThreadCountRun : public ::testing::TestWithParam<int> {
 
   static CResult Train(int algorithm, unsigned threads) {
     SetEngineThreads(threads);
-    CHeadlessHost host;
     CFakeRunWindow w;
     FillRandomNetwork(w.s, 9000, 2, 5, 77);
     for (std::uint32_t p = 0; p < w.s.m_nPatterns; ++p) {
@@ -329,42 +324,49 @@ TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
   SetData(w.s, 1, {1, 2}, {0, 1});
   w.randomize = [](CSharedState& s) { SetNetwork(s, 1, {1}, {0, 1}, {0}, {1}); };
   EXPECT_EQ(w.Run(), 1u);
-  EXPECT_EQ(w.errors, std::vector<std::string>{"Singular matrix in LUdcmp"});
+  EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::SingularMatrix});
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
   EXPECT_EQ(w.s.m_bRunning.load(), 0);
 }
 
-TEST_F(Training, ResultsFileGetsABlockPerTrialOrAFailedRunTrainsNothing) {
-  CTempFolder folder;
-  host.SetExecutableFolder(folder.Path());
-  host.SetLocalTimes({CLocalTime{2011, 3, 19, 9, 5, 7}});
+TEST_F(Training, AResultsBlockPerTrialOrUnitOrARunThatCannotStartTrainsNothing) {
   SetData(w.s, 2, kXorInputs, kXorTargets);
   w.randomize = XorNetwork;
-  w.snapshot.saveResults = true;
   w.s.m_nTrials = 2;
   w.s.m_nIterations = 3;
   w.s.m_dDesiredError = 0.0;
   EXPECT_EQ(w.Run(), 0u);
-  std::ifstream in(folder.Path() + "/2011319_957_result.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::size_t blocks = 0;
-  for (std::size_t at = 0; (at = text.str().find("total iterations: 3,", at)) != std::string::npos;
-       ++at)
-    ++blocks;
-  EXPECT_EQ(blocks, 2u);
-  EXPECT_NE(text.str().find("Initial Conditions"), std::string::npos);
+  ASSERT_EQ(w.blocks.size(), 2u);
+  for (const CResultBlock& block : w.blocks) {
+    EXPECT_EQ(block.iterations, 3u);
+    EXPECT_EQ(block.units, 4u);
+    EXPECT_TRUE(block.withInitialConditions) << "a trial reports the network it started from";
+  }
+  EXPECT_EQ(w.blocks[1].error, w.summary[1]);
 
-  CFakeRunWindow failing;
-  host.SetExecutableFolder(folder.Path() + "/missing");
-  SetData(failing.s, 2, kXorInputs, kXorTargets);
-  failing.randomize = XorNetwork;
-  failing.snapshot.saveResults = true;
-  EXPECT_EQ(failing.Run(), 1u);
-  EXPECT_EQ(failing.errors,
-            (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
-  EXPECT_EQ(failing.ends, std::vector<RunEnd>{RunEnd::NoResultFile});
-  EXPECT_TRUE(failing.histories.empty());
+  CFakeRunWindow growing;
+  SetData(growing.s, 2, kXorInputs, kXorTargets);
+  growing.s.m_nAlgorithm = kErrorCorrection;
+  growing.s.m_nMaxUnits = 2;
+  growing.s.m_nIterations = 1;
+  growing.s.m_dDesiredError = 0.0;
+  EXPECT_EQ(growing.Run(), 0u);
+  ASSERT_EQ(growing.blocks.size(), 2u);
+  EXPECT_EQ(growing.blocks[1].units, 2u);
+  EXPECT_FALSE(growing.blocks[1].withInitialConditions);
+
+  for (int algorithm : {kSecondOrder, kErrorCorrection}) {
+    CFakeRunWindow failing;
+    SetData(failing.s, 2, kXorInputs, kXorTargets);
+    failing.s.m_nAlgorithm = algorithm;
+    failing.randomize = XorNetwork;
+    failing.canStart = false;
+    EXPECT_EQ(failing.Run(), 1u);
+    EXPECT_EQ(failing.ends, std::vector<RunEnd>{RunEnd::NoResultFile});
+    EXPECT_EQ(failing.s.m_bRunning.load(), 0);
+    EXPECT_TRUE(failing.starts.empty());
+    EXPECT_TRUE(failing.progressIterations.empty());
+  }
 }
 
 TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
@@ -376,8 +378,7 @@ TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
                std::vector<double>(h, 1.0), std::vector<double>(2 * h, 0.5));
   };
   EXPECT_EQ(w.Run(), 1u);
-  ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_EQ(w.errors[0], kMsgTrainingMemory);
+  EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::OutOfMemory});
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// The inverse of a matrix from its LU factors: every unit column solved as LUSolve solves it,
+// bit for bit, in groups of columns that share each pass over the factors and are shared out
+// between the engine's threads.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Cancellation.h"
+
+// The inverse from the factors and permutation of LUdcmp into the n x n row-major inv, column k
+// holding the bits that LUSolve gives for the k-th unit vector. Returns false when its scratch
+// cannot be allocated.
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv);
+// The same, polling `cancel` (when not null) before each group of columns and throwing
+// CTrainingCancelled once it is set.
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+               CCancelFlag cancel);
