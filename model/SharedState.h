@@ -19,6 +19,10 @@ class CSharedState {
   CSharedState(const CSharedState&) = delete;
   CSharedState& operator=(const CSharedState&) = delete;
 
+  // Releases every array below: the data set, the network, its initial values and the
+  // engine's work arrays.
+  void ReleaseArrays();
+
   std::string m_strDataPath;
   std::uint32_t m_nPatterns = 0;  // P
   std::uint32_t m_nOutputs = 0;   // O, 1 after every load
@@ -42,6 +46,7 @@ class CSharedState {
   COwnedArray m_pHessianInv;   // M x M
   COwnedArray m_pParams;       // M, the packed parameter vector
   COwnedArray m_pParamsSaved;  // M
+  // A new array member above belongs in ReleaseArrays as well.
 
   std::atomic<std::uint8_t> m_bRunning{0};
   // Set while the window closes: the long kernels poll it and end the run at once.

@@ -104,11 +104,7 @@ void CQuorvaneDlg::HandPatternsToMap() {
 }
 
 void CQuorvaneDlg::ReleaseArrays() {
-  for (COwnedArray* array :
-       {&m_pInputs, &m_pTargets, &m_pInWeights, &m_pOutWeights, &m_pWidths, &m_pCenters,
-        &m_pInWeightsInit, &m_pOutWeightsInit, &m_pWidthsInit, &m_pCentersInit, &m_pParams,
-        &m_pParamsSaved, &m_pGradient, &m_pHessian, &m_pHessianInv})
-    array->Release();
+  CSharedState::ReleaseArrays();
   std::lock_guard<std::mutex> lock(m_plotClassMap.m_lock);
   CClassMapPlot& map = m_plotClassMap;
   for (CDoubleArray* list :

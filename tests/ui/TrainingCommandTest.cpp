@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/Algorithms.h"
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 
@@ -75,7 +76,7 @@ TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
 
 TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
   Load(xor4, 0);
-  Select(2);
+  Select(kErrorCorrection);
   EXPECT_FALSE(window->IsEnabled(IDC_TRIALS));
   EXPECT_FALSE(window->IsEnabled(IDC_MULTIPLE_CURVES));
   EXPECT_EQ(Text(IDC_TOTAL_ERROR_LABEL), "Current Total Error:");
@@ -94,6 +95,16 @@ TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
   EXPECT_TRUE(window->IsEnabled(IDC_TRIALS));
   EXPECT_EQ(Text(IDC_TOTAL_ERROR_LABEL), "Current Average Error:");
   EXPECT_EQ(Text(IDC_TOTAL_TIME_LABEL), "Current Average Time(s)");
+
+  // Closing releases every array, the outputs that only this algorithm fills among them.
+  ASSERT_FALSE(dlg.m_pOutputs.IsNull());
+  window->CloseBox();
+  for (const COwnedArray* array :
+       {&dlg.m_pInputs, &dlg.m_pTargets, &dlg.m_pInWeights, &dlg.m_pOutWeights, &dlg.m_pWidths,
+        &dlg.m_pCenters, &dlg.m_pInWeightsInit, &dlg.m_pOutWeightsInit, &dlg.m_pWidthsInit,
+        &dlg.m_pCentersInit, &dlg.m_pOutputs, &dlg.m_pGradient, &dlg.m_pHessian,
+        &dlg.m_pHessianInv, &dlg.m_pParams, &dlg.m_pParamsSaved})
+    EXPECT_TRUE(array->IsNull());
 }
 
 TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
