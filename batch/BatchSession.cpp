@@ -5,22 +5,13 @@
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
+#include "resources/InitializationRows.h"
 
 namespace {
 
 // How long the window thread sleeps at most between two looks at the live figures.
 constexpr auto kLiveWait = std::chrono::milliseconds(100);
 
-// The controls of one Initialization row: mode radios, then the edits.
-struct CDrawRow {
-  int randomRadio, fixedRadio, lowEdit, highEdit, fixedEdit;
-};
-constexpr CDrawRow kInWeightRow{IDC_INIT_INW_RANDOM, IDC_INIT_INW_FIXED_MODE, IDC_INIT_INW_LOW,
-                                IDC_INIT_INW_HIGH, IDC_INIT_INW_FIXED};
-constexpr CDrawRow kOutWeightRow{IDC_INIT_OUTW_RANDOM, IDC_INIT_OUTW_FIXED_MODE, IDC_INIT_OUTW_LOW,
-                                 IDC_INIT_OUTW_HIGH, IDC_INIT_OUTW_FIXED};
-constexpr CDrawRow kWidthRow{IDC_INIT_WIDTH_RANDOM, IDC_INIT_WIDTH_FIXED_MODE, IDC_INIT_WIDTH_LOW,
-                             IDC_INIT_WIDTH_HIGH, IDC_INIT_WIDTH_FIXED};
 constexpr int kCenterRadios[3] = {IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT,
                                   IDC_INIT_CENTER_UNIQUE};
 constexpr int kGrid1DEdits[3] = {IDC_TEST1D_MIN, IDC_TEST1D_MAX, IDC_TEST1D_POINTS};
@@ -102,9 +93,11 @@ void CBatchSession::ScriptInitializationDialog(CHeadlessWindow& w) {
     Use(w.Click(IDC_INIT_FROM_FILE), IDC_INIT_FROM_FILE);
   } else {
     if (o.units) Use(w.Type(IDC_INIT_UNITS, *o.units), IDC_INIT_UNITS);
-    const std::pair<const CDrawOption&, CDrawRow> rows[] = {
-        {o.inWeights, kInWeightRow}, {o.outWeights, kOutWeightRow}, {o.widths, kWidthRow}};
-    for (const auto& [draw, row] : rows) {
+    // In the order of the dialog's rows.
+    const CDrawOption* draws[] = {&o.inWeights, &o.outWeights, &o.widths};
+    for (std::size_t i = 0; i < std::size(draws); ++i) {
+      const CDrawOption& draw = *draws[i];
+      const CInitializationRowIds& row = kInitializationRows[i];
       if (!draw.given) continue;
       // The mode radio first: it enables the edits that belong to it.
       if (draw.random) {

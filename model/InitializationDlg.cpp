@@ -1,63 +1,50 @@
 #include "model/InitializationDlg.h"
 
+#include <iterator>
+#include <utility>
+
 #include "platform/Host.h"
+#include "resources/InitializationRows.h"
 #include "resources/Templates.h"
 
 namespace {
 
-// Every control of the network settings, disabled while the network comes from a file.
-constexpr int kNetworkSettings[] = {IDC_INIT_INW_RANDOM,    IDC_INIT_INW_FIXED_MODE,
-                                    IDC_INIT_OUTW_RANDOM,   IDC_INIT_OUTW_FIXED_MODE,
-                                    IDC_INIT_WIDTH_RANDOM,  IDC_INIT_WIDTH_FIXED_MODE,
-                                    IDC_INIT_CENTER_RANGE,  IDC_INIT_CENTER_REPEAT,
-                                    IDC_INIT_CENTER_UNIQUE, IDC_INIT_INW_LOW,
-                                    IDC_INIT_INW_HIGH,      IDC_INIT_INW_FIXED,
-                                    IDC_INIT_OUTW_LOW,      IDC_INIT_OUTW_HIGH,
-                                    IDC_INIT_OUTW_FIXED,    IDC_INIT_WIDTH_LOW,
-                                    IDC_INIT_WIDTH_HIGH,    IDC_INIT_WIDTH_FIXED,
-                                    IDC_INIT_UNITS};
+// The controls of the network settings besides the rows', disabled with them while the
+// network comes from a file.
+constexpr int kOtherNetworkSettings[] = {IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT,
+                                         IDC_INIT_CENTER_UNIQUE, IDC_INIT_UNITS};
 
 }  // namespace
 
 CInitializationDlg::CInitializationDlg() : CDialog(InitializationTemplate()) {
   OnEvent(m_radioManual, ControlEvent::Clicked, [this] { OnManual(); });
   OnEvent(m_radioLoadFromFile, ControlEvent::Clicked, [this] { OnLoadFromFile(); });
-  auto row = [this](int id, int& mode, int value, int lowId, int highId, int fixedId) {
-    OnEvent(id, ControlEvent::Clicked, [this, &mode, value, lowId, highId, fixedId] {
-      mode = value;
-      ApplyRowRule(mode, lowId, highId, fixedId);
-    });
-  };
-  row(IDC_INIT_INW_RANDOM, m_nInWeightMode, 0, IDC_INIT_INW_LOW, IDC_INIT_INW_HIGH,
-      IDC_INIT_INW_FIXED);
-  row(IDC_INIT_INW_FIXED_MODE, m_nInWeightMode, 1, IDC_INIT_INW_LOW, IDC_INIT_INW_HIGH,
-      IDC_INIT_INW_FIXED);
-  row(IDC_INIT_OUTW_RANDOM, m_nOutWeightMode, 0, IDC_INIT_OUTW_LOW, IDC_INIT_OUTW_HIGH,
-      IDC_INIT_OUTW_FIXED);
-  row(IDC_INIT_OUTW_FIXED_MODE, m_nOutWeightMode, 1, IDC_INIT_OUTW_LOW, IDC_INIT_OUTW_HIGH,
-      IDC_INIT_OUTW_FIXED);
-  row(IDC_INIT_WIDTH_RANDOM, m_nWidthMode, 0, IDC_INIT_WIDTH_LOW, IDC_INIT_WIDTH_HIGH,
-      IDC_INIT_WIDTH_FIXED);
-  row(IDC_INIT_WIDTH_FIXED_MODE, m_nWidthMode, 1, IDC_INIT_WIDTH_LOW, IDC_INIT_WIDTH_HIGH,
-      IDC_INIT_WIDTH_FIXED);
+  for (std::size_t i = 0; i < std::size(kInitializationRows); ++i) {
+    const CInitializationRowIds& ids = kInitializationRows[i];
+    int& mode = this->*kInitializationRowMembers[i].mode;
+    for (const auto& [radio, value] : {std::pair{ids.randomRadio, 0}, std::pair{ids.fixedRadio, 1}})
+      OnEvent(radio, ControlEvent::Clicked, [this, &mode, value, i] {
+        mode = value;
+        ApplyRowRule(i);
+      });
+  }
   OnEvent(IDC_INIT_CENTER_RANGE, ControlEvent::Clicked, [this] { m_nCenterMode = 0; });
   OnEvent(IDC_INIT_CENTER_REPEAT, ControlEvent::Clicked, [this] { m_nCenterMode = 1; });
   OnEvent(IDC_INIT_CENTER_UNIQUE, ControlEvent::Clicked, [this] { m_nCenterMode = 2; });
 }
 
 void CInitializationDlg::DoDataExchange(CDataExchange& dx) {
-  dx.Text(IDC_INIT_INW_LOW, m_dInWeightLow);
-  dx.Text(IDC_INIT_INW_HIGH, m_dInWeightHigh);
-  dx.Text(IDC_INIT_INW_FIXED, m_dInWeightFixed);
-  dx.Text(IDC_INIT_OUTW_LOW, m_dOutWeightLow);
-  dx.Text(IDC_INIT_OUTW_HIGH, m_dOutWeightHigh);
-  dx.Text(IDC_INIT_OUTW_FIXED, m_dOutWeightFixed);
-  dx.Text(IDC_INIT_WIDTH_LOW, m_dWidthLow);
-  dx.Text(IDC_INIT_WIDTH_HIGH, m_dWidthHigh);
-  dx.Text(IDC_INIT_WIDTH_FIXED, m_dWidthFixed);
-  dx.Radio({IDC_INIT_INW_RANDOM, IDC_INIT_INW_FIXED_MODE}, m_nInWeightMode);
-  dx.Radio({IDC_INIT_OUTW_RANDOM, IDC_INIT_OUTW_FIXED_MODE}, m_nOutWeightMode);
-  dx.Radio({IDC_INIT_WIDTH_RANDOM, IDC_INIT_WIDTH_FIXED_MODE}, m_nWidthMode);
+  // Every row's values, then every row's mode, in the rows' order.
+  for (std::size_t i = 0; i < std::size(kInitializationRows); ++i) {
+    const CInitializationRowIds& ids = kInitializationRows[i];
+    const CInitializationRowMembers& row = kInitializationRowMembers[i];
+    dx.Text(ids.lowEdit, this->*row.low);
+    dx.Text(ids.highEdit, this->*row.high);
+    dx.Text(ids.fixedEdit, this->*row.fixed);
+  }
+  for (std::size_t i = 0; i < std::size(kInitializationRows); ++i)
+    dx.Radio({kInitializationRows[i].randomRadio, kInitializationRows[i].fixedRadio},
+             this->*kInitializationRowMembers[i].mode);
   dx.Radio({IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT, IDC_INIT_CENTER_UNIQUE}, m_nCenterMode);
   dx.Text(IDC_INIT_UNITS, m_nRbfUnits);
   dx.Text(m_editMomentum, m_dMomentum);
@@ -95,19 +82,22 @@ void CInitializationDlg::OnLoadFromFile() {
 }
 
 void CInitializationDlg::EnableNetworkSettings(bool enable) {
-  for (int id : kNetworkSettings) EnableItem(id, enable);
+  for (const CInitializationRowIds& row : kInitializationRows)
+    for (int id : {row.randomRadio, row.fixedRadio, row.lowEdit, row.highEdit, row.fixedEdit})
+      EnableItem(id, enable);
+  for (int id : kOtherNetworkSettings) EnableItem(id, enable);
 }
 
-void CInitializationDlg::ApplyRowRule(int mode, int lowId, int highId, int fixedId) {
-  EnableItem(lowId, mode == 0);
-  EnableItem(highId, mode == 0);
-  EnableItem(fixedId, mode != 0);
+void CInitializationDlg::ApplyRowRule(std::size_t i) {
+  const CInitializationRowIds& ids = kInitializationRows[i];
+  const int mode = this->*kInitializationRowMembers[i].mode;
+  EnableItem(ids.lowEdit, mode == 0);
+  EnableItem(ids.highEdit, mode == 0);
+  EnableItem(ids.fixedEdit, mode != 0);
 }
 
 void CInitializationDlg::ApplyRowRules() {
-  ApplyRowRule(m_nInWeightMode, IDC_INIT_INW_LOW, IDC_INIT_INW_HIGH, IDC_INIT_INW_FIXED);
-  ApplyRowRule(m_nOutWeightMode, IDC_INIT_OUTW_LOW, IDC_INIT_OUTW_HIGH, IDC_INIT_OUTW_FIXED);
-  ApplyRowRule(m_nWidthMode, IDC_INIT_WIDTH_LOW, IDC_INIT_WIDTH_HIGH, IDC_INIT_WIDTH_FIXED);
+  for (std::size_t i = 0; i < std::size(kInitializationRows); ++i) ApplyRowRule(i);
 }
 
 const char* CInitializationDlg::FirstFailedCheck() const {

@@ -5,6 +5,7 @@
 // lives in the main window, whose training run reads these settings at every trial; the caller
 // puts P into m_nPatterns before each modal run.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Dialog.h"
@@ -49,11 +50,31 @@ class CInitializationDlg : public CDialog {
   void OnManual();
   void OnLoadFromFile();
   void EnableNetworkSettings(bool enable);
-  // Enables a row's bound edits when its mode is 0, its fixed-value edit when it is 1.
-  void ApplyRowRule(int mode, int lowId, int highId, int fixedId);
+  // Enables row i's bound edits when its mode is 0, its fixed-value edit when it is 1.
+  void ApplyRowRule(std::size_t i);
   void ApplyRowRules();
   // The first check of OK that the settings fail, or null.
   const char* FirstFailedCheck() const;
+};
+
+// Where the dialog object keeps one row's settings, and how the parameter summary names the row;
+// in the order of kInitializationRows.
+struct CInitializationRowMembers {
+  int CInitializationDlg::*mode;  // 0 drawn between the bounds, 1 fixed
+  double CInitializationDlg::*low;
+  double CInitializationDlg::*high;
+  double CInitializationDlg::*fixed;
+  const char* summaryName;
+};
+
+inline constexpr CInitializationRowMembers kInitializationRowMembers[3] = {
+    {&CInitializationDlg::m_nInWeightMode, &CInitializationDlg::m_dInWeightLow,
+     &CInitializationDlg::m_dInWeightHigh, &CInitializationDlg::m_dInWeightFixed, "Input Weight"},
+    {&CInitializationDlg::m_nOutWeightMode, &CInitializationDlg::m_dOutWeightLow,
+     &CInitializationDlg::m_dOutWeightHigh, &CInitializationDlg::m_dOutWeightFixed,
+     "Output Weight"},
+    {&CInitializationDlg::m_nWidthMode, &CInitializationDlg::m_dWidthLow,
+     &CInitializationDlg::m_dWidthHigh, &CInitializationDlg::m_dWidthFixed, "Width"},
 };
 
 // The most units that centers without repetition can reach: draws lie in 0..32767, so only

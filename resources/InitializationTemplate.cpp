@@ -1,5 +1,6 @@
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
+#include "resources/InitializationRows.h"
 #include "resources/Templates.h"
 
 namespace {
@@ -8,19 +9,19 @@ using K = ControlKind;
 
 // One row of the network settings: "Randomly Selected Between" lo "and" hi, or "Fixed as"
 // value. The two radios form an auto group; the edits between them do not end it.
-void AddRow(std::vector<CControlTemplate>& controls, int y, const char* label, int randomId,
-            int lowId, int highId, int fixedModeId, int fixedId) {
-  controls.push_back({kNoControlId, K::Label, label, {20, y + 2, 50, 8}, kStyleNone});
-  controls.push_back({randomId,
+void AddRow(std::vector<CControlTemplate>& controls, int y, const CInitializationRowIds& row) {
+  controls.push_back({kNoControlId, K::Label, row.label, {20, y + 2, 50, 8}, kStyleNone});
+  controls.push_back({row.randomRadio,
                       K::RadioButton,
                       "Randomly Selected Between",
                       {74, y + 1, 112, 10},
                       kStyleAuto | kStyleGroup});
-  controls.push_back({lowId, K::Edit, "", {188, y, 36, 12}, kStyleCentered});
+  controls.push_back({row.lowEdit, K::Edit, "", {188, y, 36, 12}, kStyleCentered});
   controls.push_back({kNoControlId, K::Label, "and", {229, y + 2, 13, 8}, kStyleNone});
-  controls.push_back({highId, K::Edit, "", {244, y, 36, 12}, kStyleCentered});
-  controls.push_back({fixedModeId, K::RadioButton, "Fixed as", {290, y + 1, 46, 10}, kStyleAuto});
-  controls.push_back({fixedId, K::Edit, "", {338, y, 36, 12}, kStyleCentered});
+  controls.push_back({row.highEdit, K::Edit, "", {244, y, 36, 12}, kStyleCentered});
+  controls.push_back(
+      {row.fixedRadio, K::RadioButton, "Fixed as", {290, y + 1, 46, 10}, kStyleAuto});
+  controls.push_back({row.fixedEdit, K::Edit, "", {338, y, 36, 12}, kStyleCentered});
 }
 
 std::vector<CControlTemplate> InitializationControls() {
@@ -38,12 +39,11 @@ std::vector<CControlTemplate> InitializationControls() {
   // The dialog itself sets and clears "Manually Selection" and "Load From File".
   c.push_back(
       {IDC_INIT_MANUAL, K::RadioButton, "Manually Selection", {16, 54, 80, 10}, kStyleGroup});
-  AddRow(c, 68, "Input Weights", IDC_INIT_INW_RANDOM, IDC_INIT_INW_LOW, IDC_INIT_INW_HIGH,
-         IDC_INIT_INW_FIXED_MODE, IDC_INIT_INW_FIXED);
-  AddRow(c, 84, "Output Weights", IDC_INIT_OUTW_RANDOM, IDC_INIT_OUTW_LOW, IDC_INIT_OUTW_HIGH,
-         IDC_INIT_OUTW_FIXED_MODE, IDC_INIT_OUTW_FIXED);
-  AddRow(c, 100, "Widths", IDC_INIT_WIDTH_RANDOM, IDC_INIT_WIDTH_LOW, IDC_INIT_WIDTH_HIGH,
-         IDC_INIT_WIDTH_FIXED_MODE, IDC_INIT_WIDTH_FIXED);
+  int y = 68;
+  for (const CInitializationRowIds& row : kInitializationRows) {
+    AddRow(c, y, row);
+    y += 16;
+  }
   c.push_back({kNoControlId, K::Label, "Centers", {20, 120, 50, 8}, kStyleNone});
   c.push_back({IDC_INIT_CENTER_RANGE,
                K::RadioButton,

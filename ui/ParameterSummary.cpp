@@ -43,11 +43,8 @@ std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
     lines.push_back("Read Parameters from file!");
     return lines;
   }
-  lines.push_back(RowLine("Input Weight", d.m_nInWeightMode, d.m_dInWeightLow, d.m_dInWeightHigh,
-                          d.m_dInWeightFixed));
-  lines.push_back(RowLine("Output Weight", d.m_nOutWeightMode, d.m_dOutWeightLow,
-                          d.m_dOutWeightHigh, d.m_dOutWeightFixed));
-  lines.push_back(RowLine("Width", d.m_nWidthMode, d.m_dWidthLow, d.m_dWidthHigh, d.m_dWidthFixed));
+  for (const CInitializationRowMembers& row : kInitializationRowMembers)
+    lines.push_back(RowLine(row.summaryName, d.*row.mode, d.*row.low, d.*row.high, d.*row.fixed));
   lines.push_back(CenterLine(d.m_nCenterMode));
   return lines;
 }
