@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <random>
 
-#include "engine/StateOperations.h"
 #include "engine/ParamVector.h"
+#include "engine/StateOperations.h"
 
 namespace {
 

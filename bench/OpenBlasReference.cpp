@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "engine/StateOperations.h"
 #include "engine/JacobianRow.h"
+#include "engine/StateOperations.h"
 
 static_assert(sizeof(lapack_int) == sizeof(int), "LAPACKE built with 32-bit indices");
 

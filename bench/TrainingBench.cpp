@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "BenchNetwork.h"
-#include "engine/StateOperations.h"
-#include "engine/Evaluation.h"
+#include "BenchRunWindow.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
 #include "engine/SecondOrderStep.h"
+#include "engine/StateOperations.h"
 #include "engine/TrainingThreads.h"
 #include "platform/headless/HeadlessHost.h"
 #include "ui/QuorvaneDlg.h"
@@ -97,28 +97,11 @@ void SmallProblem(CSharedState& s) {
   s.m_dLearningConst = 0.01;
 }
 
-// A window that takes no updates at all.
-class CSilentWindow : public CRunWindow {
- public:
-  CSharedState s;
-  CRunSnapshot snapshot{false, false, true, false};
-  CSharedState& State() override { return s; }
-  const CRunSnapshot& Snapshot() const override { return snapshot; }
-  void RandomizeNetwork() override {}
-  void PostText(int, const std::string&) override {}
-  void PostError(const std::string&) override {}
-  void Progress(std::uint32_t, double) override {}
-  void FlushProgress() override {}
-  void ShowIterationHistory(const CDoubleArray&, int) override {}
-  void ShowSummary(const CDoubleArray&, std::uint32_t, int) override {}
-  void SampleClassMap() override {}
-  void RunEnded(RunEnd) override {}
-};
-
 void FirstOrderRunUpdatesOff(benchmark::State& bench) {
   CHeadlessHost host;
   for (auto _ : bench) {
-    CSilentWindow window;
+    CBenchRunWindow window;
+    window.settings.fromFile = true;
     SmallProblem(window.s);
     window.s.m_bRunning = 1;
     // On a thread of its own, as the window's run is.

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/StateOperations.h"
-#include "engine/Evaluation.h"
 #include "model/DataLoader.h"
 #include "model/NetworkArrays.h"
 #include "platform/ErrorMessages.h"
