@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include "platform/Host.h"
+#include "platform/qt/QtDropDownList.h"
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtPanelWidget.h"
 
@@ -134,7 +135,7 @@ QWidget* CQtDialogWindow::CreateControl(const CControlTemplate& control, const Q
     case ControlKind::Edit:
       return CreateLineEdit(control, this);
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(this);
+      auto* combo = new CQtDropDownList(this);
       connect(combo, &QComboBox::activated, this,
               [this, id] { m_dialog.HandleEvent(id, ControlEvent::SelChange); });
       return combo;
