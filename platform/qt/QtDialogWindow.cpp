@@ -37,11 +37,13 @@ QWidget* CreateLineEdit(const CControlTemplate& control, QWidget* parent) {
   return edit;
 }
 
+// Every line is read in full: a line wider than the list is neither cut short nor elided but
+// brings a horizontal scroll bar, so each item is as wide as its own text.
 QWidget* CreateListBox(const CControlTemplate& control, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setUniformItemSizes(true);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setTextElideMode(Qt::ElideNone);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   if (!(control.style & kStyleVScroll)) list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   if (!(control.style & kStyleBorder)) list->setFrameShape(QFrame::NoFrame);
   return list;

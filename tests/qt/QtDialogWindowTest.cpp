@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "ui/QuorvaneDlg.h"
 
 namespace {
 
@@ -398,4 +401,42 @@ TEST(QtDialogRun, EndingInInitDialogSkipsTheModalLoop) {
   QTimer::singleShot(0, &window, [&window] { window.EndDialog(-5); });
   EXPECT_EQ(window.Run(), kIdOk);
   EXPECT_EQ(dialog.Window(), nullptr);
+}
+
+// The log at its rectangle in the real main window, with the welcome lines and then the
+// parameter summary: no line is elided, and scrolling sideways brings each line's end into view.
+TEST(QtDialogLayout, TheLogShowsEveryLineInFull) {
+  CQuorvaneDlg dlg;
+  CQtDialogWindow window(dlg, nullptr);
+  dlg.AttachWindow(&window);
+  dlg.OnInitDialog();
+  window.show();
+  auto* log = qobject_cast<QListWidget*>(window.Control(IDC_INFO_LIST));
+  ASSERT_NE(log, nullptr);
+  for (bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "summary" : "welcome");
+    if (summary) qobject_cast<QPushButton*>(window.Control(IDC_SHOW_INFO))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(log->geometry(),
+              window.Units().ToPixels(MainDialogTemplate().Find(IDC_INFO_LIST)->rect));
+    QScrollBar* sideways = log->horizontalScrollBar();
+    int widest = 0;
+    for (int i = 0; i < log->count(); ++i) {
+      QListWidgetItem* item = log->item(i);
+      const int text = log->fontMetrics().horizontalAdvance(item->text());
+      widest = std::max(widest, text);
+      EXPECT_GE(log->visualItemRect(item).width(), text) << item->text().toStdString();
+    }
+    ASSERT_GT(widest, log->viewport()->width()) << "some line is wider than the list";
+    EXPECT_TRUE(sideways->isVisible());
+    sideways->setValue(sideways->maximum());
+    for (int i = 0; i < log->count(); ++i) {
+      QListWidgetItem* item = log->item(i);
+      const int end =
+          log->visualItemRect(item).left() + log->fontMetrics().horizontalAdvance(item->text());
+      EXPECT_LE(end, log->viewport()->width()) << item->text().toStdString();
+    }
+    sideways->setValue(0);
+  }
+  dlg.AttachWindow(nullptr);
 }
