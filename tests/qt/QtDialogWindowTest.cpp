@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -439,4 +440,30 @@ TEST(QtDialogLayout, TheLogShowsEveryLineInFull) {
     sideways->setValue(0);
   }
   dlg.AttachWindow(nullptr);
+}
+
+// A refused field keeps the refused text while its message is open, then shows its stored
+// value again with the focus; the later fields keep what was typed.
+TEST_F(QtDialogWindowTest, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClosed) {
+  dialog.m_nNumber = 42;
+  dialog.m_dValue = 0.1;
+  dialog.OnInitDialog();
+  window.show();
+  Widget<QLineEdit>(kNumber)->setText("abc");
+  Widget<QLineEdit>(kName)->setText("typed");
+  QString shownDuringMessage;
+  QTimer::singleShot(0, qApp, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownDuringMessage = Widget<QLineEdit>(kNumber)->text();
+    box->accept();
+  });
+  EXPECT_FALSE(dialog.UpdateData(true));
+  EXPECT_EQ(shownDuringMessage, "abc");
+  EXPECT_EQ(Widget<QLineEdit>(kNumber)->text(), "42");
+  EXPECT_EQ(window.focusWidget(), window.Control(kNumber));
+  EXPECT_EQ(Widget<QLineEdit>(kValue)->text(), "0.1");
+  EXPECT_EQ(Widget<QLineEdit>(kName)->text(), "typed");
+  EXPECT_EQ(dialog.m_nNumber, 42u);
+  EXPECT_EQ(dialog.m_name, "");
 }
