@@ -5,9 +5,12 @@
 const char* const kMsgNotUnsigned = "Please enter a whole number from 0 to 4294967295.";
 const char* const kMsgNotNumber = "Please enter a number.";
 
-void CDataExchange::Fail(int id, const char* message) {
+void CDataExchange::Fail(int id, const char* message, const std::string& stored) {
   m_bFailed = true;
+  // The refused text stays in view while the message explains it, then the field shows again
+  // the value that is used.
   Host().MessageBox(message, "Quorvane", kMsgIconExclamation);
+  m_dialog.SetItemText(id, stored);
   m_dialog.FocusItem(id);
 }
 
@@ -16,7 +19,7 @@ void CDataExchange::Text(int id, std::uint32_t& value) {
   if (!m_bSave) {
     m_dialog.SetItemText(id, FormatUnsigned(value));
   } else if (!ParseUnsignedField(m_dialog.GetItemText(id), value)) {
-    Fail(id, kMsgNotUnsigned);
+    Fail(id, kMsgNotUnsigned, FormatUnsigned(value));
   }
 }
 
@@ -31,7 +34,7 @@ void CDataExchange::Text(int id, double& value) {
   if (!m_bSave) {
     m_dialog.SetItemText(id, FormatGeneral(value));
   } else if (!ParseDoubleField(m_dialog.GetItemText(id), value)) {
-    Fail(id, kMsgNotNumber);
+    Fail(id, kMsgNotNumber, FormatGeneral(value));
   }
 }
 

@@ -41,7 +41,8 @@ class CDialog {
 
   // Shows the fields in the controls (save = false) or takes them from the controls
   // (save = true). Taking stops at the first field that does not convert: its message is
-  // shown, it gets the focus, it and the later fields keep their values, and false results.
+  // shown, then the field shows its stored value again and gets the focus; it and the later
+  // fields keep their values, and false results.
   bool UpdateData(bool save = true);
 
   virtual bool OnInitDialog();  // shows the fields
@@ -120,7 +121,8 @@ class CDataExchange {
 
  private:
   bool Begin() const { return !m_bFailed; }
-  void Fail(int id, const char* message);
+  // Reports a refused field and shows its stored value, in the field's own form, again.
+  void Fail(int id, const char* message, const std::string& stored);
 
   CDialog& m_dialog;
   bool m_bSave;

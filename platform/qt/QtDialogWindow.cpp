@@ -13,9 +13,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
 
 #include "platform/Host.h"
+#include "platform/qt/QtDropDownList.h"
+#include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtPanelWidget.h"
 
 namespace {
@@ -36,11 +37,13 @@ QWidget* CreateLineEdit(const CControlTemplate& control, QWidget* parent) {
   return edit;
 }
 
+// Every line is read in full: a line wider than the list is neither cut short nor elided but
+// brings a horizontal scroll bar, so each item is as wide as its own text.
 QWidget* CreateListBox(const CControlTemplate& control, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setUniformItemSizes(true);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setTextElideMode(Qt::ElideNone);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   if (!(control.style & kStyleVScroll)) list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   if (!(control.style & kStyleBorder)) list->setFrameShape(QFrame::NoFrame);
   return list;
@@ -62,14 +65,17 @@ QWidget* CreateStatic(const CControlTemplate& control, const QRect& rect, QWidge
 }
 
 // Where a control's widget goes: its template rectangle, except that a drop-down list takes
-// its closed height, and a one-line label may grow by one average character width to keep its
-// whole text (the substitute face is a little wider than the one the templates were drawn
-// with; more would run into the next column).
+// its closed height, and a one-line label may grow by up to one average character width when
+// that shows its whole text (the substitute face is a little wider than the one the templates
+// were drawn with; more would run into the next column). A label that is cut anyway, such as
+// a rule of dashes, keeps its rectangle and so stays inside its group's frame.
 QRect Placement(const CControlTemplate& control, QWidget* widget, QRect rect, int growth) {
   if (control.kind == ControlKind::ComboBox) rect.setHeight(widget->sizeHint().height());
   auto* label = qobject_cast<QLabel*>(widget);
-  if (control.kind == ControlKind::Label && !label->wordWrap())
-    rect.setWidth(std::clamp(label->sizeHint().width(), rect.width(), rect.width() + growth));
+  if (control.kind == ControlKind::Label && !label->wordWrap()) {
+    const int needed = label->sizeHint().width();
+    if (needed > rect.width() && needed <= rect.width() + growth) rect.setWidth(needed);
+  }
   return rect;
 }
 
@@ -123,18 +129,15 @@ QWidget* CQtDialogWindow::CreateControl(const CControlTemplate& control, const Q
       });
       return button;
     }
-    case ControlKind::GroupBox: {
-      auto* groupBox = new QGroupBox(ToQString(control.text), this);
-      groupBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return groupBox;
-    }
+    case ControlKind::GroupBox:
+      return new CQtGroupBox(ToQString(control.text), this);
     case ControlKind::Label:
     case ControlKind::Icon:
       return CreateStatic(control, rect, this);
     case ControlKind::Edit:
       return CreateLineEdit(control, this);
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(this);
+      auto* combo = new CQtDropDownList(this);
       connect(combo, &QComboBox::activated, this,
               [this, id] { m_dialog.HandleEvent(id, ControlEvent::SelChange); });
       return combo;

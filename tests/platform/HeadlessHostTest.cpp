@@ -113,6 +113,61 @@ TEST(HeadlessHost, ABadFieldStopsTheExchangeThere) {
   EXPECT_EQ(host.Messages()[0].style, kMsgIconExclamation);
 }
 
+// A host that notes what the refused field shows while its message is open.
+class CWatchingHost : public CHeadlessHost {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    shownDuringMessage = watched->GetItemText(field);
+    return CHeadlessHost::MessageBox(text, caption, style);
+  }
+  const CDialog* watched = nullptr;
+  int field = 0;
+  std::string shownDuringMessage;
+};
+
+// The refused text is in view while its message explains it; once the message is closed the
+// field shows its stored value in the field's own form, the later fields keep what was typed,
+// and the focus is on the refused field.
+TEST(HeadlessHost, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClosed) {
+  struct Case {
+    const char* name;
+    int field;
+    std::string typed;
+    std::string stored;  // as the field shows it
+  };
+  const Case cases[] = {
+      {"count: letters", kUnits, "abc", "5"},
+      {"count: negative", kUnits, "-1", "5"},
+      {"count: too large", kUnits, "4294967296", "5"},
+      {"count: empty", kUnits, "", "5"},
+      {"rate: letters", kRate, "fast", "0.333333333333333"},
+      {"rate: overflow", kRate, "1e999", "0.333333333333333"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWatchingHost host;
+    CTestDialog dlg;
+    dlg.rate = 1.0 / 3.0;
+    host.watched = &dlg;
+    host.field = c.field;
+    CHeadlessWindow& w = host.Open(dlg);
+    w.Type(kName, "changed");
+    w.Type(c.field, c.typed);
+    if (c.field == kRate) w.Type(kUnits, "12");  // before the refused field: taken
+    EXPECT_FALSE(dlg.UpdateData(true));
+    EXPECT_EQ(host.shownDuringMessage, c.typed);
+    EXPECT_EQ(w.GetText(c.field), c.stored);
+    EXPECT_EQ(w.FocusId(), c.field);
+    EXPECT_EQ(w.GetText(kName), "changed") << "a later field keeps its text";
+    EXPECT_EQ(dlg.name, "net");
+    EXPECT_EQ(dlg.units, c.field == kRate ? 12u : 5u);
+    EXPECT_EQ(dlg.rate, 1.0 / 3.0);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].text, c.field == kUnits ? kMsgNotUnsigned : kMsgNotNumber);
+    EXPECT_EQ(host.Messages()[0].caption, "Quorvane");
+  }
+}
+
 TEST(HeadlessHost, RadioGroupsManualRadiosAndDisabledControls) {
   CHeadlessHost host;
   CTestDialog dlg;

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "ui/QuorvaneDlg.h"
 
 namespace {
 
@@ -398,4 +402,68 @@ TEST(QtDialogRun, EndingInInitDialogSkipsTheModalLoop) {
   QTimer::singleShot(0, &window, [&window] { window.EndDialog(-5); });
   EXPECT_EQ(window.Run(), kIdOk);
   EXPECT_EQ(dialog.Window(), nullptr);
+}
+
+// The log at its rectangle in the real main window, with the welcome lines and then the
+// parameter summary: no line is elided, and scrolling sideways brings each line's end into view.
+TEST(QtDialogLayout, TheLogShowsEveryLineInFull) {
+  CQuorvaneDlg dlg;
+  CQtDialogWindow window(dlg, nullptr);
+  dlg.AttachWindow(&window);
+  dlg.OnInitDialog();
+  window.show();
+  auto* log = qobject_cast<QListWidget*>(window.Control(IDC_INFO_LIST));
+  ASSERT_NE(log, nullptr);
+  for (bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "summary" : "welcome");
+    if (summary) qobject_cast<QPushButton*>(window.Control(IDC_SHOW_INFO))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(log->geometry(),
+              window.Units().ToPixels(MainDialogTemplate().Find(IDC_INFO_LIST)->rect));
+    QScrollBar* sideways = log->horizontalScrollBar();
+    int widest = 0;
+    for (int i = 0; i < log->count(); ++i) {
+      QListWidgetItem* item = log->item(i);
+      const int text = log->fontMetrics().horizontalAdvance(item->text());
+      widest = std::max(widest, text);
+      EXPECT_GE(log->visualItemRect(item).width(), text) << item->text().toStdString();
+    }
+    ASSERT_GT(widest, log->viewport()->width()) << "some line is wider than the list";
+    EXPECT_TRUE(sideways->isVisible());
+    sideways->setValue(sideways->maximum());
+    for (int i = 0; i < log->count(); ++i) {
+      QListWidgetItem* item = log->item(i);
+      const int end =
+          log->visualItemRect(item).left() + log->fontMetrics().horizontalAdvance(item->text());
+      EXPECT_LE(end, log->viewport()->width()) << item->text().toStdString();
+    }
+    sideways->setValue(0);
+  }
+  dlg.AttachWindow(nullptr);
+}
+
+// A refused field keeps the refused text while its message is open, then shows its stored
+// value again with the focus; the later fields keep what was typed.
+TEST_F(QtDialogWindowTest, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClosed) {
+  dialog.m_nNumber = 42;
+  dialog.m_dValue = 0.1;
+  dialog.OnInitDialog();
+  window.show();
+  Widget<QLineEdit>(kNumber)->setText("abc");
+  Widget<QLineEdit>(kName)->setText("typed");
+  QString shownDuringMessage;
+  QTimer::singleShot(0, qApp, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownDuringMessage = Widget<QLineEdit>(kNumber)->text();
+    box->accept();
+  });
+  EXPECT_FALSE(dialog.UpdateData(true));
+  EXPECT_EQ(shownDuringMessage, "abc");
+  EXPECT_EQ(Widget<QLineEdit>(kNumber)->text(), "42");
+  EXPECT_EQ(window.focusWidget(), window.Control(kNumber));
+  EXPECT_EQ(Widget<QLineEdit>(kValue)->text(), "0.1");
+  EXPECT_EQ(Widget<QLineEdit>(kName)->text(), "typed");
+  EXPECT_EQ(dialog.m_nNumber, 42u);
+  EXPECT_EQ(dialog.m_name, "");
 }

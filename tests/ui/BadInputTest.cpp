@@ -295,7 +295,8 @@ TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
 
 // The main window's number fields, taken by Start Training in their order: at the first bad
 // one the message comes, that field and the later ones keep their stored values, and the run
-// goes on with them.
+// goes on with them. The refused field shows the value the run uses; a later field keeps what
+// was typed into it.
 TEST_F(BadInput, MainWindowFieldsKeepTheirStoredValuesAndTheRunGoesOn) {
   struct Field {
     int id;
@@ -325,6 +326,10 @@ TEST_F(BadInput, MainWindowFieldsKeepTheirStoredValuesAndTheRunGoesOn) {
       EXPECT_EQ(dlg.m_nIterations.load(), 3u);
       EXPECT_EQ(dlg.m_nTrials.load(), 2u);
       EXPECT_EQ(Text(IDC_CUR_ITERATION), "3") << "the run used the stored count";
+      EXPECT_EQ(Text(f.id), f.id == IDC_DESIRED_ERROR ? "0" : f.id == IDC_ITERATIONS ? "3" : "2");
+      if (f.id == IDC_DESIRED_ERROR) {
+        EXPECT_EQ(Text(IDC_ITERATIONS), "7");
+      }
       EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
       window->Type(f.id, f.id == IDC_DESIRED_ERROR ? "0" : f.id == IDC_ITERATIONS ? "3" : "2");
       window->Type(IDC_ITERATIONS, "3");
