@@ -9,6 +9,7 @@
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 
 const char* const kDataFileFilter =
     "Text files (*.txt)|*.txt|Data files (*.dat)|*.dat|All files (*.*)|*.*||";
@@ -77,7 +78,7 @@ LoadOutcome LoadDataFile(CSharedState& s) {
 
   std::string text;
   if (!ReadTextFile(path, text)) {
-    ShowError("Sorry, Cannot Open File!");
+    ShowError(kMsgCannotOpenFile);
     s.m_bDataLoaded = 0;
     return LoadOutcome::CannotOpen;
   }
@@ -90,7 +91,7 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   // Without a single number there is no shape to read; counts beyond 32 bits cannot be held.
   if (lines == 0 || columns == 0 || lines > std::numeric_limits<std::uint32_t>::max() ||
       columns - 1 > std::numeric_limits<std::uint32_t>::max())
-    return Refuse(s, "Data file is incompleted!");
+    return Refuse(s, kMsgDataFileIncomplete);
   s.m_nPatterns = static_cast<std::uint32_t>(lines);
   s.m_nOutputs = 1;
   s.m_nInputs = static_cast<std::uint32_t>(columns - 1);
@@ -103,15 +104,15 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   s.m_bClassification = (s.m_nInputs == 2 && info.m_nDataType == 0) ? 1 : 0;
 
   // A dialog closed without OK lets a file of single values through; it has no inputs.
-  if (s.m_nInputs == 0) return Refuse(s, "Number of Inputs Should Be Larger Than Zero");
+  if (s.m_nInputs == 0) return Refuse(s, kMsgNoInputs);
 
   std::size_t inputCount = 0;
   if (!COwnedArray::Product(s.m_nPatterns, s.m_nInputs, inputCount) ||
       !s.m_pInputs.Allocate(inputCount) ||
       !s.m_pTargets.Allocate(static_cast<std::size_t>(s.m_nPatterns) * s.m_nOutputs)) {
     s.m_pInputs.Release();
-    return Refuse(s, "Not enough memory to load this data file.");
+    return Refuse(s, kMsgDataFileTooLarge);
   }
-  if (!FillArrays(s, text)) return Refuse(s, "Data file is incompleted!");
+  if (!FillArrays(s, text)) return Refuse(s, kMsgDataFileIncomplete);
   return LoadOutcome::Loaded;
 }

@@ -7,14 +7,16 @@
 #include "model/NetworkArrays.h"
 #include "model/NumberText.h"
 #include "model/TextFile.h"
+#include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 
 const char* const kParameterFileFilter = "Initial files (*.ini)|*.ini|";
 
 namespace {
 
 ParameterFileOutcome Mismatch() {
-  Host().MessageBox("Number of RBF units does not match!", "Error", kMsgIconStop);
+  ShowError(kMsgUnitsDoNotMatch);
   return ParameterFileOutcome::Refused;
 }
 
@@ -36,7 +38,7 @@ ParameterFileOutcome ReadParameterFile(CSharedState& s) {
     return ParameterFileOutcome::Cancelled;
   std::string file;
   if (!ReadTextFile(path, file)) {
-    Host().MessageBox("Sorry, Cannot Open File!", "Error", kMsgIconStop);
+    ShowError(kMsgCannotOpenFile);
     return ParameterFileOutcome::CannotOpen;
   }
   std::string_view text = file;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ErrorMessages.h"
+#include "resources/MessageTexts.h"
 #include "results/PatternFile.h"
 
 namespace {
@@ -24,13 +25,13 @@ bool ReadNewData(CSharedState& s, const std::string& path) {
   CPatternSet added;
   switch (ReadPatternFile(path, s.m_nInputs, 1, added)) {
     case PatternFileOutcome::CannotOpen:
-      ShowError("New Data File Open Failed!");
+      ShowError(kMsgNewDataOpenFailed);
       return false;
     case PatternFileOutcome::Mismatch:
-      ShowError("New Data Does Not Match Old Data!");
+      ShowError(kMsgNewDataMismatch);
       return false;
     case PatternFileOutcome::TooLarge:
-      ShowError("Not enough memory to load this data file.");
+      ShowError(kMsgDataFileTooLarge);
       return false;
     case PatternFileOutcome::Read:
       break;
@@ -42,7 +43,7 @@ bool ReadNewData(CSharedState& s, const std::string& path) {
       !Concatenate(s.m_pInputs, oldInputs, added.m_pInputs, inputs) ||
       !Concatenate(s.m_pTargets, s.m_nPatterns, added.m_pTargets, targets) ||
       !outputs.Allocate(static_cast<std::size_t>(total))) {
-    ShowError("Not enough memory to load this data file.");
+    ShowError(kMsgDataFileTooLarge);
     return false;
   }
   s.m_pInputs = std::move(inputs);
