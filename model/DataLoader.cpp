@@ -1,11 +1,9 @@
 #include "model/DataLoader.h"
 
-#include <cstdint>
-#include <limits>
+#include <span>
 #include <string>
-#include <string_view>
 
-#include "model/NumberText.h"
+#include "model/DataFileParser.h"
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
@@ -16,48 +14,22 @@ const char* const kDataFileFilter =
 
 namespace {
 
+// The text of each refusal. The user reads one text for them all; naming every reason keeps a
+// new one from going unmapped.
+const char* RefusalText(DataFileRefusal refusal) {
+  switch (refusal) {
+    case DataFileRefusal::NoNumbers:
+    case DataFileRefusal::TooLarge:
+    case DataFileRefusal::Incomplete:
+      break;
+  }
+  return kMsgDataFileIncomplete;
+}
+
 LoadOutcome Refuse(CSharedState& s, const char* text) {
   ShowError(text);
   s.m_bDataLoaded = 0;
   return LoadOutcome::Refused;
-}
-
-// Stores the values of every pattern line; false when the file's values do not fill the
-// arrays exactly. A line with surplus values may push the targets past their array before
-// the total is known; such values are never stored and the file counts as incomplete. The
-// values go straight into the arrays, so a file of one huge line needs no memory beyond them.
-bool FillArrays(CSharedState& s, std::string_view text) {
-  const std::uint64_t inputCapacity = s.m_pInputs.Size();
-  const std::uint64_t targetCapacity = s.m_pTargets.Size();
-  const std::uint64_t N = s.m_nInputs;
-  double* inputs = s.m_pInputs.Data();
-  double* targets = s.m_pTargets.Data();
-  std::uint64_t i = 0;
-  std::uint64_t t = 0;
-  bool overflow = false;
-  while (!text.empty()) {
-    std::string_view line = TrimLineEnd(NextNumberLine(text));
-    if (line.empty()) continue;
-    std::uint64_t column = 0;
-    ForEachValue(line, [&](double value) {
-      if (++column <= N) {
-        if (i < inputCapacity)
-          inputs[i] = value;
-        else
-          overflow = true;
-        ++i;
-      } else {
-        if (t < targetCapacity)
-          targets[t] = value;
-        else
-          overflow = true;
-        ++t;
-      }
-    });
-  }
-  const std::uint64_t expected =
-      (static_cast<std::uint64_t>(s.m_nInputs) + s.m_nOutputs) * s.m_nPatterns;
-  return !overflow && i + t == expected;
 }
 
 }  // namespace
@@ -85,16 +57,11 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   s.m_pInputs.Release();
   s.m_pTargets.Release();
 
-  const std::size_t lines = CountNumberLines(text);
-  std::string_view first = text;
-  const std::size_t columns = CountColumns(NextNumberLine(first));
-  // Without a single number there is no shape to read; counts beyond 32 bits cannot be held.
-  if (lines == 0 || columns == 0 || lines > std::numeric_limits<std::uint32_t>::max() ||
-      columns - 1 > std::numeric_limits<std::uint32_t>::max())
-    return Refuse(s, kMsgDataFileIncomplete);
-  s.m_nPatterns = static_cast<std::uint32_t>(lines);
+  CDataFileShape shape;
+  if (const auto refusal = ParseDataFileShape(text, shape)) return Refuse(s, RefusalText(*refusal));
+  s.m_nPatterns = shape.m_nPatterns;
   s.m_nOutputs = 1;
-  s.m_nInputs = static_cast<std::uint32_t>(columns - 1);
+  s.m_nInputs = shape.m_nInputs;
 
   CDataSetInfoDlg& info = s.m_dlgDataSetInfo;
   info.m_nInputs = s.m_nInputs;
@@ -113,6 +80,9 @@ LoadOutcome LoadDataFile(CSharedState& s) {
     s.m_pInputs.Release();
     return Refuse(s, kMsgDataFileTooLarge);
   }
-  if (!FillArrays(s, text)) return Refuse(s, kMsgDataFileIncomplete);
+  if (const auto refusal =
+          ParseDataFileValues(text, s.m_nInputs, std::span(s.m_pInputs.Data(), s.m_pInputs.Size()),
+                              std::span(s.m_pTargets.Data(), s.m_pTargets.Size())))
+    return Refuse(s, RefusalText(*refusal));
   return LoadOutcome::Loaded;
 }
