@@ -53,19 +53,7 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
     case 1: {
       std::string path;
       if (!Host().ChooseOpenFile(CFileRequest{"txt", "", kDataFileFilter}, path)) return false;
-      switch (ReadPatternFile(path, N, m_nOutputs, testing)) {
-        case PatternFileOutcome::CannotOpen:
-          ShowError(kMsgTestingFileOpenFailed, kMsgIconExclamation);
-          return false;
-        case PatternFileOutcome::Mismatch:
-          ShowError(kMsgTestingDataMismatch);
-          return false;
-        case PatternFileOutcome::TooLarge:
-          ShowError(kMsgDataFileTooLarge);
-          return false;
-        case PatternFileOutcome::Read:
-          break;
-      }
+      if (!ReadTestingFile(path, N, m_nOutputs, testing)) return false;
       count = testing.m_nCount;
       pattern = [&testing, N](std::size_t p, double* x) {
         std::copy_n(testing.m_pInputs.Data() + p * N, N, x);
