@@ -1,62 +1,35 @@
 #include "model/DataLoader.h"
 
-#include <cstdint>
-#include <limits>
+#include <span>
 #include <string>
-#include <string_view>
 
-#include "model/NumberText.h"
+#include "model/DataFileParser.h"
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 
 const char* const kDataFileFilter =
     "Text files (*.txt)|*.txt|Data files (*.dat)|*.dat|All files (*.*)|*.*||";
 
 namespace {
 
+// The text of each refusal. The user reads one text for them all; naming every reason keeps a
+// new one from going unmapped.
+const char* RefusalText(DataFileRefusal refusal) {
+  switch (refusal) {
+    case DataFileRefusal::NoNumbers:
+    case DataFileRefusal::TooLarge:
+    case DataFileRefusal::Incomplete:
+      break;
+  }
+  return kMsgDataFileIncomplete;
+}
+
 LoadOutcome Refuse(CSharedState& s, const char* text) {
   ShowError(text);
   s.m_bDataLoaded = 0;
   return LoadOutcome::Refused;
-}
-
-// Stores the values of every pattern line; false when the file's values do not fill the
-// arrays exactly. A line with surplus values may push the targets past their array before
-// the total is known; such values are never stored and the file counts as incomplete. The
-// values go straight into the arrays, so a file of one huge line needs no memory beyond them.
-bool FillArrays(CSharedState& s, std::string_view text) {
-  const std::uint64_t inputCapacity = s.m_pInputs.Size();
-  const std::uint64_t targetCapacity = s.m_pTargets.Size();
-  const std::uint64_t N = s.m_nInputs;
-  double* inputs = s.m_pInputs.Data();
-  double* targets = s.m_pTargets.Data();
-  std::uint64_t i = 0;
-  std::uint64_t t = 0;
-  bool overflow = false;
-  while (!text.empty()) {
-    std::string_view line = TrimLineEnd(NextNumberLine(text));
-    if (line.empty()) continue;
-    std::uint64_t column = 0;
-    ForEachValue(line, [&](double value) {
-      if (++column <= N) {
-        if (i < inputCapacity)
-          inputs[i] = value;
-        else
-          overflow = true;
-        ++i;
-      } else {
-        if (t < targetCapacity)
-          targets[t] = value;
-        else
-          overflow = true;
-        ++t;
-      }
-    });
-  }
-  const std::uint64_t expected =
-      (static_cast<std::uint64_t>(s.m_nInputs) + s.m_nOutputs) * s.m_nPatterns;
-  return !overflow && i + t == expected;
 }
 
 }  // namespace
@@ -77,23 +50,18 @@ LoadOutcome LoadDataFile(CSharedState& s) {
 
   std::string text;
   if (!ReadTextFile(path, text)) {
-    ShowError("Sorry, Cannot Open File!");
+    ShowError(kMsgCannotOpenFile);
     s.m_bDataLoaded = 0;
     return LoadOutcome::CannotOpen;
   }
   s.m_pInputs.Release();
   s.m_pTargets.Release();
 
-  const std::size_t lines = CountNumberLines(text);
-  std::string_view first = text;
-  const std::size_t columns = CountColumns(NextNumberLine(first));
-  // Without a single number there is no shape to read; counts beyond 32 bits cannot be held.
-  if (lines == 0 || columns == 0 || lines > std::numeric_limits<std::uint32_t>::max() ||
-      columns - 1 > std::numeric_limits<std::uint32_t>::max())
-    return Refuse(s, "Data file is incompleted!");
-  s.m_nPatterns = static_cast<std::uint32_t>(lines);
+  CDataFileShape shape;
+  if (const auto refusal = ParseDataFileShape(text, shape)) return Refuse(s, RefusalText(*refusal));
+  s.m_nPatterns = shape.m_nPatterns;
   s.m_nOutputs = 1;
-  s.m_nInputs = static_cast<std::uint32_t>(columns - 1);
+  s.m_nInputs = shape.m_nInputs;
 
   CDataSetInfoDlg& info = s.m_dlgDataSetInfo;
   info.m_nInputs = s.m_nInputs;
@@ -103,15 +71,18 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   s.m_bClassification = (s.m_nInputs == 2 && info.m_nDataType == 0) ? 1 : 0;
 
   // A dialog closed without OK lets a file of single values through; it has no inputs.
-  if (s.m_nInputs == 0) return Refuse(s, "Number of Inputs Should Be Larger Than Zero");
+  if (s.m_nInputs == 0) return Refuse(s, kMsgNoInputs);
 
   std::size_t inputCount = 0;
   if (!COwnedArray::Product(s.m_nPatterns, s.m_nInputs, inputCount) ||
       !s.m_pInputs.Allocate(inputCount) ||
       !s.m_pTargets.Allocate(static_cast<std::size_t>(s.m_nPatterns) * s.m_nOutputs)) {
     s.m_pInputs.Release();
-    return Refuse(s, "Not enough memory to load this data file.");
+    return Refuse(s, kMsgDataFileTooLarge);
   }
-  if (!FillArrays(s, text)) return Refuse(s, "Data file is incompleted!");
+  if (const auto refusal =
+          ParseDataFileValues(text, s.m_nInputs, std::span(s.m_pInputs.Data(), s.m_pInputs.Size()),
+                              std::span(s.m_pTargets.Data(), s.m_pTargets.Size())))
+    return Refuse(s, RefusalText(*refusal));
   return LoadOutcome::Loaded;
 }

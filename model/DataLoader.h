@@ -1,7 +1,8 @@
 #pragma once
-// Load Data up to the completeness check: asks for the file, reads it with the number-text
-// reader, shows the Data Set Information dialog and fills the inputs and targets. The window
-// then hands the patterns to its classification map. Messages go through the host.
+// Load Data up to the completeness check: asks for the file, reads it, parses its shape
+// (model/DataFileParser.h), shows the Data Set Information dialog, and parses the values into
+// the new inputs and targets. Every refusal is shown as an error box. The window then hands
+// the patterns to its classification map.
 
 #include "model/SharedState.h"
 

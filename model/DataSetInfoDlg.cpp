@@ -1,7 +1,9 @@
 #include "model/DataSetInfoDlg.h"
 
+#include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 CDataSetInfoDlg::CDataSetInfoDlg() : CDialog(DataSetInfoTemplate()) {
@@ -19,11 +21,11 @@ void CDataSetInfoDlg::DoDataExchange(CDataExchange& exchange) {
 void CDataSetInfoDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nInputs == 0) {
-    Host().MessageBox("Number of Inputs Should Be Larger Than Zero", "Error", kMsgIconStop);
+    ShowError(kMsgNoInputs);
     return;
   }
   if (m_nOutputs == 0) {
-    Host().MessageBox("Number of Outputs Should Be Larger Than Zero", "Error", kMsgIconStop);
+    ShowError(kMsgNoOutputs);
     return;
   }
   EndDialog(kIdOk);

@@ -3,8 +3,9 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/Host.h"
+#include "platform/ErrorMessages.h"
 #include "resources/InitializationRows.h"
+#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 namespace {
@@ -101,24 +102,15 @@ void CInitializationDlg::ApplyRowRules() {
 }
 
 const char* CInitializationDlg::FirstFailedCheck() const {
-  if (m_nInWeightMode == 0 && m_dInWeightLow > m_dInWeightHigh)
-    return "Input Weights: Lower boundary should be less than upper boundary!";
-  if (m_nOutWeightMode == 0 && m_dOutWeightLow > m_dOutWeightHigh)
-    return "Output Weights: Lower boundary should be less than upper boundary!";
-  if (m_nWidthMode == 0 && m_dWidthLow > m_dWidthHigh)
-    return "Widths: Lower boundary should be less than upper boundary!";
-  if (m_nWidthMode == 0 && m_dWidthLow <= 0)
-    return "Widths: Minimum widths should be larger than zero!";
-  if (m_nWidthMode == 0 && m_dWidthHigh <= 0)
-    return "Widths: Maximum widths should be larger than zero!";
-  if (m_nWidthMode == 1 && m_dWidthFixed <= 0)
-    return "Widths: Fixed widths should be larger than zero!";
-  if (m_nCenterMode == 2 && m_nRbfUnits > m_nPatterns)
-    return "Number of RBF units cannot larger than Number of patterns";
+  if (m_nInWeightMode == 0 && m_dInWeightLow > m_dInWeightHigh) return kMsgInWeightBounds;
+  if (m_nOutWeightMode == 0 && m_dOutWeightLow > m_dOutWeightHigh) return kMsgOutWeightBounds;
+  if (m_nWidthMode == 0 && m_dWidthLow > m_dWidthHigh) return kMsgWidthBounds;
+  if (m_nWidthMode == 0 && m_dWidthLow <= 0) return kMsgWidthLowNotPositive;
+  if (m_nWidthMode == 0 && m_dWidthHigh <= 0) return kMsgWidthHighNotPositive;
+  if (m_nWidthMode == 1 && m_dWidthFixed <= 0) return kMsgWidthFixedNotPositive;
+  if (m_nCenterMode == 2 && m_nRbfUnits > m_nPatterns) return kMsgUnitsAbovePatterns;
   // Without this bound the drawing of unique centers would never end.
-  if (m_nCenterMode == 2 && m_nRbfUnits > kMaxUniqueCenters)
-    return "Number of RBF units cannot be larger than 32768 when centers are selected without "
-           "repetition";
+  if (m_nCenterMode == 2 && m_nRbfUnits > kMaxUniqueCenters) return kMsgUnitsAboveUniqueCenters;
   return nullptr;
 }
 
@@ -126,7 +118,7 @@ void CInitializationDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (!m_bFromFile) {
     if (const char* message = FirstFailedCheck()) {
-      Host().MessageBox(message, "Error", kMsgIconStop);
+      ShowError(message);
       return;
     }
   }

@@ -1,8 +1,7 @@
 #include "model/NetworkArrays.h"
 
-#include <string>
-
-#include "platform/Host.h"
+#include "platform/ErrorMessages.h"
+#include "resources/MessageTexts.h"
 
 bool NetworkFits(std::uint64_t units, std::uint32_t inputs, std::uint32_t outputs) {
   // Bounding the units first keeps every product below 2^58.
@@ -26,10 +25,7 @@ bool ReplaceNetworkArrays(CSharedState& s, std::uint64_t units) {
            widthsInit.Allocate(widthCount) && centersInit.Allocate(perUnit);
   }
   if (!fits) {
-    Host().MessageBox("Not enough memory for a network of " + std::to_string(units) +
-                          " RBF units: a network may hold at most " +
-                          std::to_string(kMaxNetworkValues) + " values.",
-                      "Error", kMsgIconStop);
+    ShowError(NetworkTooLargeText(units, kMaxNetworkValues));
     return false;
   }
   s.m_pInWeights = std::move(inWeights);

@@ -1,9 +1,8 @@
 #pragma once
-// Load From File: reads a whole network from a parameter file of four number lines (input
-// weights, output weights with the bias first, centers, widths) with the number-text reader.
-// The first line fixes H as its count of values over N. On success H and the eight network
-// arrays are replaced; on any other outcome none of them has changed. The caller has loaded a
-// data set (O = 1); N = 0 is refused.
+// Load From File: asks for a parameter file and reads a whole network from it (the format is
+// model/ParameterFileParser.h), showing an error box for a file that cannot serve. On success H
+// and the eight network arrays are replaced; on any other outcome none of them has changed.
+// The caller has loaded a data set (O = 1); N = 0 is refused.
 
 #include "model/SharedState.h"
 

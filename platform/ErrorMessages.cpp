@@ -1,8 +1,6 @@
 #include "platform/ErrorMessages.h"
 
-#include "platform/Host.h"
-
-void ShowError(const std::string& text) { Host().MessageBox(text, "Error", kMsgIconStop); }
+void ShowError(const std::string& text, unsigned icon) { Host().MessageBox(text, "Error", icon); }
 
 void PostError(const std::string& text) {
   Host().Post([text] { ShowError(text); });

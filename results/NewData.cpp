@@ -3,48 +3,59 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 
+#include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
+#include "resources/MessageTexts.h"
 #include "results/PatternFile.h"
 
 namespace {
 
-// The old rows followed by the new ones, in a fresh array.
-bool Concatenate(const COwnedArray& old, std::size_t oldCount, const COwnedArray& added,
-                 COwnedArray& joined) {
-  if (!joined.Allocate(oldCount + added.Size())) return false;
-  std::copy_n(old.Data(), oldCount, joined.Data());
-  std::copy_n(added.Data(), added.Size(), joined.Data() + oldCount);
-  return true;
+// The text of each refusal. The user reads one text for them all; naming every reason keeps a
+// new one from going unmapped.
+const char* RefusalText(PatternFileRefusal refusal) {
+  switch (refusal) {
+    case PatternFileRefusal::NoPattern:
+    case PatternFileRefusal::FirstLineMismatch:
+    case PatternFileRefusal::LineMismatch:
+      break;
+  }
+  return kMsgNewDataMismatch;
+}
+
+bool Refuse(const char* text) {
+  ShowError(text);
+  return false;
 }
 
 }  // namespace
 
 bool ReadNewData(CSharedState& s, const std::string& path) {
-  CPatternSet added;
-  switch (ReadPatternFile(path, s.m_nInputs, 1, added)) {
-    case PatternFileOutcome::CannotOpen:
-      ShowError("New Data File Open Failed!");
-      return false;
-    case PatternFileOutcome::Mismatch:
-      ShowError("New Data Does Not Match Old Data!");
-      return false;
-    case PatternFileOutcome::TooLarge:
-      ShowError("Not enough memory to load this data file.");
-      return false;
-    case PatternFileOutcome::Read:
-      break;
-  }
-  const std::uint64_t total = std::uint64_t{s.m_nPatterns} + added.m_nCount;
+  std::string text;
+  if (!ReadTextFile(path, text)) return Refuse(kMsgNewDataOpenFailed);
+  const std::uint32_t N = s.m_nInputs;
+  std::size_t added = 0;
+  if (const auto refusal = ParsePatternCount(text, std::size_t{N} + 1, added))
+    return Refuse(RefusalText(*refusal));
+
+  // The new patterns are parsed straight into the joined arrays, behind a copy of the old ones.
+  const std::uint64_t total = std::uint64_t{s.m_nPatterns} + added;
+  const std::size_t oldInputs = std::size_t{s.m_nPatterns} * N;
+  std::size_t inputCount = 0;
   COwnedArray inputs, targets, outputs;
-  const std::size_t oldInputs = std::size_t{s.m_nPatterns} * s.m_nInputs;
   if (total > std::numeric_limits<std::uint32_t>::max() ||
-      !Concatenate(s.m_pInputs, oldInputs, added.m_pInputs, inputs) ||
-      !Concatenate(s.m_pTargets, s.m_nPatterns, added.m_pTargets, targets) ||
-      !outputs.Allocate(static_cast<std::size_t>(total))) {
-    ShowError("Not enough memory to load this data file.");
-    return false;
-  }
+      !COwnedArray::Product(total, N, inputCount) || !inputs.Allocate(inputCount) ||
+      !targets.Allocate(static_cast<std::size_t>(total)) ||
+      !outputs.Allocate(static_cast<std::size_t>(total)))
+    return Refuse(kMsgDataFileTooLarge);
+  std::copy_n(s.m_pInputs.Data(), oldInputs, inputs.Data());
+  std::copy_n(s.m_pTargets.Data(), s.m_nPatterns, targets.Data());
+  if (const auto refusal =
+          ParsePatternValues(text, N, 1, std::span(inputs.Data(), inputs.Size()).subspan(oldInputs),
+                             std::span(targets.Data(), targets.Size()).subspan(s.m_nPatterns)))
+    return Refuse(RefusalText(*refusal));
+
   s.m_pInputs = std::move(inputs);
   s.m_pTargets = std::move(targets);
   s.m_pOutputs = std::move(outputs);

@@ -4,6 +4,7 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 COnlineTrainingDlg::COnlineTrainingDlg() : CDialog(OnlineTrainingTemplate()) {
@@ -27,7 +28,7 @@ void COnlineTrainingDlg::OnBrowse() {
 void COnlineTrainingDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nExtraUnits == 0) {
-    ShowError("Number of Extea RBF Units Should Be Larger Than Zero!");
+    ShowError(kMsgNoExtraUnits);
     return;
   }
   EndDialog(kIdOk);

@@ -1,39 +1,38 @@
 #include "results/PatternFile.h"
 
-#include <string_view>
-#include <vector>
-
 #include "model/NumberText.h"
-#include "model/TextFile.h"
 
-PatternFileOutcome ReadPatternFile(const std::string& path, std::uint32_t inputs,
-                                   std::uint32_t outputs, CPatternSet& set) {
-  std::string text;
-  if (!ReadTextFile(path, text)) return PatternFileOutcome::CannotOpen;
+std::optional<PatternFileRefusal> ParsePatternCount(std::string_view text, std::size_t columns,
+                                                    std::size_t& count) {
   const std::size_t lines = CountNumberLines(text);
+  if (lines == 0) return PatternFileRefusal::NoPattern;
+  if (CountColumns(NextNumberLine(text)) != columns) return PatternFileRefusal::FirstLineMismatch;
+  count = lines;
+  return std::nullopt;
+}
+
+std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std::uint32_t inputs,
+                                                     std::uint32_t outputs,
+                                                     std::span<double> inputValues,
+                                                     std::span<double> targetValues) {
   const std::size_t columns = std::size_t{inputs} + outputs;
-  if (lines == 0) return PatternFileOutcome::Mismatch;
-
-  CPatternSet read;
-  std::size_t inputCount = 0;
-  std::size_t targetCount = 0;
-  if (!COwnedArray::Product(lines, inputs, inputCount) ||
-      !COwnedArray::Product(lines, outputs, targetCount) || !read.m_pInputs.Allocate(inputCount) ||
-      !read.m_pTargets.Allocate(targetCount))
-    return PatternFileOutcome::TooLarge;
-  read.m_nCount = lines;
-
-  std::string_view rest = text;
-  std::vector<double> values;
-  for (std::size_t p = 0; p < lines; ++p) {
-    // Counted before splitting, so a huge line is refused without a list of its values.
-    const std::string_view line = NextNumberLine(rest);
-    if (CountColumns(line) != columns) return PatternFileOutcome::Mismatch;
-    SplitNumbers(line, values);
-    for (std::uint32_t n = 0; n < inputs; ++n) read.m_pInputs[p * inputs + n] = values[n];
-    for (std::uint32_t o = 0; o < outputs; ++o)
-      read.m_pTargets[p * outputs + o] = values[inputs + o];
+  std::size_t i = 0;
+  std::size_t t = 0;
+  for (bool first = true; !text.empty(); first = false) {
+    const std::string_view line = NextNumberLine(text);
+    if (line.empty()) break;  // the text held no further pattern line
+    // Counted before any value is stored, so a line of the wrong length stores nothing.
+    if (CountColumns(line) != columns)
+      return first ? PatternFileRefusal::FirstLineMismatch : PatternFileRefusal::LineMismatch;
+    if (i + inputs > inputValues.size() || t + outputs > targetValues.size())
+      return PatternFileRefusal::LineMismatch;  // more lines than rows: never past the arrays
+    std::size_t column = 0;
+    ForEachValue(line, [&](double value) {
+      if (column++ < inputs)
+        inputValues[i++] = value;
+      else
+        targetValues[t++] = value;
+    });
   }
-  set = std::move(read);
-  return PatternFileOutcome::Read;
+  return std::nullopt;
 }

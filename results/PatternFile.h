@@ -1,30 +1,44 @@
 #pragma once
-// Patterns read from a testing file or a new data file with the number-text reader: every
-// pattern line must hold exactly the given inputs and outputs, the first N numbers being the
-// inputs and the rest the desired outputs. A file whose lines differ in length is refused as a
-// whole, so no value is shifted into another pattern or stored outside the arrays.
+// The pattern file's format, the data file's as read by Verification's testing file and online
+// training's new data file, without any window: every pattern line holds exactly the given
+// inputs and outputs as number tokens (model/NumberText.h), the first N being the inputs and
+// the rest the desired outputs. A text whose lines differ in length is refused as a whole, so
+// no value is shifted into another pattern or stored outside the arrays. The parse has two
+// steps, so that the values go straight into arrays made for the count: the count, then the
+// values. The text is the file's bytes as ReadTextFile gives them.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "model/OwnedArray.h"
 
+enum class PatternFileRefusal {
+  NoPattern,          // not one pattern line
+  FirstLineMismatch,  // the first pattern line does not hold inputs + outputs numbers
+  LineMismatch,       // a later pattern line does not
+};
+
 // Patterns held row by row: count x inputs input values, count x outputs desired outputs.
-// Filled whole by ReadPatternFile; the arrays hold exactly those counts.
 struct CPatternSet {
   std::size_t m_nCount = 0;
   COwnedArray m_pInputs;
   COwnedArray m_pTargets;
 };
 
-enum class PatternFileOutcome {
-  Read,
-  CannotOpen,
-  Mismatch,  // no pattern line, or a pattern line without inputs + outputs numbers
-  TooLarge,  // the arrays cannot be allocated
-};
+// The number of pattern lines, once the first holds exactly columns numbers; count is
+// unchanged on a refusal.
+std::optional<PatternFileRefusal> ParsePatternCount(std::string_view text, std::size_t columns,
+                                                    std::size_t& count);
 
-// Reads the file into set, which is left as it was unless the outcome is Read.
-PatternFileOutcome ReadPatternFile(const std::string& path, std::uint32_t inputs,
-                                   std::uint32_t outputs, CPatternSet& set);
+// Stores the values of the pattern lines row by row: the first inputs numbers of a line into
+// inputValues, the next outputs into targetValues; the caller sizes them count x inputs and
+// count x outputs for the count that ParsePatternCount gave. Refused when a line holds another
+// number of values, or when the arrays have no row left for it; the arrays then hold the
+// lines before it.
+std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std::uint32_t inputs,
+                                                     std::uint32_t outputs,
+                                                     std::span<double> inputValues,
+                                                     std::span<double> targetValues);

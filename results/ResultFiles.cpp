@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "resources/MessageTexts.h"
+
 namespace {
 
 // How long a taken name may wait for a free stamp before creation counts as failed.
@@ -50,19 +52,19 @@ std::string StampedName(const CLocalTime& t, const std::string& suffix) {
 
 bool CreateResultFile(std::string& path, const ErrorReporter& report) {
   if (CreateStamped("_result.txt", path)) return true;
-  report("Create Result File Failed!");
+  report(kMsgCreateResultFileFailed);
   return false;
 }
 
 bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
                        const ErrorReporter& report) {
   if (!CreateStamped("_output.txt", stampedPath)) {
-    report("Create Result File Failed!");
+    report(kMsgCreateResultFileFailed);
     return false;
   }
   latestPath = InExecutableFolder("output.txt");
   if (!CloseNew(::open(latestPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))) {
-    report("Create Result File Failed (output.txt)!");
+    report(kMsgCreateLatestOutputFailed);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 CTest1DDlg::CTest1DDlg() : CDialog(Test1DTemplate()) {}
@@ -16,11 +17,11 @@ void CTest1DDlg::DoDataExchange(CDataExchange& dx) {
 void CTest1DDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (!(m_dMax > m_dMin)) {
-    ShowError("Maximum value should be larger than minimum value!");
+    ShowError(kMsgMaxNotAboveMin);
     return;
   }
   if (m_nPoints == 0) {
-    ShowError("Number of points should be larger than zero!");
+    ShowError(kMsgNoPoints);
     return;
   }
   EndDialog(kIdOk);

@@ -3,6 +3,7 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 CTest2DDlg::CTest2DDlg() : CDialog(Test2DTemplate()) {}
@@ -19,15 +20,15 @@ void CTest2DDlg::DoDataExchange(CDataExchange& dx) {
 void CTest2DDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (!(m_dXMax > m_dXMin)) {
-    ShowError("X: maximum value should be larger than minimum value!");
+    ShowError(kMsgXMaxNotAboveMin);
     return;
   }
   if (!(m_dYMax > m_dYMin)) {
-    ShowError("Y: maximum value should be larger than minimum value!");
+    ShowError(kMsgYMaxNotAboveMin);
     return;
   }
   if (m_nXPoints == 0 || m_nYPoints == 0) {
-    ShowError("Number of points should be larger than zero!");
+    ShowError(kMsgNoPoints);
     return;
   }
   EndDialog(kIdOk);

@@ -4,12 +4,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <vector>
 
+#include "model/TextFile.h"
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
 #include "platform/NumberConversion.h"
+#include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 
 namespace {
+
+// The text of each refusal. The user reads one text for them all; naming every reason keeps a
+// new one from going unmapped.
+const char* RefusalText(PatternFileRefusal refusal) {
+  switch (refusal) {
+    case PatternFileRefusal::NoPattern:
+    case PatternFileRefusal::FirstLineMismatch:
+    case PatternFileRefusal::LineMismatch:
+      break;
+  }
+  return kMsgTestingDataMismatch;
+}
 
 // Lines are gathered and written in blocks of about this size, so that a grid of millions of
 // points does not cost two system calls per line.
@@ -25,6 +42,38 @@ void AppendField(std::string& line, double value) {
 }
 
 }  // namespace
+
+bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_t outputs,
+                     CPatternSet& set) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    ShowError(kMsgTestingFileOpenFailed, kMsgIconExclamation);
+    return false;
+  }
+  std::size_t count = 0;
+  if (const auto refusal = ParsePatternCount(text, std::size_t{inputs} + outputs, count)) {
+    ShowError(RefusalText(*refusal));
+    return false;
+  }
+  CPatternSet read;
+  std::size_t inputCount = 0;
+  std::size_t targetCount = 0;
+  if (!COwnedArray::Product(count, inputs, inputCount) ||
+      !COwnedArray::Product(count, outputs, targetCount) || !read.m_pInputs.Allocate(inputCount) ||
+      !read.m_pTargets.Allocate(targetCount)) {
+    ShowError(kMsgDataFileTooLarge);
+    return false;
+  }
+  if (const auto refusal = ParsePatternValues(
+          text, inputs, outputs, std::span(read.m_pInputs.Data(), read.m_pInputs.Size()),
+          std::span(read.m_pTargets.Data(), read.m_pTargets.Size()))) {
+    ShowError(RefusalText(*refusal));
+    return false;
+  }
+  read.m_nCount = count;
+  set = std::move(read);
+  return true;
+}
 
 std::string OutputLine(const double* inputs, std::uint32_t n, double target, double output) {
   std::string line;

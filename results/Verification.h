@@ -1,13 +1,21 @@
 #pragma once
-// Verification's output: one line per pattern of the sample, its inputs, the desired output,
-// the network's output and their difference, each "%.6f" followed by a tab, then CR LF. The
-// same lines go to the kept stamped file and to "output.txt"; both must already exist
-// (CreateOutputFiles) and are appended to, never created here.
+// Verification's files. The testing file is read as a pattern file (results/PatternFile.h) of
+// the data set's shape. The output is one line per pattern of the sample, its inputs, the
+// desired output, the network's output and their difference, each "%.6f" followed by a tab,
+// then CR LF. The same lines go to the kept stamped file and to "output.txt"; both must
+// already exist (CreateOutputFiles) and are appended to, never created here.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "results/PatternFile.h"
+
+// Reads the testing file at path into set, each pattern line holding inputs inputs and outputs
+// desired outputs. A file that cannot serve gets its error box and false, set unchanged.
+bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_t outputs,
+                     CPatternSet& set);
 
 // One output line of a pattern with n inputs.
 std::string OutputLine(const double* inputs, std::uint32_t n, double target, double output);

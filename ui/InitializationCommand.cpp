@@ -6,13 +6,15 @@
 #include "model/NetworkArrays.h"
 #include "model/ParameterFile.h"
 #include "model/RandomizeNetwork.h"
+#include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 #include "ui/QuorvaneDlg.h"
 
 void CQuorvaneDlg::OnInitialization() {
   UpdateData(true);
   if (!m_bDataLoaded) {
-    Host().MessageBox("Please Load Data Set !", "Error", kMsgIconStop);
+    ShowError(kMsgLoadDataSetFirst);
     return;
   }
   if (AlgorithmAt(m_nAlgorithm).growsNetwork) {

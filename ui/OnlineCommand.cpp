@@ -5,6 +5,7 @@
 #include "model/NetworkArrays.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 #include "results/NewData.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -20,7 +21,7 @@ void CQuorvaneDlg::OnOnlineTraining() {
   };
   // A data set loaded since the run, or one that failed to load, has no trained network.
   if (m_nUnits == 0 || !m_bDataLoaded || !NetworkMatchesDataSet(*this)) {
-    ShowError("Pre-Trained RBF Network is Required!");
+    ShowError(kMsgPreTrainedNetworkRequired);
     refuse();
     return;
   }

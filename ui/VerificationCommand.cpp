@@ -9,6 +9,7 @@
 #include "model/NetworkArrays.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "resources/MessageTexts.h"
 #include "results/ResultFiles.h"
 #include "results/TestGrid.h"
 #include "ui/QuorvaneDlg.h"
@@ -25,20 +26,20 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
                                             SamplePattern& pattern) {
   const std::uint32_t N = m_nInputs;
   if (m_nVerifyMode == 2 && N != 1) {
-    ShowError("This Testing is only for 1-D inputs");
+    ShowError(kMsgOnlyFor1D);
     return false;
   }
   if (m_nVerifyMode == 3 && N != 2) {
-    ShowError("This Testing is only for 2-D inputs");
+    ShowError(kMsgOnlyFor2D);
     return false;
   }
   // A data set loaded after the run may not fit the network, or may have failed to load.
   if (!NetworkMatchesDataSet(*this)) {
-    ShowError("Please Initial Parameters");
+    ShowError(kMsgInitialParametersFirst);
     return false;
   }
   if (m_nVerifyMode == 0 && !m_bDataLoaded) {
-    ShowError("Please Load Data");
+    ShowError(kMsgLoadDataFirst);
     return false;
   }
   switch (m_nVerifyMode) {
@@ -52,19 +53,7 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
     case 1: {
       std::string path;
       if (!Host().ChooseOpenFile(CFileRequest{"txt", "", kDataFileFilter}, path)) return false;
-      switch (ReadPatternFile(path, N, m_nOutputs, testing)) {
-        case PatternFileOutcome::CannotOpen:
-          Host().MessageBox("Data file opening failed", "Error", kMsgIconExclamation);
-          return false;
-        case PatternFileOutcome::Mismatch:
-          ShowError("Training Data does not match the testing data!");
-          return false;
-        case PatternFileOutcome::TooLarge:
-          ShowError("Not enough memory to load this data file.");
-          return false;
-        case PatternFileOutcome::Read:
-          break;
-      }
+      if (!ReadTestingFile(path, N, m_nOutputs, testing)) return false;
       count = testing.m_nCount;
       pattern = [&testing, N](std::size_t p, double* x) {
         std::copy_n(testing.m_pInputs.Data() + p * N, N, x);
@@ -100,17 +89,17 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
 void CQuorvaneDlg::OnVerification() {
   std::string stampedPath;
   std::string latestPath;
-  if (!CreateOutputFiles(stampedPath, latestPath, ShowError)) {
-    ShowError("Create File Failed!");
+  if (!CreateOutputFiles(stampedPath, latestPath, [](const std::string& t) { ShowError(t); })) {
+    ShowError(kMsgCreateFileFailed);
     return;
   }
   COutputFiles files;
   switch (files.Open(stampedPath, latestPath)) {
     case COutputFiles::Opened::StampedFailed:
-      ShowError("Saving Data file Open failed");
+      ShowError(kMsgStampedOutputOpenFailed);
       return;
     case COutputFiles::Opened::LatestFailed:
-      ShowError("Saving Data file output.txt Open failed");
+      ShowError(kMsgLatestOutputOpenFailed);
       return;
     case COutputFiles::Opened::Both:
       break;
@@ -124,10 +113,8 @@ void CQuorvaneDlg::OnVerification() {
   });
   files.Close();
   if (!written) {
-    ShowError("Writing the verification output failed: " + stampedPath);
+    ShowError(OutputWriteFailedText(stampedPath));
     return;
   }
-  if (!Host().OpenInViewer(stampedPath))
-    Host().MessageBox("No viewer could be started. The output is in the file " + stampedPath,
-                      "Error", kMsgIconExclamation);
+  if (!Host().OpenInViewer(stampedPath)) ShowError(NoViewerText(stampedPath), kMsgIconExclamation);
 }

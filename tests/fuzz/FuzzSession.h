@@ -1,15 +1,19 @@
 #pragma once
 // A user at a freshly opened main window for one fuzz input: a headless host, a folder of its
 // own for the input file and the program's output files, and the steps that lead up to each
-// reader's command. Checks that fail abort, so the fuzzer keeps the input that broke them.
-// One session at a time per process; it must not outlive the input's iteration.
+// reader's command; and for the parsers, the input's text as the command reads it. Checks that
+// fail abort, so the fuzzer keeps the input that broke them. One session at a time per
+// process; it must not outlive the input's iteration.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <string>
 
+#include "model/TextFile.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"
@@ -57,6 +61,19 @@ class CFuzzSession {
     Require(P > 0 && dlg.m_nInputs > 0 && dlg.m_nOutputs == 1, "a loaded set has a shape");
     Require(dlg.m_pInputs.Size() == P * dlg.m_nInputs, "inputs hold P x N values");
     Require(dlg.m_pTargets.Size() == P, "targets hold P values");
+  }
+
+  // The file's text as every reader gets it, for the parser alone.
+  static std::string TextOf(const std::string& path) {
+    std::string text;
+    Require(ReadTextFile(path, text), "the input file reads");
+    return text;
+  }
+
+  // Compared as bits, so a NaN compares equal to itself and -0 differs from 0.
+  static bool SameBits(std::span<const double> a, std::span<const double> b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
   }
 
   static void Require(bool condition, const char* what) {

@@ -1,15 +1,18 @@
 // Initialization's Load From File of an arbitrary parameter file through the main window, over
 // a data set of one to four inputs (chosen by the first byte). A refused file must leave the
-// network drawn before it whole; a read one must fit the data set and verify on it.
+// network drawn before it whole; a read one must fit the data set and verify on it. The
+// parameter file parser alone on the same text must accept exactly the files the command
+// reads, with the same network.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSession.h"
 #include "model/NetworkArrays.h"
+#include "model/ParameterFileParser.h"
 
 namespace {
 
@@ -27,13 +30,24 @@ std::string DataSet(int n) {
   return text;
 }
 
-// Every value compared as bits, so NaN from the file compares equal to itself.
 bool SameBits(const std::vector<double>& a, const COwnedArray& b) {
-  const std::vector<double> values = Values(b);
-  if (a.size() != values.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::memcmp(&a[i], &values[i], sizeof(double)) != 0) return false;
-  return true;
+  return CFuzzSession::SameBits(a, {b.Data(), b.Size()});
+}
+
+// The network the parser alone reads from the text for inputs inputs, when it accepts it and
+// it fits: the input weights, output weights, centers and widths.
+std::optional<std::vector<std::vector<double>>> ParsedNetwork(const std::string& text,
+                                                              std::uint32_t inputs) {
+  std::uint64_t units = 0;
+  if (ParseParameterFileUnits(text, inputs, units) || !NetworkFits(units, inputs, 1))
+    return std::nullopt;
+  const std::size_t perUnit = static_cast<std::size_t>(units) * inputs;
+  const std::size_t h = static_cast<std::size_t>(units);
+  std::vector<std::vector<double>> network = {std::vector<double>(perUnit),
+                                              std::vector<double>(h + 1),
+                                              std::vector<double>(perUnit), std::vector<double>(h)};
+  ParseParameterFileValues(text, network[0], network[1], network[2], network[3]);
+  return network;
 }
 
 }  // namespace
@@ -52,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<double> centersBefore = Values(dlg.m_pCenters);
 
   const std::string path = session.WriteInput(data + 1, size - 1);
+  const auto parsed = ParsedNetwork(CFuzzSession::TextOf(path), dlg.m_nInputs);
   session.host.ExpectDialog(IDD_INITIALIZATION, [](CHeadlessWindow& w) {
     w.Click(IDC_INIT_FROM_FILE);
     w.Click(kIdOk);
@@ -62,8 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CFuzzSession::Require(session.host.FileRequests().size() == 2,
                         "the parameter file was asked for");
 
-  if (dlg.m_bInitialized && session.host.Messages().empty()) {
+  const bool read = dlg.m_bInitialized && session.host.Messages().empty();
+  CFuzzSession::Require(read == parsed.has_value(), "the command reads what the parser accepts");
+  if (read) {
     CFuzzSession::Require(NetworkMatchesDataSet(dlg), "a read network fits the data set");
+    CFuzzSession::Require(
+        SameBits((*parsed)[0], dlg.m_pInWeights) && SameBits((*parsed)[1], dlg.m_pOutWeights) &&
+            SameBits((*parsed)[2], dlg.m_pCenters) && SameBits((*parsed)[3], dlg.m_pWidths),
+        "the command holds the parser's network");
     CFuzzSession::Require(SameBits(Values(dlg.m_pWidths), dlg.m_pWidthsInit) &&
                               SameBits(Values(dlg.m_pCenters), dlg.m_pCentersInit),
                           "the initial copies hold the file's values");
@@ -71,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.dlg.EnableItem(IDC_VERIFICATION, true);
     CFuzzSession::Require(session.window->Click(IDC_VERIFICATION), "Verification runs");
   } else {
+    CFuzzSession::Require(session.host.Messages().size() == 1, "one message for a refused file");
     CFuzzSession::Require(dlg.m_nUnits == unitsBefore && SameBits(widthsBefore, dlg.m_pWidths) &&
                               SameBits(centersBefore, dlg.m_pCenters),
                           "a refused file leaves the network whole");

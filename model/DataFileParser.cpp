@@ -1,0 +1,39 @@
+#include "model/DataFileParser.h"
+
+#include <limits>
+
+#include "model/NumberText.h"
+
+std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFileShape& shape) {
+  const std::size_t lines = CountNumberLines(text);
+  const std::size_t columns = CountColumns(NextNumberLine(text));
+  if (lines == 0 || columns == 0) return DataFileRefusal::NoNumbers;
+  constexpr std::size_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+  if (lines > kMaxCount || columns - 1 > kMaxCount) return DataFileRefusal::TooLarge;
+  shape.m_nPatterns = static_cast<std::uint32_t>(lines);
+  shape.m_nInputs = static_cast<std::uint32_t>(columns - 1);
+  return std::nullopt;
+}
+
+std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::uint32_t inputs,
+                                                   std::span<double> inputValues,
+                                                   std::span<double> targetValues) {
+  std::uint64_t i = 0;
+  std::uint64_t t = 0;
+  while (!text.empty()) {
+    const std::string_view line = TrimLineEnd(NextNumberLine(text));
+    std::uint64_t column = 0;
+    ForEachValue(line, [&](double value) {
+      if (++column <= inputs) {
+        if (i < inputValues.size()) inputValues[i] = value;
+        ++i;
+      } else {
+        if (t < targetValues.size()) targetValues[t] = value;
+        ++t;
+      }
+    });
+  }
+  // The counts go on past a full array, so that a surplus is never taken for a full one.
+  if (i != inputValues.size() || t != targetValues.size()) return DataFileRefusal::Incomplete;
+  return std::nullopt;
+}

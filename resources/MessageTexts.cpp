@@ -1,0 +1,58 @@
+#include "resources/MessageTexts.h"
+
+const char* const kMsgCannotOpenFile = "Sorry, Cannot Open File!";
+const char* const kMsgDataFileIncomplete = "Data file is incompleted!";
+const char* const kMsgNoInputs = "Number of Inputs Should Be Larger Than Zero";
+const char* const kMsgNoOutputs = "Number of Outputs Should Be Larger Than Zero";
+const char* const kMsgDataFileTooLarge = "Not enough memory to load this data file.";
+
+const char* const kMsgLoadDataSetFirst = "Please Load Data Set !";
+const char* const kMsgInWeightBounds =
+    "Input Weights: Lower boundary should be less than upper boundary!";
+const char* const kMsgOutWeightBounds =
+    "Output Weights: Lower boundary should be less than upper boundary!";
+const char* const kMsgWidthBounds = "Widths: Lower boundary should be less than upper boundary!";
+const char* const kMsgWidthLowNotPositive = "Widths: Minimum widths should be larger than zero!";
+const char* const kMsgWidthHighNotPositive = "Widths: Maximum widths should be larger than zero!";
+const char* const kMsgWidthFixedNotPositive = "Widths: Fixed widths should be larger than zero!";
+const char* const kMsgUnitsAbovePatterns =
+    "Number of RBF units cannot larger than Number of patterns";
+const char* const kMsgUnitsAboveUniqueCenters =
+    "Number of RBF units cannot be larger than 32768 when centers are selected without "
+    "repetition";
+const char* const kMsgUnitsDoNotMatch = "Number of RBF units does not match!";
+
+std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues) {
+  return "Not enough memory for a network of " + std::to_string(units) +
+         " RBF units: a network may hold at most " + std::to_string(maxValues) + " values.";
+}
+
+const char* const kMsgCreateResultFileFailed = "Create Result File Failed!";
+const char* const kMsgCreateLatestOutputFailed = "Create Result File Failed (output.txt)!";
+
+const char* const kMsgLoadDataFirst = "Please Load Data";
+const char* const kMsgInitialParametersFirst = "Please Initial Parameters";
+const char* const kMsgCreateFileFailed = "Create File Failed!";
+const char* const kMsgStampedOutputOpenFailed = "Saving Data file Open failed";
+const char* const kMsgLatestOutputOpenFailed = "Saving Data file output.txt Open failed";
+const char* const kMsgTestingFileOpenFailed = "Data file opening failed";
+const char* const kMsgTestingDataMismatch = "Training Data does not match the testing data!";
+const char* const kMsgOnlyFor1D = "This Testing is only for 1-D inputs";
+const char* const kMsgOnlyFor2D = "This Testing is only for 2-D inputs";
+const char* const kMsgMaxNotAboveMin = "Maximum value should be larger than minimum value!";
+const char* const kMsgXMaxNotAboveMin = "X: maximum value should be larger than minimum value!";
+const char* const kMsgYMaxNotAboveMin = "Y: maximum value should be larger than minimum value!";
+const char* const kMsgNoPoints = "Number of points should be larger than zero!";
+
+std::string OutputWriteFailedText(const std::string& path) {
+  return "Writing the verification output failed: " + path;
+}
+
+std::string NoViewerText(const std::string& path) {
+  return "No viewer could be started. The output is in the file " + path;
+}
+
+const char* const kMsgPreTrainedNetworkRequired = "Pre-Trained RBF Network is Required!";
+const char* const kMsgNoExtraUnits = "Number of Extea RBF Units Should Be Larger Than Zero!";
+const char* const kMsgNewDataOpenFailed = "New Data File Open Failed!";
+const char* const kMsgNewDataMismatch = "New Data Does Not Match Old Data!";

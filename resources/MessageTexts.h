@@ -1,0 +1,59 @@
+#pragma once
+// The texts of the commands' message boxes, one constant per thing reported, grouped by the
+// command that shows them. Commands and their dialogs read their texts from here only; a text
+// that users already know keeps its wording letter for letter, slips included. Each is shown
+// with the caption "Error" and the stop icon unless its comment names another icon.
+
+#include <cstdint>
+#include <string>
+
+// Load Data and the Data Set Information dialog.
+extern const char* const kMsgCannotOpenFile;  // also Load From File's parameter file
+extern const char* const kMsgDataFileIncomplete;
+extern const char* const kMsgNoInputs;
+extern const char* const kMsgNoOutputs;
+// A data, testing or new data file whose arrays cannot be had.
+extern const char* const kMsgDataFileTooLarge;
+
+// Initialization, its dialog and Load From File.
+extern const char* const kMsgLoadDataSetFirst;
+extern const char* const kMsgInWeightBounds;
+extern const char* const kMsgOutWeightBounds;
+extern const char* const kMsgWidthBounds;
+extern const char* const kMsgWidthLowNotPositive;
+extern const char* const kMsgWidthHighNotPositive;
+extern const char* const kMsgWidthFixedNotPositive;
+extern const char* const kMsgUnitsAbovePatterns;
+extern const char* const kMsgUnitsAboveUniqueCenters;
+extern const char* const kMsgUnitsDoNotMatch;
+// A network of units units that would hold more than maxValues values, or found no memory.
+std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues);
+
+// Creating the stamped files of a training run or a verification (results/ResultFiles.h).
+extern const char* const kMsgCreateResultFileFailed;
+extern const char* const kMsgCreateLatestOutputFailed;
+
+// Verification, its grid dialogs and the files it writes.
+extern const char* const kMsgLoadDataFirst;
+extern const char* const kMsgInitialParametersFirst;
+extern const char* const kMsgCreateFileFailed;
+extern const char* const kMsgStampedOutputOpenFailed;
+extern const char* const kMsgLatestOutputOpenFailed;
+extern const char* const kMsgTestingFileOpenFailed;  // the exclamation icon
+extern const char* const kMsgTestingDataMismatch;
+extern const char* const kMsgOnlyFor1D;
+extern const char* const kMsgOnlyFor2D;
+extern const char* const kMsgMaxNotAboveMin;
+extern const char* const kMsgXMaxNotAboveMin;
+extern const char* const kMsgYMaxNotAboveMin;
+extern const char* const kMsgNoPoints;
+// The output lines could not all be written to the stamped file at path or to "output.txt".
+std::string OutputWriteFailedText(const std::string& path);
+// No viewer could show the stamped file at path; the exclamation icon.
+std::string NoViewerText(const std::string& path);
+
+// Online Training and its dialog.
+extern const char* const kMsgPreTrainedNetworkRequired;
+extern const char* const kMsgNoExtraUnits;
+extern const char* const kMsgNewDataOpenFailed;
+extern const char* const kMsgNewDataMismatch;
