@@ -56,3 +56,9 @@ const char* const kMsgPreTrainedNetworkRequired = "Pre-Trained RBF Network is Re
 const char* const kMsgNoExtraUnits = "Number of Extea RBF Units Should Be Larger Than Zero!";
 const char* const kMsgNewDataOpenFailed = "New Data File Open Failed!";
 const char* const kMsgNewDataMismatch = "New Data Does Not Match Old Data!";
+
+const char* const kMsgTrainingThreadNotStarted = "The training thread could not be started.";
+const char* const kMsgResultBlockWriteFailed = "Open Result File Failed!";
+const char* const kMsgTrainingMemory =
+    "Not enough memory to train a network of this size. Try fewer RBF units.";
+const char* const kMsgSingularMatrix = "Singular matrix in LUdcmp";

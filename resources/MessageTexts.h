@@ -57,3 +57,9 @@ extern const char* const kMsgPreTrainedNetworkRequired;
 extern const char* const kMsgNoExtraUnits;
 extern const char* const kMsgNewDataOpenFailed;
 extern const char* const kMsgNewDataMismatch;
+
+// Start Training and its run; a run that fails ends as a stopped one.
+extern const char* const kMsgTrainingThreadNotStarted;
+extern const char* const kMsgResultBlockWriteFailed;
+extern const char* const kMsgTrainingMemory;
+extern const char* const kMsgSingularMatrix;

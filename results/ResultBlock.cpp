@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/NumberConversion.h"
+#include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 
 namespace {
@@ -39,7 +40,7 @@ void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint
                        const ErrorReporter& report) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) {
-    report("Open Result File Failed!");
+    report(kMsgResultBlockWriteFailed);
     return;
   }
   const std::string rule49(49, '/');
@@ -57,5 +58,5 @@ void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint
            rule49 + "\r\n\r\n\r\n";
   // One append of the whole block keeps it in one piece at the end of whatever the file holds.
   const bool written = WriteAll(fd, block);
-  if (::close(fd) != 0 || !written) report("Open Result File Failed!");
+  if (::close(fd) != 0 || !written) report(kMsgResultBlockWriteFailed);
 }

@@ -1,16 +1,17 @@
 // Start/Stop Training: the run itself is the window's CTrainingRun.
 
 #include "platform/ErrorMessages.h"
+#include "resources/MessageTexts.h"
 #include "ui/QuorvaneDlg.h"
 
 void CQuorvaneDlg::OnStartTraining() {
   UpdateData(true);
   if (!m_bDataLoaded) {
-    ShowError("Please Load Data");
+    ShowError(kMsgLoadDataFirst);
     return;
   }
   if (!m_bInitialized) {
-    ShowError("Please Initial Parameters");
+    ShowError(kMsgInitialParametersFirst);
     return;
   }
   m_run.StartOrStop();

@@ -9,6 +9,7 @@
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "results/ResultBlock.h"
 #include "results/ResultFiles.h"
 #include "ui/ControlRules.h"
@@ -21,11 +22,11 @@ constexpr std::uint32_t kProgressIntervalMs = 40;
 const char* FailureText(RunFailure failure) {
   switch (failure) {
     case RunFailure::OutOfMemory:
-      return "Not enough memory to train a network of this size. Try fewer RBF units.";
+      return kMsgTrainingMemory;
     case RunFailure::SingularMatrix:
-      return "Singular matrix in LUdcmp";
+      return kMsgSingularMatrix;
     case RunFailure::NoTrainedNetwork:
-      return "Pre-Trained RBF Network is Required!";
+      return kMsgPreTrainedNetworkRequired;
     case RunFailure::None:
       break;
   }
@@ -65,7 +66,7 @@ void CTrainingRun::StartOrStop() {
     m_phase = Phase::Idle;
     m_window.SetItemText(IDC_START_TRAINING, "Start Training");
     ApplyControlRule(m_window, ControlEventKind::StoppedEnd);
-    ShowError("The training thread could not be started.");
+    ShowError(kMsgTrainingThreadNotStarted);
   }
 }
 
@@ -100,7 +101,7 @@ bool CTrainingRun::RunStarting() {
     });
     return true;
   }
-  PostError("Create Result File Failed!");
+  PostError(kMsgCreateResultFileFailed);
   return false;
 }
 
