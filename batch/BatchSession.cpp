@@ -1,7 +1,6 @@
 #include "batch/BatchSession.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "platform/NumberConversion.h"
 #include "platform/headless/HeadlessPanelView.h"
@@ -166,12 +165,9 @@ void CBatchSession::ObserveTask() {
   if (summary->RepaintCount() == m_nSummaryRepaints) return;
   m_nSummaryRepaints = summary->RepaintCount();
   const std::size_t n = ++m_nFinished;
-  double error = 0.0;
-  {
-    std::lock_guard<std::mutex> lock(m_dlg.m_plotSummary.m_lock);
-    if (n > m_dlg.m_plotSummary.m_aY.GetSize()) return;
-    error = m_dlg.m_plotSummary.m_aY[n - 1];
-  }
+  const CSummaryPlot::CState summaryPlot = m_dlg.m_plotSummary.Snapshot();
+  if (n > summaryPlot.m_aY.GetSize()) return;
+  const double error = summaryPlot.m_aY[n - 1];
   const std::string label = m_options.algorithm == kErrorCorrection
                                 ? "units " + m_window->GetText(IDC_CUR_UNITS)
                                 : "trial " + std::to_string(n);

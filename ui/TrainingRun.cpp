@@ -113,11 +113,14 @@ void CTrainingRun::RunEnded(RunEnd how) {
 }
 
 void CTrainingRun::ShowIterationHistory(const CDoubleArray& history, int mode) {
-  m_window.m_plotIteration.ShowHistory(history, mode == 1, mode);
+  if (mode == 1)
+    m_window.m_plotIteration.AddCurve(history, mode);
+  else
+    m_window.m_plotIteration.SetHistory(history, mode);
 }
 
 void CTrainingRun::ShowSummary(const CDoubleArray& errors, std::uint32_t scale, int mode) {
-  m_window.m_plotSummary.ShowErrors(errors, scale, mode);
+  m_window.m_plotSummary.SetErrors(errors, scale, mode);
 }
 
 void CTrainingRun::SampleClassMap() {
