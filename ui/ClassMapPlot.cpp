@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -166,12 +167,11 @@ void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
         kClassMapPlaceholder);
     return;
   }
-  const std::vector<double>& mapX = s.m_aMapX.Values();
-  const std::vector<double>& mapY = s.m_aMapY.Values();
-  const std::vector<double>& mapOut = s.m_aMapOut.Values();
-  const std::vector<double>& patX = s.m_aPatX.Values();
-  const std::vector<double>& patY = s.m_aPatY.Values();
-  const std::vector<double>& patClass = s.m_aPatClass.Values();
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> mapX(s.m_aMapX.Values()), mapY(s.m_aMapY.Values()),
+      mapOut(s.m_aMapOut.Values());
+  const std::span<const double> patX(s.m_aPatX.Values()), patY(s.m_aPatY.Values()),
+      patClass(s.m_aPatClass.Values());
   const double minX = s.m_dMinX, maxX = s.m_dMaxX, minY = s.m_dMinY, maxY = s.m_dMaxY;
   const double threshold = (s.m_dMaxOut + s.m_dMinOut) * 0.5;
 

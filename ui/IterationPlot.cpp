@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "platform/NumberConversion.h"
 #include "ui/CurvePlotFrame.h"
@@ -107,8 +107,8 @@ void CIterationPlot::Draw(CCanvas& canvas, CSize client) {
 void CIterationPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
   const CRect client{0, 0, size.cx, size.cy};
   const CRect rc = CurvePlotArea(client);
-  const std::vector<double>& xs = s.m_aX.Values();
-  const std::vector<double>& ys = s.m_aY.Values();
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> xs(s.m_aX.Values()), ys(s.m_aY.Values());
   const double yUpper = s.m_dYUpper, yLower = s.m_dYLower;
   const double xUpper = s.m_dXUpper, xLower = s.m_dXLower;
   const int mode = s.m_nMode;
@@ -135,10 +135,13 @@ void CIterationPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
   const double xSpan = xUpper - xLower, ySpan = yUpper - yLower;
   if (xSpan == 0.0 || ySpan == 0.0 || !std::isfinite(xSpan) || !std::isfinite(ySpan)) return;
   if (mode < 0 || mode > 2) return;
+  // The plot area's edges as doubles, converted once rather than for every point.
+  const double left = rc.left, width = rc.right - rc.left;
+  const double bottom = rc.bottom, height = rc.bottom - rc.top;
   auto place = [&](std::size_t i, CPoint& p) {
     if (!HasFiniteLog(xs[i]) || !HasFiniteLog(ys[i])) return false;
-    const double px = rc.left + (std::log10(xs[i]) - xLower) * (rc.right - rc.left) / xSpan;
-    const double py = rc.bottom - (std::log10(ys[i]) - yLower) * (rc.bottom - rc.top) / ySpan;
+    const double px = left + (std::log10(xs[i]) - xLower) * width / xSpan;
+    const double py = bottom - (std::log10(ys[i]) - yLower) * height / ySpan;
     if (!std::isfinite(px) || !std::isfinite(py)) return false;
     p = CPoint{TruncToPixel(px), TruncToPixel(py)};
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "platform/NumberConversion.h"
 #include "ui/CurvePlotFrame.h"
@@ -98,8 +98,8 @@ void CSummaryPlot::Draw(CCanvas& canvas, CSize client) {
 void CSummaryPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
   const CRect client{0, 0, size.cx, size.cy};
   const CRect rc = CurvePlotArea(client);
-  const std::vector<double>& xs = s.m_aX.Values();
-  const std::vector<double>& ys = s.m_aY.Values();
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> xs(s.m_aX.Values()), ys(s.m_aY.Values());
   const double yUpper = s.m_dYUpper, yLower = s.m_dYLower;
   const std::uint32_t multiplier = s.m_nXMultiplier;
 
