@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "ui/PlotPixels.h"
@@ -31,11 +33,23 @@ void WidenFlat(double& min, double& max) {
   max += 0.5;
 }
 
-}  // namespace
+void ComputeExtents(CClassMapPlot::CState& s) {
+  if (s.m_aPatX.IsEmpty() || s.m_aPatY.GetSize() != s.m_aPatX.GetSize() || s.m_aPatClass.IsEmpty())
+    return;
+  CMinMax x = Scan(s.m_aPatX);
+  CMinMax y = Scan(s.m_aPatY);
+  CMinMax out = Scan(s.m_aPatClass);
+  WidenFlat(x.min, x.max);
+  WidenFlat(y.min, y.max);
+  s.m_dMinX = x.min;
+  s.m_dMaxX = x.max;
+  s.m_dMinY = y.min;
+  s.m_dMaxY = y.max;
+  s.m_dMinOut = out.min;
+  s.m_dMaxOut = out.max;
+}
 
-CClassMapPlot::CClassMapPlot()
-    : m_penClassOne{PenStyle::Solid, 1, Rgb(255, 0, 0)},
-      m_penClassOther{PenStyle::Solid, 1, Rgb(0, 0, 255)} {}
+}  // namespace
 
 double CClassMapPlot::GridStep(double extent) {
   if (!(extent > 0.0) || !std::isfinite(extent)) return 1.0;
@@ -46,57 +60,72 @@ double CClassMapPlot::GridStep(double extent) {
   return extent > 1100.0 ? std::max(step, extent / kMaxCellsPerAxis) : step;
 }
 
-void CClassMapPlot::ComputeExtents() {
-  if (m_aPatX.IsEmpty() || m_aPatY.GetSize() != m_aPatX.GetSize() || m_aPatClass.IsEmpty()) return;
-  CMinMax x = Scan(m_aPatX);
-  CMinMax y = Scan(m_aPatY);
-  CMinMax out = Scan(m_aPatClass);
-  WidenFlat(x.min, x.max);
-  WidenFlat(y.min, y.max);
-  m_dMinX = x.min;
-  m_dMaxX = x.max;
-  m_dMinY = y.min;
-  m_dMaxY = y.max;
-  m_dMinOut = out.min;
-  m_dMaxOut = out.max;
+CClassMapPlot::CState CClassMapPlot::Snapshot() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_state;
+}
+
+void CClassMapPlot::SetPatterns(CDoubleArray x, CDoubleArray y, CDoubleArray classes) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_state.m_aPatX = std::move(x);
+  m_state.m_aPatY = std::move(y);
+  m_state.m_aPatClass = std::move(classes);
+  m_state.m_aMapX.RemoveAll();
+  m_state.m_aMapY.RemoveAll();
+  m_state.m_aMapOut.RemoveAll();
 }
 
 void CClassMapPlot::ShowMap(std::uint32_t flag) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    CState& s = m_state;
     if (flag != 1) {
-      m_bShow = 0;
+      s.m_bShow = 0;
     } else {
-      ComputeExtents();
-      m_dStepX = GridStep(m_dMaxX - m_dMinX);
-      m_dStepY = GridStep(m_dMaxY - m_dMinY);
+      ComputeExtents(s);
+      s.m_dStepX = GridStep(s.m_dMaxX - s.m_dMinX);
+      s.m_dStepY = GridStep(s.m_dMaxY - s.m_dMinY);
       // Inputs that overflowed to infinity leave no plane to draw.
-      const bool finite = std::isfinite(m_dMaxX - m_dMinX) && std::isfinite(m_dMaxY - m_dMinY);
-      m_bShow = finite ? 1 : 0;
+      const bool finite =
+          std::isfinite(s.m_dMaxX - s.m_dMinX) && std::isfinite(s.m_dMaxY - s.m_dMinY);
+      s.m_bShow = finite ? 1 : 0;
     }
   }
   Invalidate();
 }
 
-void CClassMapPlot::Sample(const std::function<double(double, double)>& output) {
-  double minX, maxX, minY, maxY, stepX, stepY;
+void CClassMapPlot::Sample(const COutput& output) {
+  // Only the extents and steps are taken, not the lists.
+  CState grid;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    minX = m_dMinX;
-    maxX = m_dMaxX;
-    minY = m_dMinY;
-    maxY = m_dMaxY;
-    stepX = m_dStepX;
-    stepY = m_dStepY;
+    grid.m_dMinX = m_state.m_dMinX;
+    grid.m_dMaxX = m_state.m_dMaxX;
+    grid.m_dMinY = m_state.m_dMinY;
+    grid.m_dMaxY = m_state.m_dMaxY;
+    grid.m_dStepX = m_state.m_dStepX;
+    grid.m_dStepY = m_state.m_dStepY;
   }
+  SampleGrid(grid, output);
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_state.m_aMapX = std::move(grid.m_aMapX);
+    m_state.m_aMapY = std::move(grid.m_aMapY);
+    m_state.m_aMapOut = std::move(grid.m_aMapOut);
+  }
+  Invalidate();
+}
+
+void CClassMapPlot::SampleGrid(CState& s, const COutput& output) {
   CDoubleArray mapX, mapY, mapOut;
-  const double endX = maxX + 3 * stepX, endY = maxY + 3 * stepY;
+  const double stepX = s.m_dStepX, stepY = s.m_dStepY;
+  const double endX = s.m_dMaxX + 3 * stepX, endY = s.m_dMaxY + 3 * stepY;
   // Both coordinates advance by repeated addition. The counts stop a grid whose steps were
   // set beyond the cap, and a step below the coordinates' resolution ends its axis.
   std::size_t columns = 0;
-  for (double x = minX - 3 * stepX; x <= endX && columns < kMaxSamplesPerAxis; ++columns) {
+  for (double x = s.m_dMinX - 3 * stepX; x <= endX && columns < kMaxSamplesPerAxis; ++columns) {
     std::size_t rows = 0;
-    for (double y = minY - 3 * stepY; y <= endY && rows < kMaxSamplesPerAxis; ++rows) {
+    for (double y = s.m_dMinY - 3 * stepY; y <= endY && rows < kMaxSamplesPerAxis; ++rows) {
       mapX.Add(x);
       mapY.Add(y);
       mapOut.Add(output(x, y));
@@ -108,25 +137,27 @@ void CClassMapPlot::Sample(const std::function<double(double, double)>& output) 
     if (!(next > x)) break;
     x = next;
   }
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_aMapX = std::move(mapX);
-    m_aMapY = std::move(mapY);
-    m_aMapOut = std::move(mapOut);
-  }
-  Invalidate();
+  s.m_aMapX = std::move(mapX);
+  s.m_aMapY = std::move(mapY);
+  s.m_aMapOut = std::move(mapOut);
+}
+
+void CClassMapPlot::Clear() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (CDoubleArray* list : {&m_state.m_aPatX, &m_state.m_aPatY, &m_state.m_aPatClass,
+                             &m_state.m_aMapX, &m_state.m_aMapY, &m_state.m_aMapOut})
+    list->RemoveAll();
 }
 
 void CClassMapPlot::OnPaint(CCanvas& canvas) {
   Draw(canvas, View() ? View()->ClientSize() : CSize{});
 }
 
-void CClassMapPlot::Draw(CCanvas& canvas, CSize size) {
-  const CRect client{0, 0, size.cx, size.cy};
+void CClassMapPlot::Draw(CCanvas& canvas, CSize client) { DrawState(Snapshot(), canvas, client); }
 
-  std::unique_lock<std::mutex> lock(m_lock);
-  if (m_bShow == 0) {
-    lock.unlock();
+void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
+  const CRect client{0, 0, size.cx, size.cy};
+  if (s.m_bShow == 0) {
     canvas.FillRect(client, Rgb(197, 197, 197));
     canvas.SelectFont(CFontSpec{"Times New Roman", 10});
     canvas.SetTextColor(Rgb(0, 0, 0));
@@ -136,19 +167,17 @@ void CClassMapPlot::Draw(CCanvas& canvas, CSize size) {
         kClassMapPlaceholder);
     return;
   }
-  const std::vector<double> mapX = m_aMapX.Values(), mapY = m_aMapY.Values(),
-                            mapOut = m_aMapOut.Values();
-  const std::vector<double> patX = m_aPatX.Values(), patY = m_aPatY.Values(),
-                            patClass = m_aPatClass.Values();
-  const double minX = m_dMinX, maxX = m_dMaxX, minY = m_dMinY, maxY = m_dMaxY;
-  const double stepX = m_dStepX, stepY = m_dStepY;
-  const double threshold = (m_dMaxOut + m_dMinOut) * 0.5;
-  const CPen penOne = m_penClassOne, penOther = m_penClassOther;
-  lock.unlock();
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> mapX(s.m_aMapX.Values()), mapY(s.m_aMapY.Values()),
+      mapOut(s.m_aMapOut.Values());
+  const std::span<const double> patX(s.m_aPatX.Values()), patY(s.m_aPatY.Values()),
+      patClass(s.m_aPatClass.Values());
+  const double minX = s.m_dMinX, maxX = s.m_dMaxX, minY = s.m_dMinY, maxY = s.m_dMaxY;
+  const double threshold = (s.m_dMaxOut + s.m_dMinOut) * 0.5;
 
   canvas.FillRect(client, Rgb(255, 255, 255));
-  const double nx = std::trunc((maxX - minX) / stepX);
-  const double ny = std::trunc((maxY - minY) / stepY);
+  const double nx = std::trunc((maxX - minX) / s.m_dStepX);
+  const double ny = std::trunc((maxY - minY) / s.m_dStepY);
   const int ox = TruncToPixel((client.right - nx - client.left) / 2);
   const int oy = TruncToPixel((client.bottom - client.top - ny) / 2);
   auto place = [&](double x, double y) {
@@ -166,11 +195,11 @@ void CClassMapPlot::Draw(CCanvas& canvas, CSize size) {
     CPoint p = place(patX[i], patY[i]);
     const CRect marker{p.x - 2, p.y - 2, p.x + 2, p.y + 2};
     if (patClass[i] == 1.0) {
-      canvas.SelectPen(penOne);
+      canvas.SelectPen(s.m_penClassOne);
       canvas.SelectBrush(Rgb(255, 0, 0));
       canvas.Ellipse(marker);
     } else {
-      canvas.SelectPen(penOther);
+      canvas.SelectPen(s.m_penClassOther);
       canvas.SelectBrush(Rgb(0, 0, 255));
       canvas.Rectangle(marker);
     }

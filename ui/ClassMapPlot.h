@@ -1,9 +1,9 @@
 #pragma once
 // The classification map: for a two-input classification data set, every training pattern as
 // a marker coloured by class over a raster showing on which side of the middle of the class
-// range the network's output falls; otherwise a grey placeholder. Callers fill the pattern
-// lists directly while holding m_lock; Sample builds the map lists outside the lock and swaps
-// them in; painting copies the lists under the lock and draws outside it.
+// range the network's output falls; otherwise a grey placeholder. Its state is private behind
+// one lock: the data commands set the patterns, Sample builds the map lists outside the lock
+// and swaps them in, and painting draws from a snapshot outside the lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +16,53 @@
 
 class CClassMapPlot : public CPanel {
  public:
-  CClassMapPlot();
+  // Everything a picture of the map is drawn from. The three pattern lists are parallel, and
+  // so are the three map lists.
+  struct CState {
+    std::uint32_t m_bShow = 0;  // 1 the map, 0 the placeholder
+    CDoubleArray m_aPatX;
+    CDoubleArray m_aPatY;
+    CDoubleArray m_aPatClass;
+    CPen m_penClassOne{PenStyle::Solid, 1, Rgb(255, 0, 0)};
+    CPen m_penClassOther{PenStyle::Solid, 1, Rgb(0, 0, 255)};
+    double m_dMinX = 0.0;
+    double m_dMinY = 0.0;
+    double m_dMinOut = 0.0;
+    double m_dMaxX = 0.0;
+    double m_dMaxY = 0.0;
+    double m_dMaxOut = 0.0;
+    double m_dStepX = 1.0;
+    double m_dStepY = 1.0;
+    CDoubleArray m_aMapX;
+    CDoubleArray m_aMapY;
+    CDoubleArray m_aMapOut;
+  };
+  using COutput = std::function<double(double, double)>;
 
+  // A copy of the state, taken under the lock. Any thread.
+  CState Snapshot() const;
+
+  // Replaces the pattern lists by the first input, second input and class of every pattern,
+  // and empties the map lists; the caller shows the map. Any thread.
+  void SetPatterns(CDoubleArray x, CDoubleArray y, CDoubleArray classes);
   // Shows the map (flag 1: extents and grid steps from the pattern lists) or the placeholder,
-  // and requests a repaint.
+  // and requests a repaint. Any thread.
   void ShowMap(std::uint32_t flag);
-  // Replaces the map lists by the output at every grid point, three steps beyond the
-  // patterns' extent on every side, and requests a repaint. Any thread; the output function
-  // is called without the lock held.
-  void Sample(const std::function<double(double, double)>& output);
+  // Replaces the map lists by the output at every grid point (SampleGrid) and requests a
+  // repaint. Any thread; the output function is called without the lock held.
+  void Sample(const COutput& output);
+  // Empties the pattern lists and the map lists. Any thread.
+  void Clear();
+
+  // Replaces the state's map lists by the output at every grid point of its extents and
+  // steps, three steps beyond the patterns' extent on every side.
+  static void SampleGrid(CState& state, const COutput& output);
 
   void OnPaint(CCanvas& canvas) override;
-  // Paints a client area of the given size, as OnPaint does for the panel's own.
+  // Paints a client area of the given size from a snapshot, as OnPaint does for the panel's own.
   void Draw(CCanvas& canvas, CSize client);
+  // Paints a picture of the state into a client area of the given size; needs no panel.
+  static void DrawState(const CState& state, CCanvas& canvas, CSize client);
 
   // The grid step for an extent: shrinks 1.0 by tenths until more than 250 cells fit; extents
   // above 1100 get a step of extent / kMaxCellsPerAxis, so a grid never exceeds that many
@@ -39,27 +73,9 @@ class CClassMapPlot : public CPanel {
   // and one for rounding in the repeated additions.
   static constexpr std::size_t kMaxSamplesPerAxis = kMaxCellsPerAxis + 8;
 
-  std::mutex m_lock;  // guards every field below
-  std::uint32_t m_bShow = 0;
-  CDoubleArray m_aPatX;
-  CDoubleArray m_aPatY;
-  CDoubleArray m_aPatClass;
-  CPen m_penClassOne;
-  CPen m_penClassOther;
-  double m_dMinX = 0.0;
-  double m_dMinY = 0.0;
-  double m_dMinOut = 0.0;
-  double m_dMaxX = 0.0;
-  double m_dMaxY = 0.0;
-  double m_dMaxOut = 0.0;
-  double m_dStepX = 1.0;
-  double m_dStepY = 1.0;
-  CDoubleArray m_aMapX;
-  CDoubleArray m_aMapY;
-  CDoubleArray m_aMapOut;
-
  private:
-  void ComputeExtents();
+  mutable std::mutex m_lock;  // guards m_state
+  CState m_state;
 };
 
 constexpr const char* kClassMapPlaceholder = "Only for Two-Dimensional Classification";

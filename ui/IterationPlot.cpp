@@ -1,28 +1,37 @@
 #include "ui/IterationPlot.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "platform/NumberConversion.h"
 #include "ui/CurvePlotFrame.h"
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
-CIterationPlot::CIterationPlot()
-    : m_penCurve{PenStyle::Solid, 1, Rgb(0, 0, 255)},
-      m_penMarker{PenStyle::Solid, 1, Rgb(255, 0, 0)},
-      m_brMarker(Rgb(0, 255, 0)) {}
+CIterationPlot::CState CIterationPlot::Snapshot() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_state;
+}
 
-void CIterationPlot::ShowHistory(const CDoubleArray& errors, bool append, int mode) {
+void CIterationPlot::SetHistory(const CDoubleArray& errors, int mode) {
+  ShowPoints(errors, false, mode);
+}
+
+void CIterationPlot::AddCurve(const CDoubleArray& errors, int mode) {
+  ShowPoints(errors, true, mode);
+}
+
+void CIterationPlot::ShowPoints(const CDoubleArray& errors, bool append, int mode) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!append) {
-      m_aX.RemoveAll();
-      m_aY.RemoveAll();
+      m_state.m_aX.RemoveAll();
+      m_state.m_aY.RemoveAll();
     }
     for (std::size_t i = 0; i < errors.GetSize(); ++i) {
-      m_aX.Add(static_cast<double>(i + 1));
-      m_aY.Add(errors[i]);
+      m_state.m_aX.Add(static_cast<double>(i + 1));
+      m_state.m_aY.Add(errors[i]);
     }
     RescaleLocked(mode);
   }
@@ -38,51 +47,71 @@ void CIterationPlot::Rescale(int mode) {
 }
 
 void CIterationPlot::RescaleLocked(int mode) {
-  m_nMode = mode;
+  CState& s = m_state;
+  s.m_nMode = mode;
   if (mode < 0 || mode > 2) return;
-  const auto y = ScanPlaceable(m_aY.Values());
-  const auto x = ScanPlaceable(m_aX.Values());
-  if (y && m_nMode == 2) {
-    m_dYUpper = std::log10(y->max);
-    m_dYLower = std::log10(y->min);
+  const auto y = ScanPlaceable(s.m_aY.Values());
+  const auto x = ScanPlaceable(s.m_aX.Values());
+  if (y && s.m_nMode == 2) {
+    s.m_dYUpper = std::log10(y->max);
+    s.m_dYLower = std::log10(y->min);
   } else if (y) {
-    m_dYUpper = RaiseByDecades(m_dYUpper, std::log10(y->max));
-    m_dYLower = LowerByDecades(m_dYLower, std::log10(y->min));
+    s.m_dYUpper = RaiseByDecades(s.m_dYUpper, std::log10(y->max));
+    s.m_dYLower = LowerByDecades(s.m_dYLower, std::log10(y->min));
   }
-  if (x) m_dXUpper = RaiseByDecades(m_dXUpper, std::log10(x->max));
+  if (x) s.m_dXUpper = RaiseByDecades(s.m_dXUpper, std::log10(x->max));
 }
 
 void CIterationPlot::Clear() {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_aX.RemoveAll();
-  m_aY.RemoveAll();
+  m_state.m_aX.RemoveAll();
+  m_state.m_aY.RemoveAll();
+}
+
+CAxisBounds CIterationPlot::XBounds() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return CAxisBounds{m_state.m_dXLower, m_state.m_dXUpper};
+}
+
+void CIterationPlot::SetXBounds(CAxisBounds bounds) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_state.m_dXLower = bounds.lower;
+  m_state.m_dXUpper = bounds.upper;
+}
+
+CAxisBounds CIterationPlot::YBounds() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return CAxisBounds{m_state.m_dYLower, m_state.m_dYUpper};
+}
+
+void CIterationPlot::SetYBounds(CAxisBounds bounds) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_state.m_dYLower = bounds.lower;
+  m_state.m_dYUpper = bounds.upper;
 }
 
 void CIterationPlot::OnPaint(CCanvas& canvas) {
   Draw(canvas, View() ? View()->ClientSize() : CSize{});
 }
 
-void CIterationPlot::Draw(CCanvas& canvas, CSize size) {
-  const CRect client{0, 0, size.cx, size.cy};
-  const CRect rc = CurvePlotArea(client);
-  std::vector<double> xs, ys;
-  double yUpper, yLower, xUpper, xLower;
-  int mode;
-  CPen penCurve;
-  CColor brMarker;
+void CIterationPlot::Draw(CCanvas& canvas, CSize client) {
+  CState state;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_rcPlot = rc;
-    xs = m_aX.Values();
-    ys = m_aY.Values();
-    yUpper = m_dYUpper;
-    yLower = m_dYLower;
-    xUpper = m_dXUpper;
-    xLower = m_dXLower;
-    mode = m_nMode;
-    penCurve = m_penCurve;
-    brMarker = m_brMarker;
+    m_state.m_rcPlot = CurvePlotArea(CRect{0, 0, client.cx, client.cy});
+    state = m_state;
   }
+  DrawState(state, canvas, client);
+}
+
+void CIterationPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
+  const CRect client{0, 0, size.cx, size.cy};
+  const CRect rc = CurvePlotArea(client);
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> xs(s.m_aX.Values()), ys(s.m_aY.Values());
+  const double yUpper = s.m_dYUpper, yLower = s.m_dYLower;
+  const double xUpper = s.m_dXUpper, xLower = s.m_dXLower;
+  const int mode = s.m_nMode;
 
   DrawBackgroundAndTitle(canvas, client, kIterationPlotTitle);
   const int ystep = rc.Height() / 4, xstep = rc.Width() / 3;
@@ -106,16 +135,19 @@ void CIterationPlot::Draw(CCanvas& canvas, CSize size) {
   const double xSpan = xUpper - xLower, ySpan = yUpper - yLower;
   if (xSpan == 0.0 || ySpan == 0.0 || !std::isfinite(xSpan) || !std::isfinite(ySpan)) return;
   if (mode < 0 || mode > 2) return;
+  // The plot area's edges as doubles, converted once rather than for every point.
+  const double left = rc.left, width = rc.right - rc.left;
+  const double bottom = rc.bottom, height = rc.bottom - rc.top;
   auto place = [&](std::size_t i, CPoint& p) {
     if (!HasFiniteLog(xs[i]) || !HasFiniteLog(ys[i])) return false;
-    const double px = rc.left + (std::log10(xs[i]) - xLower) * (rc.right - rc.left) / xSpan;
-    const double py = rc.bottom - (std::log10(ys[i]) - yLower) * (rc.bottom - rc.top) / ySpan;
+    const double px = left + (std::log10(xs[i]) - xLower) * width / xSpan;
+    const double py = bottom - (std::log10(ys[i]) - yLower) * height / ySpan;
     if (!std::isfinite(px) || !std::isfinite(py)) return false;
     p = CPoint{TruncToPixel(px), TruncToPixel(py)};
     return true;
   };
-  canvas.SelectBrush(brMarker);
-  canvas.SelectPen(penCurve);
+  canvas.SelectBrush(s.m_brMarker);
+  canvas.SelectPen(s.m_penCurve);
   // A point that cannot be placed breaks the curve; with multiple curves each X of exactly 1
   // starts a new one.
   bool joined = false;

@@ -1,6 +1,6 @@
 #include "ui/QuorvaneDlg.h"
 
-#include <mutex>
+#include <utility>
 
 #include "engine/Algorithms.h"
 #include "model/DataLoader.h"
@@ -88,28 +88,18 @@ void CQuorvaneDlg::OnLoadData() {
 
 void CQuorvaneDlg::HandPatternsToMap() {
   if (!m_bClassification) return;
-  std::lock_guard<std::mutex> lock(m_plotClassMap.m_lock);
-  CClassMapPlot& map = m_plotClassMap;
-  map.m_aPatX.RemoveAll();
-  map.m_aPatY.RemoveAll();
-  map.m_aPatClass.RemoveAll();
-  map.m_aMapX.RemoveAll();
-  map.m_aMapY.RemoveAll();
-  map.m_aMapOut.RemoveAll();
+  CDoubleArray x, y, classes;
   for (std::uint32_t p = 0; p < m_nPatterns; ++p) {
-    map.m_aPatX.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs]);
-    map.m_aPatY.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs + 1]);
-    map.m_aPatClass.Add(m_pTargets[p]);
+    x.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs]);
+    y.Add(m_pInputs[static_cast<std::size_t>(p) * m_nInputs + 1]);
+    classes.Add(m_pTargets[p]);
   }
+  m_plotClassMap.SetPatterns(std::move(x), std::move(y), std::move(classes));
 }
 
 void CQuorvaneDlg::ReleaseArrays() {
   CSharedState::ReleaseArrays();
-  std::lock_guard<std::mutex> lock(m_plotClassMap.m_lock);
-  CClassMapPlot& map = m_plotClassMap;
-  for (CDoubleArray* list :
-       {&map.m_aPatX, &map.m_aPatY, &map.m_aPatClass, &map.m_aMapX, &map.m_aMapY, &map.m_aMapOut})
-    list->RemoveAll();
+  m_plotClassMap.Clear();
   m_plotIteration.Clear();
   m_plotSummary.Clear();
 }

@@ -1,7 +1,7 @@
 // The main window's plot commands: the curve plots' context menus with their range and
 // multiplier dialogs, and Clear Curves.
 
-#include <mutex>
+#include <optional>
 
 #include "platform/Host.h"
 #include "resources/ControlIds.h"
@@ -10,22 +10,14 @@
 
 namespace {
 
-// Opens the dialog with the plot's bounds; OK stores the dialog's bounds, and the plot is
-// repainted either way. The plot's lock is not held while the dialog runs, so a run can go on
-// widening the bounds meanwhile; OK then overwrites them.
-template <class Plot>
-void EditRange(CRangeDlg& dialog, Plot& plot, double Plot::*lower, double Plot::*upper) {
-  {
-    std::lock_guard<std::mutex> lock(plot.m_lock);
-    dialog.m_dUpper = plot.*upper;
-    dialog.m_dLower = plot.*lower;
-  }
-  if (dialog.DoModal() == kIdOk) {
-    std::lock_guard<std::mutex> lock(plot.m_lock);
-    plot.*upper = dialog.m_dUpper;
-    plot.*lower = dialog.m_dLower;
-  }
-  plot.Invalidate();
+// Opens the dialog with the plot's bounds and gives the bounds typed, on OK. No lock is held
+// while the dialog runs, so a run can go on widening the bounds meanwhile; OK then overwrites
+// them.
+std::optional<CAxisBounds> AskRange(CRangeDlg& dialog, CAxisBounds bounds) {
+  dialog.m_dUpper = bounds.upper;
+  dialog.m_dLower = bounds.lower;
+  if (dialog.DoModal() != kIdOk) return std::nullopt;
+  return CAxisBounds{dialog.m_dLower, dialog.m_dUpper};
 }
 
 // Whether the screen point lies on the panel's window: left and top edges inside, right and
@@ -63,27 +55,26 @@ void CQuorvaneDlg::OnClearCurves() {
 }
 
 void CQuorvaneDlg::OnSetIterationXRange() {
-  EditRange(m_dlgIterXRange, m_plotIteration, &CIterationPlot::m_dXLower,
-            &CIterationPlot::m_dXUpper);
+  if (const auto bounds = AskRange(m_dlgIterXRange, m_plotIteration.XBounds()))
+    m_plotIteration.SetXBounds(*bounds);
+  m_plotIteration.Invalidate();
 }
 
 void CQuorvaneDlg::OnSetIterationYRange() {
-  EditRange(m_dlgIterYRange, m_plotIteration, &CIterationPlot::m_dYLower,
-            &CIterationPlot::m_dYUpper);
+  if (const auto bounds = AskRange(m_dlgIterYRange, m_plotIteration.YBounds()))
+    m_plotIteration.SetYBounds(*bounds);
+  m_plotIteration.Invalidate();
 }
 
 void CQuorvaneDlg::OnSetSummaryYRange() {
-  EditRange(m_dlgSummaryYRange, m_plotSummary, &CSummaryPlot::m_dYLower, &CSummaryPlot::m_dYUpper);
+  if (const auto bounds = AskRange(m_dlgSummaryYRange, m_plotSummary.YBounds()))
+    m_plotSummary.SetYBounds(*bounds);
+  m_plotSummary.Invalidate();
 }
 
 void CQuorvaneDlg::OnSetSummaryMultiplier() {
-  {
-    std::lock_guard<std::mutex> lock(m_plotSummary.m_lock);
-    m_dlgMultiplier.m_nMultiplier = m_plotSummary.m_nXMultiplier;
-  }
-  if (m_dlgMultiplier.DoModal() == kIdOk) {
-    std::lock_guard<std::mutex> lock(m_plotSummary.m_lock);
-    m_plotSummary.m_nXMultiplier = m_dlgMultiplier.m_nMultiplier;
-  }
+  m_dlgMultiplier.m_nMultiplier = m_plotSummary.Multiplier();
+  if (m_dlgMultiplier.DoModal() == kIdOk)
+    m_plotSummary.SetMultiplier(m_dlgMultiplier.m_nMultiplier);
   m_plotSummary.Invalidate();
 }

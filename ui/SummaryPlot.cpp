@@ -1,26 +1,27 @@
 #include "ui/SummaryPlot.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "platform/NumberConversion.h"
 #include "ui/CurvePlotFrame.h"
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
-CSummaryPlot::CSummaryPlot()
-    : m_penCurve{PenStyle::Solid, 1, Rgb(0, 0, 255)},
-      m_penMarker{PenStyle::Solid, 1, Rgb(255, 0, 0)},
-      m_brMarker(Rgb(0, 255, 0)) {}
+CSummaryPlot::CState CSummaryPlot::Snapshot() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_state;
+}
 
-void CSummaryPlot::ShowErrors(const CDoubleArray& errors, std::uint32_t multiplier, int mode) {
+void CSummaryPlot::SetErrors(const CDoubleArray& errors, std::uint32_t multiplier, int mode) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_aX.RemoveAll();
-    m_aY.RemoveAll();
+    m_state.m_aX.RemoveAll();
+    m_state.m_aY.RemoveAll();
     for (std::size_t i = 0; i < errors.GetSize(); ++i) {
-      m_aX.Add(static_cast<double>(i + 1));
-      m_aY.Add(errors[i]);
+      m_state.m_aX.Add(static_cast<double>(i + 1));
+      m_state.m_aY.Add(errors[i]);
     }
     RescaleLocked(multiplier, mode);
   }
@@ -36,19 +37,41 @@ void CSummaryPlot::Rescale(std::uint32_t multiplier, int mode) {
 }
 
 void CSummaryPlot::RescaleLocked(std::uint32_t multiplier, int mode) {
-  m_nMode = mode;
+  CState& s = m_state;
+  s.m_nMode = mode;
   if (mode < 0 || mode > 2) return;
-  m_nXMultiplier = multiplier;
-  if (const auto y = ScanPlaceable(m_aY.Values())) {
-    m_dYUpper = RaiseByDecades(m_dYUpper, std::log10(y->max));
-    m_dYLower = LowerByDecades(m_dYLower, std::log10(y->min));
+  s.m_nXMultiplier = multiplier;
+  if (const auto y = ScanPlaceable(s.m_aY.Values())) {
+    s.m_dYUpper = RaiseByDecades(s.m_dYUpper, std::log10(y->max));
+    s.m_dYLower = LowerByDecades(s.m_dYLower, std::log10(y->min));
   }
 }
 
 void CSummaryPlot::Clear() {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_aX.RemoveAll();
-  m_aY.RemoveAll();
+  m_state.m_aX.RemoveAll();
+  m_state.m_aY.RemoveAll();
+}
+
+CAxisBounds CSummaryPlot::YBounds() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return CAxisBounds{m_state.m_dYLower, m_state.m_dYUpper};
+}
+
+void CSummaryPlot::SetYBounds(CAxisBounds bounds) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_state.m_dYLower = bounds.lower;
+  m_state.m_dYUpper = bounds.upper;
+}
+
+std::uint32_t CSummaryPlot::Multiplier() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_state.m_nXMultiplier;
+}
+
+void CSummaryPlot::SetMultiplier(std::uint32_t multiplier) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_state.m_nXMultiplier = multiplier;
 }
 
 std::string CSummaryPlot::Title(int mode, std::uint32_t multiplier) {
@@ -62,30 +85,25 @@ void CSummaryPlot::OnPaint(CCanvas& canvas) {
   Draw(canvas, View() ? View()->ClientSize() : CSize{});
 }
 
-void CSummaryPlot::Draw(CCanvas& canvas, CSize size) {
-  const CRect client{0, 0, size.cx, size.cy};
-  const CRect rc = CurvePlotArea(client);
-  std::vector<double> xs, ys;
-  double yUpper, yLower;
-  std::uint32_t multiplier;
-  int mode;
-  CPen penCurve, penMarker;
-  CColor brMarker;
+void CSummaryPlot::Draw(CCanvas& canvas, CSize client) {
+  CState state;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_rcPlot = rc;
-    xs = m_aX.Values();
-    ys = m_aY.Values();
-    yUpper = m_dYUpper;
-    yLower = m_dYLower;
-    multiplier = m_nXMultiplier;
-    mode = m_nMode;
-    penCurve = m_penCurve;
-    penMarker = m_penMarker;
-    brMarker = m_brMarker;
+    m_state.m_rcPlot = CurvePlotArea(CRect{0, 0, client.cx, client.cy});
+    state = m_state;
   }
+  DrawState(state, canvas, client);
+}
 
-  DrawBackgroundAndTitle(canvas, client, Title(mode, multiplier));
+void CSummaryPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
+  const CRect client{0, 0, size.cx, size.cy};
+  const CRect rc = CurvePlotArea(client);
+  // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
+  const std::span<const double> xs(s.m_aX.Values()), ys(s.m_aY.Values());
+  const double yUpper = s.m_dYUpper, yLower = s.m_dYLower;
+  const std::uint32_t multiplier = s.m_nXMultiplier;
+
+  DrawBackgroundAndTitle(canvas, client, Title(s.m_nMode, multiplier));
   const int ystep = rc.Height() / 5, xstep = rc.Width() / 10;
   SelectGridPen(canvas);
   DrawDecadeLines(canvas, rc, ystep, 5);
@@ -111,8 +129,8 @@ void CSummaryPlot::Draw(CCanvas& canvas, CSize size) {
   };
   auto marker = [&](CPoint p) { canvas.Ellipse(CRect{p.x - 3, p.y - 3, p.x + 3, p.y + 3}); };
 
-  canvas.SelectBrush(brMarker);
-  canvas.SelectPen(penMarker);
+  canvas.SelectBrush(s.m_brMarker);
+  canvas.SelectPen(s.m_penMarker);
   const std::size_t n = std::min(xs.size(), ys.size());
   CPoint previous;
   bool hasPrevious = n > 0 && place(0, previous);
@@ -121,10 +139,10 @@ void CSummaryPlot::Draw(CCanvas& canvas, CSize size) {
     CPoint p;
     const bool placed = place(i, p);
     if (placed && hasPrevious) {
-      canvas.SelectPen(penCurve);
+      canvas.SelectPen(s.m_penCurve);
       canvas.MoveTo(previous.x, previous.y);
       canvas.LineTo(p.x, p.y);
-      canvas.SelectPen(penMarker);
+      canvas.SelectPen(s.m_penMarker);
       marker(previous);
     }
     if (placed) marker(p);

@@ -137,8 +137,7 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   if (growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   SampleClassMap();
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
-  m_plots.summary.ShowErrors(errors, end.summaryScale,
-                             AlgorithmAt(m_nAlgorithm).window.summaryMode);
+  m_plots.summary.SetErrors(errors, end.summaryScale, AlgorithmAt(m_nAlgorithm).window.summaryMode);
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });
@@ -148,10 +147,10 @@ void CTrainingRun::ShowCurve(const CStepEnd& end, const CDoubleArray& history) {
   // The iteration plot's modes: 0 one curve, 1 multiple curves, 2 a growth step.
   switch (end.curve) {
     case CurvePlacement::Replace:
-      m_plots.iteration.ShowHistory(history, false, end.kind == StepKind::GrowthStep ? 2 : 0);
+      m_plots.iteration.SetHistory(history, end.kind == StepKind::GrowthStep ? 2 : 0);
       break;
     case CurvePlacement::Append:
-      m_plots.iteration.ShowHistory(history, true, 1);
+      m_plots.iteration.AddCurve(history, 1);
       break;
     case CurvePlacement::None:
       break;

@@ -71,13 +71,13 @@ class CWindowUser {
     ASSERT_FALSE(dlg.m_run.Active());
     for (const std::string& path : ResultFiles(m_folder))
       if (!before.count(path)) files.push_back(ReadWhole(path));
-    std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
-    for (std::size_t i = 0; i < dlg.m_plotSummary.m_aY.GetSize(); ++i) {
+    const CSummaryPlot::CState summary = dlg.m_plotSummary.Snapshot();
+    for (std::size_t i = 0; i < summary.m_aY.GetSize(); ++i) {
       const std::string label = dlg.m_nAlgorithm == kErrorCorrection
                                     ? "units " + std::to_string(unitsBefore + i + 1)
                                     : "trial " + std::to_string(i + 1);
       progress.push_back(label + ": iterations " + iterations + ", error " +
-                         FormatFixed(dlg.m_plotSummary.m_aY[i], 12) + ", time 0.000");
+                         FormatFixed(summary.m_aY[i], 12) + ", time 0.000");
     }
   }
   void Verify(int radio) {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "fuzz/FuzzSession.h"
 #include "model/DataFileParser.h"
@@ -54,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CQuorvaneDlg& dlg = session.dlg;
   if (dlg.m_bDataLoaded && dlg.m_bClassification) {
     CFuzzSession::Require(dlg.m_nInputs == 2, "only a two-input set is a map");
-    std::lock_guard<std::mutex> lock(session.dlg.m_plotClassMap.m_lock);
-    CFuzzSession::Require(dlg.m_plotClassMap.m_aPatX.GetSize() == dlg.m_nPatterns,
+    CFuzzSession::Require(dlg.m_plotClassMap.Snapshot().m_aPatX.GetSize() == dlg.m_nPatterns,
                           "one map point per pattern");
   }
   CFuzzSession::Require(session.host.UnscriptedDialogs().empty(), "no unexpected dialog");

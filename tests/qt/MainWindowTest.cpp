@@ -52,7 +52,7 @@ TEST(MainWindow, LoadDataThroughTheRealWidgets) {
   EXPECT_EQ(dlg.m_nPatterns, 4u);
   EXPECT_EQ(dlg.m_nInputs, 2u);
   EXPECT_EQ(shownTitle, "xor");
-  EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
+  EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_bShow, 1u);
 }
 
 }  // namespace

@@ -28,47 +28,51 @@ TEST(ClassMapPlot, GridStepsAndCellCounts) {
   EXPECT_EQ(CClassMapPlot::GridStep(1e9), 1e6);
 }
 
+CDoubleArray List(const std::vector<double>& values) {
+  CDoubleArray a;
+  for (double v : values) a.Add(v);
+  return a;
+}
+
 void Fill(CClassMapPlot& map, std::vector<double> x, std::vector<double> y,
           std::vector<double> cls) {
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    map.m_aPatX.Add(x[i]);
-    map.m_aPatY.Add(y[i]);
-    map.m_aPatClass.Add(cls[i]);
-  }
+  map.SetPatterns(List(x), List(y), List(cls));
 }
 
 TEST(ClassMapPlot, ShowMapTakesExtentsFromThePatterns) {
   CClassMapPlot map;
   Fill(map, {0.5, -1, 2}, {10, 30, 20}, {-1, 1, 1});
   map.ShowMap(1);
-  EXPECT_EQ(map.m_bShow, 1u);
-  EXPECT_EQ(map.m_dMinX, -1.0);
-  EXPECT_EQ(map.m_dMaxX, 2.0);
-  EXPECT_EQ(map.m_dMinY, 10.0);
-  EXPECT_EQ(map.m_dMaxY, 30.0);
-  EXPECT_EQ(map.m_dMinOut, -1.0);
-  EXPECT_EQ(map.m_dMaxOut, 1.0);
-  EXPECT_DOUBLE_EQ(map.m_dStepX, CClassMapPlot::GridStep(3.0));
-  EXPECT_DOUBLE_EQ(map.m_dStepY, CClassMapPlot::GridStep(20.0));
+  const CClassMapPlot::CState shown = map.Snapshot();
+  EXPECT_EQ(shown.m_bShow, 1u);
+  EXPECT_EQ(shown.m_dMinX, -1.0);
+  EXPECT_EQ(shown.m_dMaxX, 2.0);
+  EXPECT_EQ(shown.m_dMinY, 10.0);
+  EXPECT_EQ(shown.m_dMaxY, 30.0);
+  EXPECT_EQ(shown.m_dMinOut, -1.0);
+  EXPECT_EQ(shown.m_dMaxOut, 1.0);
+  EXPECT_DOUBLE_EQ(shown.m_dStepX, CClassMapPlot::GridStep(3.0));
+  EXPECT_DOUBLE_EQ(shown.m_dStepY, CClassMapPlot::GridStep(20.0));
   map.ShowMap(0);
-  EXPECT_EQ(map.m_bShow, 0u);
-  EXPECT_EQ(map.m_dMaxX, 2.0) << "hiding keeps the extents";
+  const CClassMapPlot::CState hidden = map.Snapshot();
+  EXPECT_EQ(hidden.m_bShow, 0u);
+  EXPECT_EQ(hidden.m_dMaxX, 2.0) << "hiding keeps the extents";
 }
 
 TEST(ClassMapPlot, AConstantInputGetsAUnitExtentAroundIt) {
   CClassMapPlot map;
   Fill(map, {3, 3, 3}, {0, 1, 2}, {0, 1, 0});
   map.ShowMap(1);
-  EXPECT_EQ(map.m_dMinX, 2.5);
-  EXPECT_EQ(map.m_dMaxX, 3.5);
-  EXPECT_NEAR(map.m_dStepX, 0.0041328, 5e-8);
+  EXPECT_EQ(map.Snapshot().m_dMinX, 2.5);
+  EXPECT_EQ(map.Snapshot().m_dMaxX, 3.5);
+  EXPECT_NEAR(map.Snapshot().m_dStepX, 0.0041328, 5e-8);
 }
 
 TEST(ClassMapPlot, InfiniteInputsShowThePlaceholder) {
   CClassMapPlot map;
   Fill(map, {0, INFINITY}, {0, 1}, {0, 1});
   map.ShowMap(1);
-  EXPECT_EQ(map.m_bShow, 0u);
+  EXPECT_EQ(map.Snapshot().m_bShow, 0u);
 }
 
 TEST(ClassMapPlot, PatternsBeforeTrainingAreMarkersOnWhite) {
@@ -119,7 +123,7 @@ TEST(ClassMapPlot, TheMapSplitsAtTheMiddleOfTheClassRange) {
     CRecordingCanvas canvas;
     map.Draw(canvas, kClient);
     auto pixels = canvas.CallsOf(CanvasOp::Pixel);
-    ASSERT_EQ(pixels.size(), map.m_aMapOut.GetSize());
+    ASSERT_EQ(pixels.size(), map.Snapshot().m_aMapOut.GetSize());
     for (const CCanvasCall& pixel : pixels)
       ASSERT_EQ(pixel.color, c.color) << c.lowClass << " " << c.highClass << " " << c.output;
     // The markers are drawn over the raster.
@@ -156,22 +160,23 @@ TEST(ClassMapPlot, SamplingWalksTheGridThreeStepsBeyondThePatterns) {
     asked.emplace_back(x, y);
     return x + y;
   });
-  const std::vector<double>& xs = map.m_aMapX.Values();
-  const std::vector<double>& ys = map.m_aMapY.Values();
+  const CClassMapPlot::CState sampled = map.Snapshot();
+  const std::vector<double>& xs = sampled.m_aMapX.Values();
+  const std::vector<double>& ys = sampled.m_aMapY.Values();
   ASSERT_EQ(asked.size(), xs.size());
-  ASSERT_EQ(map.m_aMapOut.GetSize(), xs.size());
-  EXPECT_EQ(xs[0], 0 - 3 * map.m_dStepX);
-  EXPECT_EQ(ys[0], 10 - 3 * map.m_dStepY);
+  ASSERT_EQ(sampled.m_aMapOut.GetSize(), xs.size());
+  EXPECT_EQ(xs[0], 0 - 3 * sampled.m_dStepX);
+  EXPECT_EQ(ys[0], 10 - 3 * sampled.m_dStepY);
   std::size_t rows = 1;
   while (rows < ys.size() && xs[rows] == xs[0]) ++rows;
-  EXPECT_EQ(ys[1], ys[0] + map.m_dStepY) << "by repeated addition";
-  EXPECT_EQ(xs[rows], xs[0] + map.m_dStepX);
-  EXPECT_LE(ys[rows - 1], 12 + 3 * map.m_dStepY);
-  EXPECT_GT(ys[rows - 1] + map.m_dStepY, 12 + 3 * map.m_dStepY);
-  EXPECT_LE(xs.back(), 1 + 3 * map.m_dStepX);
-  EXPECT_GT(xs.back() + map.m_dStepX, 1 + 3 * map.m_dStepX);
+  EXPECT_EQ(ys[1], ys[0] + sampled.m_dStepY) << "by repeated addition";
+  EXPECT_EQ(xs[rows], xs[0] + sampled.m_dStepX);
+  EXPECT_LE(ys[rows - 1], 12 + 3 * sampled.m_dStepY);
+  EXPECT_GT(ys[rows - 1] + sampled.m_dStepY, 12 + 3 * sampled.m_dStepY);
+  EXPECT_LE(xs.back(), 1 + 3 * sampled.m_dStepX);
+  EXPECT_GT(xs.back() + sampled.m_dStepX, 1 + 3 * sampled.m_dStepX);
   EXPECT_EQ(xs.size() % rows, 0u) << "a full rectangle of grid points";
-  EXPECT_EQ(map.m_aMapOut[5], xs[5] + ys[5]);
+  EXPECT_EQ(sampled.m_aMapOut[5], xs[5] + ys[5]);
 }
 
 TEST(ClassMapPlot, GridsStayBoundedForHugeAndUnresolvableExtents) {
@@ -191,16 +196,17 @@ TEST(ClassMapPlot, GridsStayBoundedForHugeAndUnresolvableExtents) {
     Fill(map, c.x, c.y, {0, 1});
     map.ShowMap(1);
     map.Sample([](double, double) { return 1.0; });
-    EXPECT_GE(map.m_aMapOut.GetSize(), c.atLeast) << c.name;
-    EXPECT_LE(map.m_aMapOut.GetSize(), c.atMost) << c.name;
+    EXPECT_GE(map.Snapshot().m_aMapOut.GetSize(), c.atLeast) << c.name;
+    EXPECT_LE(map.Snapshot().m_aMapOut.GetSize(), c.atMost) << c.name;
   }
   // Steps set smaller than the cap allows still give a bounded grid.
   CClassMapPlot map;
   Fill(map, {0, 1}, {0, 1}, {0, 1});
   map.ShowMap(1);
-  map.m_dStepX = map.m_dStepY = 1e-9;
-  map.Sample([](double, double) { return 1.0; });
-  EXPECT_EQ(map.m_aMapOut.GetSize(), cap * cap);
+  CClassMapPlot::CState fine = map.Snapshot();
+  fine.m_dStepX = fine.m_dStepY = 1e-9;
+  CClassMapPlot::SampleGrid(fine, [](double, double) { return 1.0; });
+  EXPECT_EQ(fine.m_aMapOut.GetSize(), cap * cap);
 }
 
 TEST(ClassMapPlot, PlaceholderIsGreyWithItsTextInTheLowerTwoThirds) {

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,8 +241,7 @@ TEST_F(FileFailure, AResultsFileDeletedDuringARunIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{"Open Result File Failed!", "Open Result File Failed!"}));
   EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
-  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
-  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 2u) << "both trials ran";
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "both trials ran";
   EXPECT_FALSE(std::filesystem::exists(results)) << "a deleted results file is not made again";
 }
 

@@ -46,10 +46,10 @@ class IterationPlot : public ::testing::Test {
   }
   // The pixel of a point, by the placing formula with the current bounds.
   CPoint PixelOf(double x, double y) const {
-    return CPoint{static_cast<int>(45 + (std::log10(x) - plot.m_dXLower) * 357 /
-                                            (plot.m_dXUpper - plot.m_dXLower)),
-                  static_cast<int>(258 - (std::log10(y) - plot.m_dYLower) * 238 /
-                                             (plot.m_dYUpper - plot.m_dYLower))};
+    const CIterationPlot::CState s = plot.Snapshot();
+    return CPoint{
+        static_cast<int>(45 + (std::log10(x) - s.m_dXLower) * 357 / (s.m_dXUpper - s.m_dXLower)),
+        static_cast<int>(258 - (std::log10(y) - s.m_dYLower) * 238 / (s.m_dYUpper - s.m_dYLower))};
   }
 
   CIterationPlot plot;
@@ -57,7 +57,7 @@ class IterationPlot : public ::testing::Test {
 
 TEST_F(IterationPlot, StartUpAxesWithoutACurve) {
   const CRecordingCanvas canvas = Paint();
-  EXPECT_EQ(plot.m_rcPlot, (CRect{45, 20, 402, 258}));
+  EXPECT_EQ(plot.Snapshot().m_rcPlot, (CRect{45, 20, 402, 258}));
   ASSERT_FALSE(canvas.Calls().empty());
   EXPECT_EQ(canvas.Calls()[0].op, CanvasOp::FillRect);
   EXPECT_EQ(canvas.Calls()[0].color, Rgb(255, 255, 255));
@@ -134,11 +134,9 @@ TEST_F(IterationPlot, GridIsFourFixedDecadesByThree) {
 }
 
 TEST_F(IterationPlot, RangesSetByHandRelabelTheFixedGrid) {
-  plot.m_dYUpper = 0;
-  plot.m_dYLower = -6;
+  plot.SetYBounds({-6, 0});
   EXPECT_EQ(YExponents(), (Strings{"0.00", "-1.50", "-3.00", "-4.50", "-6.00"}));
-  plot.m_dXUpper = 5;
-  plot.m_dXLower = 2;
+  plot.SetXBounds({2, 5});
   EXPECT_EQ(XExponents(), (Strings{"2.0", "3.0", "4.0", "5.0"}));
   EXPECT_EQ(LinesWith(Paint(), kGrid, PenStyle::Dot).size(), 68u);
 }
@@ -156,39 +154,39 @@ TEST_F(IterationPlot, OneCurveBoundsGrowByWholeDecadesOnly) {
   };
   for (const Case& c : cases) {
     CIterationPlot fresh;
-    fresh.ShowHistory(Errors(c.errors), false, 0);
-    EXPECT_EQ(fresh.m_dYUpper, c.upper) << c.errors[0];
-    EXPECT_EQ(fresh.m_dYLower, c.lower) << c.errors[0];
+    fresh.SetHistory(Errors(c.errors), 0);
+    EXPECT_EQ(fresh.Snapshot().m_dYUpper, c.upper) << c.errors[0];
+    EXPECT_EQ(fresh.Snapshot().m_dYLower, c.lower) << c.errors[0];
   }
-  plot.ShowHistory(Errors({0.5, 0.01, 0.0002}), false, 0);
+  plot.SetHistory(Errors({0.5, 0.01, 0.0002}), 0);
   EXPECT_EQ(YExponents(), (Strings{"1.00", "-0.25", "-1.50", "-2.75", "-4.00"}));
   EXPECT_EQ(LinesWith(Paint(), kGrid, PenStyle::Dot).size(), 68u) << "still four decades";
 }
 
 TEST_F(IterationPlot, XUpperGrowsPastTheLargestIterationAndStays) {
-  plot.ShowHistory(Errors(std::vector<double>(1000, 0.1)), false, 0);
-  EXPECT_EQ(plot.m_dXUpper, 3.0) << "1000 iterations fit 10^3";
-  plot.ShowHistory(Errors(std::vector<double>(1001, 0.1)), false, 0);
-  EXPECT_EQ(plot.m_dXUpper, 4.0);
-  plot.ShowHistory(Errors({0.1, 0.05}), false, 0);
-  EXPECT_EQ(plot.m_dXUpper, 4.0);
-  EXPECT_EQ(plot.m_dXLower, 0.0);
+  plot.SetHistory(Errors(std::vector<double>(1000, 0.1)), 0);
+  EXPECT_EQ(plot.Snapshot().m_dXUpper, 3.0) << "1000 iterations fit 10^3";
+  plot.SetHistory(Errors(std::vector<double>(1001, 0.1)), 0);
+  EXPECT_EQ(plot.Snapshot().m_dXUpper, 4.0);
+  plot.SetHistory(Errors({0.1, 0.05}), 0);
+  EXPECT_EQ(plot.Snapshot().m_dXUpper, 4.0);
+  EXPECT_EQ(plot.Snapshot().m_dXLower, 0.0);
 }
 
 TEST_F(IterationPlot, ErrorCorrectionModeFollowsTheHistoryExactly) {
-  plot.ShowHistory(Errors({0.2, 0.05, 0.08}), false, 2);
-  EXPECT_EQ(plot.m_dYUpper, std::log10(0.2));
-  EXPECT_EQ(plot.m_dYLower, std::log10(0.05));
-  plot.ShowHistory(Errors({3.0, 0.5}), false, 2);
-  EXPECT_EQ(plot.m_dYUpper, std::log10(3.0));
-  EXPECT_EQ(plot.m_dYLower, std::log10(0.5));
+  plot.SetHistory(Errors({0.2, 0.05, 0.08}), 2);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, std::log10(0.2));
+  EXPECT_EQ(plot.Snapshot().m_dYLower, std::log10(0.05));
+  plot.SetHistory(Errors({3.0, 0.5}), 2);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, std::log10(3.0));
+  EXPECT_EQ(plot.Snapshot().m_dYLower, std::log10(0.5));
   EXPECT_EQ(LinesWith(Paint(), kBlue).size(), 1u);
 }
 
 TEST_F(IterationPlot, MultipleCurvesStartAgainAtIterationOne) {
-  plot.ShowHistory(Errors({0.5, 0.2, 0.1}), false, 1);
-  plot.ShowHistory(Errors({0.4, 0.3}), true, 1);
-  ASSERT_EQ(plot.m_aX.Values(), (std::vector<double>{1, 2, 3, 1, 2}));
+  plot.SetHistory(Errors({0.5, 0.2, 0.1}), 1);
+  plot.AddCurve(Errors({0.4, 0.3}), 1);
+  ASSERT_EQ(plot.Snapshot().m_aX.Values(), (std::vector<double>{1, 2, 3, 1, 2}));
   auto lines = LinesWith(Paint(), kBlue);
   ASSERT_EQ(lines.size(), 3u);
   const CPoint start = PixelOf(1, 0.4), end = PixelOf(2, 0.3);
@@ -200,7 +198,7 @@ TEST_F(IterationPlot, MultipleCurvesStartAgainAtIterationOne) {
 }
 
 TEST_F(IterationPlot, CurvePointsFollowThePlacingFormula) {
-  plot.ShowHistory(Errors({0.5, 0.05, 0.002}), false, 0);
+  plot.SetHistory(Errors({0.5, 0.05, 0.002}), 0);
   auto lines = LinesWith(Paint(), kBlue);
   ASSERT_EQ(lines.size(), 2u);
   // (1, 0.5) with bounds 0..3 and -3..1: x 45, y 258 - (log10 0.5 + 3) * 59.5 = 97.3.
@@ -211,16 +209,16 @@ TEST_F(IterationPlot, CurvePointsFollowThePlacingFormula) {
 }
 
 TEST_F(IterationPlot, ASinglePointDrawsNoLine) {
-  plot.ShowHistory(Errors({0.5}), false, 0);
+  plot.SetHistory(Errors({0.5}), 0);
   EXPECT_TRUE(LinesWith(Paint(), kBlue).empty());
 }
 
 TEST_F(IterationPlot, ErrorsWithoutAFiniteLogarithmAreLeftOut) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  plot.ShowHistory(Errors({0.5, 0.2, 0.0, 0.1, 0.05, nan, inf, -1.0, 0.01}), false, 0);
-  EXPECT_EQ(plot.m_dYUpper, 1.0);
-  EXPECT_EQ(plot.m_dYLower, -3.0);
+  plot.SetHistory(Errors({0.5, 0.2, 0.0, 0.1, 0.05, nan, inf, -1.0, 0.01}), 0);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, 1.0);
+  EXPECT_EQ(plot.Snapshot().m_dYLower, -3.0);
   auto lines = LinesWith(Paint(), kBlue);
   ASSERT_EQ(lines.size(), 2u) << "only neighbours that both have a place are joined";
   EXPECT_EQ(lines[1].rect.left, PixelOf(4, 0.1).x);
@@ -228,22 +226,21 @@ TEST_F(IterationPlot, ErrorsWithoutAFiniteLogarithmAreLeftOut) {
   // A history of zeros (a perfect fit) leaves the bounds alone in every mode.
   for (int mode : {0, 1, 2}) {
     CIterationPlot zeros;
-    zeros.ShowHistory(Errors({0.0, 0.0}), false, mode);
-    EXPECT_EQ(zeros.m_dYUpper, 1.0) << mode;
-    EXPECT_EQ(zeros.m_dYLower, -3.0) << mode;
+    zeros.SetHistory(Errors({0.0, 0.0}), mode);
+    EXPECT_EQ(zeros.Snapshot().m_dYUpper, 1.0) << mode;
+    EXPECT_EQ(zeros.Snapshot().m_dYLower, -3.0) << mode;
   }
 }
 
 TEST_F(IterationPlot, BoundsFarBeyondTheDataStillWidenInFewSteps) {
   // Adding 1 to -1e300 changes nothing, so stepping by decades alone would never end.
-  plot.m_dYUpper = -1e300;
-  plot.m_dYLower = 1e300;
-  plot.m_dXUpper = -1e300;
-  plot.ShowHistory(Errors({0.5, 0.002}), false, 0);
-  EXPECT_EQ(plot.m_dYUpper, 0.0);
-  EXPECT_FALSE(std::signbit(plot.m_dYUpper));
-  EXPECT_EQ(plot.m_dYLower, -3.0);
-  EXPECT_EQ(plot.m_dXUpper, 1.0);
+  plot.SetYBounds({1e300, -1e300});
+  plot.SetXBounds({0, -1e300});
+  plot.SetHistory(Errors({0.5, 0.002}), 0);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, 0.0);
+  EXPECT_FALSE(std::signbit(plot.Snapshot().m_dYUpper));
+  EXPECT_EQ(plot.Snapshot().m_dYLower, -3.0);
+  EXPECT_EQ(plot.Snapshot().m_dXUpper, 1.0);
 }
 
 TEST_F(IterationPlot, EqualBoundsDrawTheAxesAndNoCurve) {
@@ -254,11 +251,9 @@ TEST_F(IterationPlot, EqualBoundsDrawTheAxesAndNoCurve) {
   for (const Case& c : {Case{"equal Y", -1, -1, 3, 0}, Case{"equal X", 1, -3, 2, 2},
                         Case{"huge span", 1e308, -1e308, 3, 0}}) {
     CIterationPlot p;
-    p.ShowHistory(Errors({0.5, 0.2, 0.1}), false, 0);
-    p.m_dYUpper = c.yUpper;
-    p.m_dYLower = c.yLower;
-    p.m_dXUpper = c.xUpper;
-    p.m_dXLower = c.xLower;
+    p.SetHistory(Errors({0.5, 0.2, 0.1}), 0);
+    p.SetYBounds({c.yLower, c.yUpper});
+    p.SetXBounds({c.xLower, c.xUpper});
     CRecordingCanvas canvas;
     p.Draw(canvas, kClient);
     EXPECT_TRUE(LinesWith(canvas, kBlue).empty()) << c.name;
@@ -267,13 +262,13 @@ TEST_F(IterationPlot, EqualBoundsDrawTheAxesAndNoCurve) {
     EXPECT_EQ(TextsInFont(canvas, 7).size(), 9u) << c.name;
   }
   // All errors equal in error correction mode give equal Y bounds by themselves.
-  plot.ShowHistory(Errors({0.1, 0.1}), false, 2);
+  plot.SetHistory(Errors({0.1, 0.1}), 2);
   EXPECT_EQ(YExponents(), Strings(5, "-1.00"));
   EXPECT_TRUE(LinesWith(Paint(), kBlue).empty());
 }
 
 TEST_F(IterationPlot, RasterisedPaint) {
-  plot.ShowHistory(Errors({0.5, 0.05}), false, 0);
+  plot.SetHistory(Errors({0.5, 0.05}), 0);
   CRasterCanvas canvas(kClient.cx, kClient.cy);
   plot.Draw(canvas, kClient);
   EXPECT_EQ(canvas.Pixel(0, 0), Rgb(255, 255, 255));

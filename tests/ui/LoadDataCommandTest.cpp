@@ -48,7 +48,7 @@ TEST_F(LoadDataCommand, SuccessFillsTheStateTheFieldAndTheMap) {
   EXPECT_EQ(window->GetText(IDC_TRAINING_SET), "xor");
   EXPECT_TRUE(host.Messages().empty());
 
-  CClassMapPlot& map = dlg.m_plotClassMap;
+  const CClassMapPlot::CState map = dlg.m_plotClassMap.Snapshot();
   EXPECT_EQ(map.m_bShow, 1u);
   EXPECT_EQ(map.m_aPatX.Values(), (std::vector<double>{0, 0, 1, 1}));
   EXPECT_EQ(map.m_aPatY.Values(), (std::vector<double>{0, 1, 0, 1}));
@@ -68,10 +68,10 @@ TEST_F(LoadDataCommand, OtherDataSetsShowThePlaceholder) {
                         {"three-input classification", "0 0 0 0\r\n0 1 1 1\r\n1 0 1 0\r\n", 0}};
   for (const Case& c : cases) {
     Load(folder.Write("a.txt", xor4));
-    ASSERT_EQ(dlg.m_plotClassMap.m_bShow, 1u);
+    ASSERT_EQ(dlg.m_plotClassMap.Snapshot().m_bShow, 1u);
     Load(folder.Write("b.txt", c.content), c.dataType);
     EXPECT_EQ(dlg.m_bClassification, 0) << c.name;
-    EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u) << c.name;
+    EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_bShow, 0u) << c.name;
     const CRecordingCanvas* paint = window->PanelView(IDC_CLASS_MAP)->LastPaint();
     ASSERT_NE(paint, nullptr);
     auto texts = paint->CallsOf(CanvasOp::CenteredText);
@@ -158,7 +158,7 @@ TEST_F(LoadDataCommand, StartUpState) {
   EXPECT_EQ(window->GetCheck(IDC_VERIFY_TRAINING), 1);
   EXPECT_EQ(window->GetCheck(IDC_ONE_CURVE), 1);
   EXPECT_EQ(window->GetText(IDC_START_TRAINING), "Start Training");
-  EXPECT_EQ(dlg.m_plotClassMap.m_bShow, 0u);
+  EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_bShow, 0u);
 }
 
 TEST_F(LoadDataCommand, AFieldThatIsNoNumberIsReportedAndTheCommandGoesOn) {

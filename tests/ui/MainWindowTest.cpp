@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 #include "platform/headless/HeadlessHost.h"
@@ -66,9 +65,9 @@ TEST_F(MainWindow, EverySelectionAdaptsTheWindowToItsAlgorithm) {
     EXPECT_EQ(window->IsEnabled(IDC_MULTIPLE_CURVES), row.multipleCurvesEnabled);
     EXPECT_EQ(window->GetText(IDC_ITERATIONS), row.iterations) << "a typed value is discarded";
     EXPECT_FALSE(window->IsEnabled(IDC_ONLINE)) << "selecting never offers online training";
-    std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
-    EXPECT_EQ(dlg.m_plotSummary.m_nMode, row.summaryMode);
-    EXPECT_EQ(dlg.m_plotSummary.m_nXMultiplier, 1u);
+    const CSummaryPlot::CState summary = dlg.m_plotSummary.Snapshot();
+    EXPECT_EQ(summary.m_nMode, row.summaryMode);
+    EXPECT_EQ(summary.m_nXMultiplier, 1u);
   }
   // Error Correction left one trial and One Curve behind, and they stay.
   EXPECT_EQ(window->GetText(IDC_TRIALS), "1");
@@ -80,17 +79,16 @@ TEST_F(MainWindow, ClearCurvesLeavesTheMapAndTheFiguresAlone) {
   CDoubleArray errors;
   errors.Add(0.5);
   errors.Add(0.25);
-  dlg.m_plotIteration.ShowHistory(errors, false, 0);
-  dlg.m_plotSummary.ShowErrors(errors, 1, 0);
-  {
-    std::lock_guard<std::mutex> lock(dlg.m_plotClassMap.m_lock);
-    dlg.m_plotClassMap.m_aPatX.Add(1.0);
-  }
+  dlg.m_plotIteration.SetHistory(errors, 0);
+  dlg.m_plotSummary.SetErrors(errors, 1, 0);
+  CDoubleArray pattern;
+  pattern.Add(1.0);
+  dlg.m_plotClassMap.SetPatterns(pattern, pattern, pattern);
   window->SetText(IDC_PARTIAL_ERROR, "0.125");
   ASSERT_TRUE(window->Click(IDC_CLEAR_CURVES));
-  EXPECT_EQ(dlg.m_plotIteration.m_aX.GetSize(), 0u);
-  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 0u);
-  EXPECT_EQ(dlg.m_plotClassMap.m_aPatX.GetSize(), 1u);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_aX.GetSize(), 0u);
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 0u);
+  EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_aPatX.GetSize(), 1u);
   EXPECT_EQ(window->GetText(IDC_PARTIAL_ERROR), "0.125");
 }
 

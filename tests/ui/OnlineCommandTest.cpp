@@ -129,10 +129,10 @@ TEST_F(OnlineCommand, NewDataIsAppendedAfterTheOldPatternsAndUncheckingKeepsIt) 
   EXPECT_EQ(Values(dlg.m_pTargets), targets);
   EXPECT_EQ(dlg.m_pOutputs.Size(), 120u);
   {
-    std::lock_guard<std::mutex> lock(dlg.m_plotClassMap.m_lock);
-    ASSERT_EQ(dlg.m_plotClassMap.m_aPatY.GetSize(), 120u);
-    EXPECT_EQ(dlg.m_plotClassMap.m_aPatY[119], 51.0) << "the map's points in pattern order";
-    EXPECT_EQ(dlg.m_plotClassMap.m_aPatClass.Values(), targets);
+    const CClassMapPlot::CState map = dlg.m_plotClassMap.Snapshot();
+    ASSERT_EQ(map.m_aPatY.GetSize(), 120u);
+    EXPECT_EQ(map.m_aPatY[119], 51.0) << "the map's points in pattern order";
+    EXPECT_EQ(map.m_aPatClass.Values(), targets);
   }
   ExpectDataCommandsEnabled(false);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
@@ -66,8 +67,8 @@ TEST_F(PlotCommands, BothCurvePlotsShowEmptyAxesAtStart) {
   EXPECT_EQ(summaryX, (Strings{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(LastPaint(IDC_SUMMARY_PLOT).CallsOf(CanvasOp::CenteredText)[0].text,
             "Average Sum Square Errors vs. Number of Trials (x1)");
-  EXPECT_EQ(dlg.m_plotIteration.m_rcPlot, (CRect{45, 20, 402, 258}));
-  EXPECT_EQ(dlg.m_plotSummary.m_rcPlot, (CRect{45, 20, 402, 257}));
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_rcPlot, (CRect{45, 20, 402, 258}));
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_rcPlot, (CRect{45, 20, 402, 257}));
 }
 
 TEST_F(PlotCommands, TheMenuThatOpensDependsOnWhereTheClickIs) {
@@ -137,10 +138,10 @@ TEST_F(PlotCommands, EachCommandOpensItsDialogWithThePlotsValuesAndCancelKeepsTh
     EXPECT_EQ(shown, c.shown) << c.command;
     EXPECT_EQ(Repaints(plot), paints + 1) << c.command << ": Cancel repaints too";
   }
-  EXPECT_EQ(dlg.m_plotIteration.m_dXUpper, 3.0);
-  EXPECT_EQ(dlg.m_plotIteration.m_dYLower, -3.0);
-  EXPECT_EQ(dlg.m_plotSummary.m_nXMultiplier, 1u);
-  EXPECT_EQ(dlg.m_plotSummary.m_dYLower, -4.0);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dXUpper, 3.0);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dYLower, -3.0);
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_nXMultiplier, 1u);
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_dYLower, -4.0);
   EXPECT_TRUE(host.UnscriptedDialogs().empty());
 }
 
@@ -152,8 +153,8 @@ TEST_F(PlotCommands, OkStoresTheBoundsAndRelabelsTheAxis) {
     w.Click(kIdOk);
   });
   Choose(ID_ITER_Y_RANGE, kOnIterationPlot);
-  EXPECT_EQ(dlg.m_plotIteration.m_dYUpper, 0.0);
-  EXPECT_EQ(dlg.m_plotIteration.m_dYLower, -6.0);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dYUpper, 0.0);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dYLower, -6.0);
   EXPECT_EQ(Repaints(IDC_ITERATION_PLOT), paints + 1);
   EXPECT_EQ(YExponents(IDC_ITERATION_PLOT), (Strings{"0.00", "-1.50", "-3.00", "-4.50", "-6.00"}));
   EXPECT_EQ(LinesWith(LastPaint(IDC_ITERATION_PLOT), Rgb(210, 210, 210), PenStyle::Dot).size(), 68u)
@@ -172,8 +173,8 @@ TEST_F(PlotCommands, OkStoresTheBoundsAndRelabelsTheAxis) {
 }
 
 TEST_F(PlotCommands, DialogsOpenWithWhatTheRunLeftInThePlot) {
-  dlg.m_plotIteration.ShowHistory(Errors({0.5, 1e-5}), false, 0);
-  dlg.m_plotSummary.ShowErrors(Errors(std::vector<double>(12, 50.0)), 2, 0);
+  dlg.m_plotIteration.SetHistory(Errors({0.5, 1e-5}), 0);
+  dlg.m_plotSummary.SetErrors(Errors(std::vector<double>(12, 50.0)), 2, 0);
   Strings shown;
   auto record = [&shown](CHeadlessWindow& w) {
     for (int id : {IDC_RANGE_UPPER, IDC_RANGE_LOWER, IDC_MULTIPLIER})
@@ -189,58 +190,78 @@ TEST_F(PlotCommands, DialogsOpenWithWhatTheRunLeftInThePlot) {
   EXPECT_EQ(shown, (Strings{"1", "-5", "2", "2", "-4"}));
 }
 
+TEST_F(PlotCommands, ARunMayWidenTheBoundsWhileTheDialogIsOpenAndOkOverwritesThem) {
+  struct Case {
+    int button;
+    CAxisBounds after;
+  };
+  // From (-3, 1) a history down to 1e-5 widens to (-5, 1); from (-2, 0) to (-5, 0).
+  for (const Case& c : {Case{kIdOk, {-2, 0}}, Case{kIdCancel, {-5, 0}}}) {
+    host.ExpectDialog(IDD_ITER_Y_RANGE, [&](CHeadlessWindow& w) {
+      // A trial ends on the worker's thread while the dialog is open.
+      std::thread worker([&] { dlg.m_plotIteration.SetHistory(Errors({0.5, 1e-5}), 0); });
+      worker.join();
+      w.Type(IDC_RANGE_UPPER, "0");
+      w.Type(IDC_RANGE_LOWER, "-2");
+      w.Click(c.button);
+    });
+    Choose(ID_ITER_Y_RANGE, kOnIterationPlot);
+    EXPECT_EQ(dlg.m_plotIteration.YBounds(), c.after) << c.button;
+  }
+}
+
 TEST_F(PlotCommands, EqualBoundsAndAMultiplierOfZeroAreAcceptedAndDrawTheAxesAlone) {
-  dlg.m_plotSummary.ShowErrors(Errors({0.1, 0.01}), 1, 0);
+  dlg.m_plotSummary.SetErrors(Errors({0.1, 0.01}), 1, 0);
   ASSERT_EQ(LastPaint(IDC_SUMMARY_PLOT).CallsOf(CanvasOp::Ellipse).size(), 3u);
   host.ExpectDialog(IDD_MULTIPLIER, [](CHeadlessWindow& w) {
     w.Type(IDC_MULTIPLIER, "0");
     w.Click(kIdOk);
   });
   Choose(ID_SUMMARY_X_RANGE, kOnSummaryPlot);
-  EXPECT_EQ(dlg.m_plotSummary.m_nXMultiplier, 0u);
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_nXMultiplier, 0u);
   EXPECT_TRUE(LastPaint(IDC_SUMMARY_PLOT).CallsOf(CanvasOp::Ellipse).empty());
   EXPECT_EQ(LastPaint(IDC_SUMMARY_PLOT).CallsOf(CanvasOp::CenteredText)[0].text,
             "Average Sum Square Errors vs. Number of Trials (x0)");
 
-  dlg.m_plotIteration.ShowHistory(Errors({0.5, 0.1}), false, 0);
+  dlg.m_plotIteration.SetHistory(Errors({0.5, 0.1}), 0);
   host.ExpectDialog(IDD_ITER_X_RANGE, [](CHeadlessWindow& w) {
     w.Type(IDC_RANGE_UPPER, "2");
     w.Type(IDC_RANGE_LOWER, "2");
     w.Click(kIdOk);
   });
   Choose(ID_ITER_X_RANGE, kOnIterationPlot);
-  EXPECT_EQ(dlg.m_plotIteration.m_dXLower, 2.0);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dXLower, 2.0);
   EXPECT_TRUE(LinesWith(LastPaint(IDC_ITERATION_PLOT), Rgb(0, 0, 255)).empty());
   EXPECT_EQ(LinesWith(LastPaint(IDC_ITERATION_PLOT), Rgb(0, 0, 0)).size(), 4u);
   EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(PlotCommands, ClearCurvesEmptiesBothCurvePlotsOnly) {
-  dlg.m_plotIteration.ShowHistory(Errors({0.5, 1e-5}), false, 0);
-  dlg.m_plotSummary.ShowErrors(Errors({0.5, 0.2}), 1, 0);
-  dlg.m_plotClassMap.m_aPatX.Add(1.0);
+  dlg.m_plotIteration.SetHistory(Errors({0.5, 1e-5}), 0);
+  dlg.m_plotSummary.SetErrors(Errors({0.5, 0.2}), 1, 0);
+  dlg.m_plotClassMap.SetPatterns(Errors({1.0}), Errors({2.0}), Errors({1.0}));
   const int iterationPaints = Repaints(IDC_ITERATION_PLOT);
   const int summaryPaints = Repaints(IDC_SUMMARY_PLOT);
   const int mapPaints = Repaints(IDC_CLASS_MAP);
   ASSERT_TRUE(window->Click(IDC_CLEAR_CURVES));
-  EXPECT_TRUE(dlg.m_plotIteration.m_aX.IsEmpty());
-  EXPECT_TRUE(dlg.m_plotIteration.m_aY.IsEmpty());
-  EXPECT_TRUE(dlg.m_plotSummary.m_aX.IsEmpty());
-  EXPECT_TRUE(dlg.m_plotSummary.m_aY.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotIteration.Snapshot().m_aX.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotIteration.Snapshot().m_aY.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotSummary.Snapshot().m_aX.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotSummary.Snapshot().m_aY.IsEmpty());
   EXPECT_EQ(Repaints(IDC_ITERATION_PLOT), iterationPaints + 1);
   EXPECT_EQ(Repaints(IDC_SUMMARY_PLOT), summaryPaints + 1);
   EXPECT_EQ(Repaints(IDC_CLASS_MAP), mapPaints);
-  EXPECT_EQ(dlg.m_plotIteration.m_dYLower, -5.0) << "the ranges stay";
-  EXPECT_EQ(dlg.m_plotClassMap.m_aPatX.GetSize(), 1u);
+  EXPECT_EQ(dlg.m_plotIteration.Snapshot().m_dYLower, -5.0) << "the ranges stay";
+  EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_aPatX.GetSize(), 1u);
   EXPECT_TRUE(LinesWith(LastPaint(IDC_ITERATION_PLOT), Rgb(0, 0, 255)).empty());
 }
 
 TEST_F(PlotCommands, CloseEmptiesTheCurvePlots) {
-  dlg.m_plotIteration.ShowHistory(Errors({0.5}), false, 0);
-  dlg.m_plotSummary.ShowErrors(Errors({0.5}), 1, 0);
+  dlg.m_plotIteration.SetHistory(Errors({0.5}), 0);
+  dlg.m_plotSummary.SetErrors(Errors({0.5}), 1, 0);
   window->CloseBox();
-  EXPECT_TRUE(dlg.m_plotIteration.m_aX.IsEmpty());
-  EXPECT_TRUE(dlg.m_plotSummary.m_aY.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotIteration.Snapshot().m_aX.IsEmpty());
+  EXPECT_TRUE(dlg.m_plotSummary.Snapshot().m_aY.IsEmpty());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class SummaryPlot : public ::testing::Test {
 
 TEST_F(SummaryPlot, StartUpAxesWithoutPoints) {
   const CRecordingCanvas canvas = Paint();
-  EXPECT_EQ(plot.m_rcPlot, (CRect{45, 20, 402, 257}));
+  EXPECT_EQ(plot.Snapshot().m_rcPlot, (CRect{45, 20, 402, 257}));
   EXPECT_EQ(Title(), "Average Sum Square Errors vs. Number of Trials (x1)");
   EXPECT_EQ(TextsInFont(canvas, 7), (Strings{"1.00", "0.00", "-1.00", "-2.00", "-3.00", "-4.00"}));
   std::vector<CPoint> exponents;
@@ -85,16 +85,16 @@ TEST_F(SummaryPlot, TitleFollowsModeAndMultiplier) {
   EXPECT_EQ(Title(), "Average Sum Square Errors vs. Number of Trials (x3)");
   plot.Rescale(7, 5);
   EXPECT_EQ(Title(), "(none)") << "an unknown mode has no title";
-  EXPECT_EQ(plot.m_nXMultiplier, 3u) << "and stores only the mode";
+  EXPECT_EQ(plot.Snapshot().m_nXMultiplier, 3u) << "and stores only the mode";
 }
 
 TEST_F(SummaryPlot, TenTrialsFillTheAxisAndTwelveTheLeftSixtyPercent) {
-  plot.ShowErrors(Errors(std::vector<double>(10, 0.01)), 1, 0);
+  plot.SetErrors(Errors(std::vector<double>(10, 0.01)), 1, 0);
   auto ten = Markers(Paint());
   ASSERT_FALSE(ten.empty());
   EXPECT_EQ(ten.back().x, 402) << "the tenth point on the right edge";
 
-  plot.ShowErrors(Errors(std::vector<double>(12, 0.01)), 2, 0);
+  plot.SetErrors(Errors(std::vector<double>(12, 0.01)), 2, 0);
   const CRecordingCanvas canvas = Paint();
   EXPECT_EQ(Title(), "Average Sum Square Errors vs. Number of Trials (x2)");
   EXPECT_EQ(TextsInFont(canvas, 10).back(), "10") << "the X numbers still end at 10";
@@ -106,7 +106,7 @@ TEST_F(SummaryPlot, TenTrialsFillTheAxisAndTwelveTheLeftSixtyPercent) {
 }
 
 TEST_F(SummaryPlot, PointsAreMarkersJoinedByLines) {
-  plot.ShowErrors(Errors({0.1, 0.01, 0.001}), 1, 0);
+  plot.SetErrors(Errors({0.1, 0.01, 0.001}), 1, 0);
   const CRecordingCanvas canvas = Paint();
   auto lines = LinesWith(canvas, kBlue);
   ASSERT_EQ(lines.size(), 2u);
@@ -118,25 +118,25 @@ TEST_F(SummaryPlot, PointsAreMarkersJoinedByLines) {
   EXPECT_EQ(markers[0].pen.color, kRed);
   EXPECT_EQ(markers[0].brush, kGreen);
 
-  plot.ShowErrors(Errors({0.1}), 1, 0);
+  plot.SetErrors(Errors({0.1}), 1, 0);
   EXPECT_EQ(Paint().CallsOf(CanvasOp::Ellipse).size(), 1u);
   EXPECT_TRUE(LinesWith(Paint(), kBlue).empty()) << "a single point draws no line";
 }
 
 TEST_F(SummaryPlot, YBoundsOnlyGrowByWholeDecades) {
-  plot.ShowErrors(Errors({30, 2e-5}), 1, 0);
-  EXPECT_EQ(plot.m_dYUpper, 2.0);
-  EXPECT_EQ(plot.m_dYLower, -5.0);
-  plot.ShowErrors(Errors({0.5}), 1, 2);
-  EXPECT_EQ(plot.m_dYUpper, 2.0) << "also in the units mode";
-  EXPECT_EQ(plot.m_dYLower, -5.0);
+  plot.SetErrors(Errors({30, 2e-5}), 1, 0);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, 2.0);
+  EXPECT_EQ(plot.Snapshot().m_dYLower, -5.0);
+  plot.SetErrors(Errors({0.5}), 1, 2);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, 2.0) << "also in the units mode";
+  EXPECT_EQ(plot.Snapshot().m_dYLower, -5.0);
 }
 
 TEST_F(SummaryPlot, ZeroOrNonFiniteErrorsAreLeftOut) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  plot.ShowErrors(Errors({0.1, 0.0, 0.01, 0.001, nan}), 1, 0);
-  EXPECT_EQ(plot.m_dYUpper, 1.0);
-  EXPECT_EQ(plot.m_dYLower, -4.0);
+  plot.SetErrors(Errors({0.1, 0.0, 0.01, 0.001, nan}), 1, 0);
+  EXPECT_EQ(plot.Snapshot().m_dYUpper, 1.0);
+  EXPECT_EQ(plot.Snapshot().m_dYLower, -4.0);
   const CRecordingCanvas canvas = Paint();
   EXPECT_EQ(LinesWith(canvas, kBlue).size(), 1u) << "only 0.01 to 0.001";
   // Point 0, then 0.01 after the gap, then both ends of the line to 0.001.
@@ -151,10 +151,9 @@ TEST_F(SummaryPlot, MultiplierZeroOrEqualBoundsDrawTheAxesAlone) {
   };
   for (const Case& c : {Case{"multiplier 0", 0, 1, -4}, Case{"equal bounds", 1, -2, -2}}) {
     CSummaryPlot p;
-    p.ShowErrors(Errors({0.1, 0.01}), 1, 0);
-    p.m_nXMultiplier = c.multiplier;
-    p.m_dYUpper = c.upper;
-    p.m_dYLower = c.lower;
+    p.SetErrors(Errors({0.1, 0.01}), 1, 0);
+    p.SetMultiplier(c.multiplier);
+    p.SetYBounds({c.lower, c.upper});
     CRecordingCanvas canvas;
     p.Draw(canvas, kClient);
     EXPECT_TRUE(canvas.CallsOf(CanvasOp::Ellipse).empty()) << c.name;
@@ -166,7 +165,7 @@ TEST_F(SummaryPlot, MultiplierZeroOrEqualBoundsDrawTheAxesAlone) {
 }
 
 TEST_F(SummaryPlot, RasterisedMarkers) {
-  plot.ShowErrors(Errors({0.1}), 1, 0);
+  plot.SetErrors(Errors({0.1}), 1, 0);
   CRasterCanvas canvas(kClient.cx, kClient.cy);
   plot.Draw(canvas, kClient);
   EXPECT_EQ(canvas.Pixel(80, 114), kGreen) << "filled";

@@ -50,8 +50,7 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
   EXPECT_EQ(Text(IDC_PARTIAL_ERROR).size(), Text(IDC_PARTIAL_ERROR).find('.') + 13);
   EXPECT_EQ(Text(IDC_PARTIAL_TIME).size(), Text(IDC_PARTIAL_TIME).find('.') + 4);
   EXPECT_EQ(Text(IDC_TOTAL_TIME).size(), Text(IDC_TOTAL_TIME).find('.') + 4);
-  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
-  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 2u) << "one summary point per trial";
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "one summary point per trial";
   EXPECT_TRUE(host.Messages().empty());
 }
 
@@ -70,8 +69,7 @@ TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
   EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION));
   for (int id : {IDC_LOAD_DATA, IDC_ALGORITHM, IDC_INITIALIZATION, IDC_SAVE_RESULTS})
     EXPECT_TRUE(window->IsEnabled(id)) << id;
-  std::lock_guard<std::mutex> lock(dlg.m_plotSummary.m_lock);
-  EXPECT_EQ(dlg.m_plotSummary.m_aX.GetSize(), 0u) << "a stopped trial reports nothing";
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 0u) << "a stopped trial reports nothing";
 }
 
 TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
