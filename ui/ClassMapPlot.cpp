@@ -153,7 +153,15 @@ void CClassMapPlot::OnPaint(CCanvas& canvas) {
   Draw(canvas, View() ? View()->ClientSize() : CSize{});
 }
 
-void CClassMapPlot::Draw(CCanvas& canvas, CSize client) { DrawState(Snapshot(), canvas, client); }
+void CClassMapPlot::Draw(CCanvas& canvas, CSize client) {
+  CState picture;
+  {
+    // The placeholder needs none of the lists, which may still hold an earlier data set's map.
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_state.m_bShow) picture = m_state;
+  }
+  DrawState(picture, canvas, client);
+}
 
 void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
   const CRect client{0, 0, size.cx, size.cy};
