@@ -1,5 +1,7 @@
 #include "batch/BatchHost.h"
 
+namespace quorvane {
+
 void CBatchHost::WaitForPosted(std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock(m_wakeLock);
   m_wake.wait_for(lock, timeout, [this] { return m_bPosted; });
@@ -14,3 +16,5 @@ void CBatchHost::Post(std::function<void()> task) {
   }
   m_wake.notify_one();
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "platform/headless/HeadlessHost.h"
 
+namespace quorvane {
+
 class CBatchHost : public CHeadlessHost {
  public:
   // Returns when a task was posted since the last call, or after the timeout.
@@ -21,3 +23,5 @@ class CBatchHost : public CHeadlessHost {
   std::condition_variable m_wake;
   bool m_bPosted = false;
 };
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 
+namespace quorvane {
+
 namespace {
 
 // The names of the algorithms' rows, in list order.
@@ -282,3 +284,5 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
   }
   return parsed;
 }
+
+}  // namespace quorvane

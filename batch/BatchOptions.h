@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+
 // How one row of the Initialization dialog draws its values: "Fixed as" or "Randomly Selected
 // Between".
 struct CDrawOption {
@@ -70,3 +72,5 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args);
 std::string BatchHelp();
 // The one line printed after an unusable argument.
 extern const char* const kBatchUsageLine;
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchSession.h"
 
+namespace quorvane {
+
 int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console) {
   const CParsedCommandLine parsed = ParseBatchArguments(args);
   switch (parsed.kind) {
@@ -18,3 +20,5 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
   CBatchSession session(parsed.options, console);
   return session.Run();
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+
 constexpr int kBatchSucceeded = 0;
 constexpr int kBatchFailed = 1;
 constexpr int kBatchUnusable = 2;
@@ -22,3 +24,5 @@ struct CBatchConsole {
 // Runs the whole session on the calling thread, which becomes the window's thread. The
 // process must not have another host set while it runs.
 int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console);
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include "resources/ControlIds.h"
 #include "resources/InitializationRows.h"
 
+namespace quorvane {
+
 namespace {
 
 // How long the window thread sleeps at most between two looks at the live figures.
@@ -231,3 +233,5 @@ bool CBatchSession::Succeeded(const std::string& command, bool done) {
   }
   return clean;
 }
+
+}  // namespace quorvane

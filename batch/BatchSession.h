@@ -15,6 +15,8 @@
 #include "batch/ProgressLines.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 class CBatchSession : private CRunObserver {
  public:
   CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
@@ -54,3 +56,5 @@ class CBatchSession : private CRunObserver {
   std::string m_strFinalError;
   std::vector<std::string> m_written;
 };
+
+}  // namespace quorvane

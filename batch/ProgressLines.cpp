@@ -1,5 +1,7 @@
 #include "batch/ProgressLines.h"
 
+namespace quorvane {
+
 namespace {
 constexpr auto kLiveInterval = std::chrono::milliseconds(100);
 }  // namespace
@@ -29,3 +31,5 @@ void CProgressLines::EndLive() {
   m_err << '\r' << std::string(m_nLiveWidth, ' ') << '\r' << std::flush;
   m_nLiveWidth = 0;
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+namespace quorvane {
+
 class CProgressLines {
  public:
   // live: whether the live line is shown at all (a terminal, and not --quiet).
@@ -26,3 +28,5 @@ class CProgressLines {
   std::size_t m_nLiveWidth = 0;  // characters of the live line on screen; 0 when none
   std::chrono::steady_clock::time_point m_lastLive{};
 };
+
+}  // namespace quorvane

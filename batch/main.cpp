@@ -8,6 +8,8 @@
 
 #include "batch/BatchRun.h"
 
+using namespace quorvane;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   return RunBatch(args, CBatchConsole{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});

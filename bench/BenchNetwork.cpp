@@ -6,6 +6,8 @@
 #include "engine/ParamVector.h"
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 namespace {
 
 bool Fill(COwnedArray& array, std::size_t count, std::mt19937& random, double low, double high) {
@@ -33,3 +35,5 @@ bool MakeBenchNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::ui
          Fill(s.m_pWidths, H, random, 0.5, 2.0) &&
          Fill(s.m_pOutWeights, std::size_t{H} + 1, random, -1.0, 1.0) && PackParams(s);
 }
+
+}  // namespace quorvane

@@ -6,6 +6,10 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Returns false when the arrays cannot be allocated.
 bool MakeBenchNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::uint32_t H,
                       bool withInWeights);
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 
 #include "engine/RunWindow.h"
 
+namespace quorvane {
+
 class CBenchRunWindow : public CRunWindow {
  public:
   CSharedState s;
@@ -31,3 +33,5 @@ class CBenchRunWindow : public CRunWindow {
   RunEnd m_end = RunEnd::Stopped;
   RunFailure m_failure = RunFailure::None;
 };
+
+}  // namespace quorvane

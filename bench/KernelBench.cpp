@@ -32,6 +32,8 @@
 #include "engine/TrainingThreads.h"
 #include "platform/headless/HeadlessHost.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint32_t kPatterns[] = {1000, 10000};
@@ -392,6 +394,10 @@ void PrintTables(const CTableReporter& reporter) {
 }
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 int main(int argc, char** argv) {
   RegisterAll();

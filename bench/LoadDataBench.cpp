@@ -13,6 +13,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string MakeDataFile(int patterns) {
@@ -47,5 +49,9 @@ void LoadMillionPatterns(benchmark::State& bench) {
 BENCHMARK(LoadMillionPatterns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 #include "engine/JacobianRow.h"
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 static_assert(sizeof(lapack_int) == sizeof(int), "LAPACKE built with 32-bit indices");
 
 bool PrepareExplicitJacobian(const CSharedState& s, bool withInWeights, CExplicitJacobian& work) {
@@ -44,3 +46,5 @@ void LapackInverse(double* a, int n, std::vector<int>& ipiv) {
 }
 
 void UseOpenBlasThreads(int count) { openblas_set_num_threads(count); }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Scratch of the explicit-Jacobian version, sized once outside the timed loop.
 struct CExplicitJacobian {
   std::vector<double> J;  // P x M, row-major
@@ -27,3 +29,5 @@ void LapackInverse(double* a, int n, std::vector<int>& ipiv);
 // The threads OpenBLAS uses from now on: one, or as many as the engine, for a comparison on the
 // same cores.
 void UseOpenBlasThreads(int count);
+
+}  // namespace quorvane

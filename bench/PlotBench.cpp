@@ -9,6 +9,8 @@
 #include "ui/ClassMapPlot.h"
 #include "ui/IterationPlot.h"
 
+namespace quorvane {
+
 namespace {
 
 // Client sizes of the panels in the main window.
@@ -64,3 +66,5 @@ void SampleClassMap(benchmark::State& state) {
 BENCHMARK(SampleClassMap)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace quorvane

@@ -20,6 +20,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 double Error(CSharedState& s) { return ComputeError(s); }
@@ -141,5 +143,9 @@ BENCHMARK(FirstOrderRunUpdatesToTheWindow)
     ->UseRealTime();
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 BENCHMARK_MAIN();

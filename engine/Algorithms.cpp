@@ -1,5 +1,7 @@
 #include "engine/Algorithms.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr CWindowAdaptation kTrialWindow{false, true, true, false, 0};
@@ -27,3 +29,5 @@ bool IsAlgorithm(int index) {
 }
 
 const CAlgorithm& AlgorithmAt(int index) { return kTable[IsAlgorithm(index) ? index : 0]; }
+
+}  // namespace quorvane

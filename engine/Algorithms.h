@@ -9,6 +9,8 @@
 
 #include "engine/TrainingThreads.h"
 
+namespace quorvane {
+
 // How the main window adapts its controls when the algorithm is selected.
 struct CWindowAdaptation {
   bool totals;          // the run's figures are totals over growth steps, not trial averages
@@ -45,3 +47,5 @@ std::span<const CAlgorithm> Algorithms();
 bool IsAlgorithm(int index);
 // The row of an index; an index outside the table gets the first row.
 const CAlgorithm& AlgorithmAt(int index);
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace quorvane {
+
 // The flag a kernel polls; null where nothing can cancel it.
 using CCancelFlag = const std::atomic<std::uint8_t>*;
 
@@ -19,3 +21,5 @@ class CTrainingCancelled : public std::runtime_error {
 inline void ThrowIfCancelled(CCancelFlag cancel) {
   if (cancel && cancel->load(std::memory_order_relaxed)) throw CTrainingCancelled();
 }
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 #include "engine/LUSolve.h"
 #include "engine/Preconditions.h"
 
+namespace quorvane {
+
 bool InvertHessian(std::size_t M, std::span<double> hessian, std::span<double> inverse,
                    CCancelFlag cancel) {
   RequireSize(hessian, M, M, "m_pHessian");
@@ -46,3 +48,5 @@ bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu
   }
   return true;
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "engine/Cancellation.h"
 #include "engine/Views.h"
 
+namespace quorvane {
+
 // Decomposes the M x M `hessian` in place (it then holds the LU factors) and writes the inverse
 // into `inverse`. Returns false when the scratch lists cannot be allocated; throws
 // CSingularMatrixError for a zero row and CTrainingCancelled once `cancel` is set.
@@ -30,3 +32,5 @@ struct CDampedStepArrays {
 // Returns false and throws as InvertHessian does.
 bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu,
                        CCancelFlag cancel);
+
+}  // namespace quorvane

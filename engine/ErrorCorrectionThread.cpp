@@ -10,6 +10,8 @@
 #include "engine/TrainingThreads.h"
 #include "model/NetworkArrays.h"
 
+namespace quorvane {
+
 namespace {
 
 using namespace run_parts;
@@ -60,3 +62,5 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
     return true;
   });
 }
+
+}  // namespace quorvane

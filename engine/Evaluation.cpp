@@ -8,6 +8,8 @@
 #include "engine/Preconditions.h"
 #include "engine/ThreadPool.h"
 
+namespace quorvane {
+
 namespace {
 
 void RequireNetworkArrays(const CNetworkView& net) {
@@ -116,3 +118,5 @@ double NetworkOutput2D(const CNetworkView& net, double x, double y) {
   }
   return out;
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "engine/Views.h"
 
+namespace quorvane {
+
 // Average sum square error E = sum_p (y(p) - t(p))^2 / P. With P = 0 the quotient 0 / 0 is NaN.
 double ComputeError(const CDataView& data, const CNetworkView& network);
 
@@ -21,3 +23,5 @@ double NetworkOutput(const CNetworkView& network, const double* inputs);
 
 // Network output at the two-input point (x, y), using inputs 0 and 1 of each unit (N >= 2).
 double NetworkOutput2D(const CNetworkView& network, double x, double y);
+
+}  // namespace quorvane

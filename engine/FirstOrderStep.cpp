@@ -2,6 +2,8 @@
 
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 void CFirstOrderStep::Prepare(CSharedState& s) { RequireMemory(m_changes.Allocate(s.m_nParams)); }
 
 double CFirstOrderStep::Evaluate(CSharedState& s) { return ComputeError(s); }
@@ -21,3 +23,5 @@ void CFirstOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_
   UnpackParams(s);
   history[k] = ComputeError(s);
 }
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 class CFirstOrderStep : public CTrainingStep {
  public:
   using Builder = bool (*)(CSharedState&);
@@ -21,3 +23,5 @@ class CFirstOrderStep : public CTrainingStep {
   Builder m_build;
   COwnedArray m_changes;  // M: the change the previous iteration made to each parameter
 };
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "engine/StateOperations.h"
 #include "engine/TrainingThreads.h"
 
+namespace quorvane {
+
 namespace {
 double Error(CSharedState& s) { return ComputeError(s); }
 }  // namespace
@@ -29,3 +31,5 @@ unsigned ImprovedFirstOrderThread(CRunWindow& window) {
   CFirstOrderStep step(&BuildGradientImproved);
   return RunTrials(window, step);
 }
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "engine/ParamVector.h"
 #include "engine/Preconditions.h"
 
+namespace quorvane {
+
 bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, bool withInWeights) {
   const std::uint32_t H = network.units;
   const std::uint32_t N = network.inputs;
@@ -81,3 +83,5 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
   }
   return m_data.targets[p] - y;
 }
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/Views.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 class CJacobianRow {
  public:
   // Checks the data set and network arrays against P, N and H with one output, lays the row
@@ -38,3 +40,5 @@ class CJacobianRow {
   double* m_distances = nullptr;    // D(h), H
   double* m_activations = nullptr;  // phi(h), H
 };
+
+}  // namespace quorvane

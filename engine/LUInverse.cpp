@@ -11,6 +11,8 @@
 #include "engine/TileKernel.h"
 #include "engine/Vector4.h"
 
+namespace quorvane {
+
 namespace {
 
 // Columns of the inverse solved together: each row of the factors is read once for all of them,
@@ -156,3 +158,5 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {
   return LUInverse(a, n, perm, inv, nullptr);
 }
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 
 #include "engine/Cancellation.h"
 
+namespace quorvane {
+
 // The inverse from the factors and permutation of LUdcmp into the n x n row-major inv, column k
 // holding the bits that LUSolve gives for the k-th unit vector. Returns false when its scratch
 // cannot be allocated.
@@ -16,3 +18,5 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
 // CTrainingCancelled once it is set.
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel);
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/TileKernel.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 CSingularMatrixError::CSingularMatrixError() : std::runtime_error("Singular matrix in LUdcmp") {}
 
 namespace {
@@ -197,3 +199,5 @@ void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const doub
   ForwardSubstitute(a, n, perm, x);
   BackSubstitute(a, n, x);
 }
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 
 #include "engine/Cancellation.h"
 
+namespace quorvane {
+
 // The one error of the decomposition; what() is "Singular matrix in LUdcmp".
 class CSingularMatrixError : public std::runtime_error {
  public:
@@ -27,3 +29,5 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel);
 // Solves with the factors and permutation of LUdcmp: x = A^-1 b. b is not changed; x and b must
 // not overlap.
 void LUSolve(const double* a, std::size_t n, const std::size_t* perm, const double* b, double* x);
+
+}  // namespace quorvane

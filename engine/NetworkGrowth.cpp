@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace quorvane {
+
 bool ClearNetwork(CSharedState& s) {
   s.m_nUnits = 0;
   bool ok = s.m_pInWeights.Allocate(0) && s.m_pWidths.Allocate(0) && s.m_pCenters.Allocate(0) &&
@@ -59,3 +61,5 @@ bool AddUnit(CSharedState& s) {
   s.m_nUnits = static_cast<std::uint32_t>(h + 1);
   return true;
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // No units, bias 1.0, m_pOutputs P zeros. False when an array cannot be allocated.
 bool ClearNetwork(CSharedState& s);
 // Index of the largest |t(p) - y(p)| from m_pOutputs; of equal errors the lowest index.
@@ -14,3 +16,5 @@ std::uint32_t FindMaxErrorPattern(const CSharedState& s);
 // One more unit at the worst pattern; H grows by one. False (network unchanged) when the larger
 // arrays cannot be allocated.
 bool AddUnit(CSharedState& s);
+
+}  // namespace quorvane

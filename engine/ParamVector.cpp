@@ -5,6 +5,8 @@
 
 #include "engine/Preconditions.h"
 
+namespace quorvane {
+
 namespace {
 
 void RequireNetworkArrays(const CNetworkView& net) {
@@ -75,3 +77,5 @@ void UnpackParams(std::span<const double> params, bool withInWeights, const CNet
     std::copy_n(packed + layout.inWeights, perBlock, network.inWeights.data());
   std::copy_n(packed + layout.centers, perBlock, network.centers.data());
 }
+
+}  // namespace quorvane

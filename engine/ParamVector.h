@@ -11,6 +11,8 @@
 #include "engine/Views.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 // Start of each block in the vector and its length M.
 struct CParamLayout {
   std::uint32_t outWeights = 0;
@@ -39,3 +41,5 @@ bool PackParams(const CNetworkView& network, bool withInWeights, CParamVector ve
 // Copies the vector back into the network's arrays, the input weights only when they were
 // packed; the arrays keep their size. The vector must hold the layout PackParams made.
 void UnpackParams(std::span<const double> params, bool withInWeights, const CNetworkRef& network);
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace quorvane {
+
 void RequireSize(std::span<const double> values, std::uint64_t rows, std::uint64_t columns,
                  const char* name) {
   std::size_t count = 0;
@@ -19,3 +21,5 @@ void Require(bool condition, const char* what) {
   std::fprintf(stderr, "Quorvane: %s\n", what);
   std::abort();
 }
+
+}  // namespace quorvane

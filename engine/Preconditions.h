@@ -9,6 +9,8 @@
 
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 // Stops the program unless `values` holds at least rows * columns values.
 void RequireSize(std::span<const double> values, std::uint64_t rows, std::uint64_t columns,
                  const char* name);
@@ -19,3 +21,5 @@ inline void RequireSize(const COwnedArray& array, std::uint64_t rows, std::uint6
 
 // Stops the program with `what` unless `condition` holds.
 void Require(bool condition, const char* what);
+
+}  // namespace quorvane

@@ -12,6 +12,8 @@
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
 
+namespace quorvane {
+
 namespace {
 
 // Patterns whose rows are added to a tile of Q between one load and one store of the tile: the
@@ -284,3 +286,5 @@ bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient) {
   return Accumulate(in, true, gradient, nullptr, nullptr);
 }
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/Views.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 // What every builder reads: the data set, the network, M and the flag that cancels it.
 struct CBuildInputs {
   CDataView data;
@@ -32,3 +34,5 @@ bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work);
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
 // Gradient only, with input weights: the Improved First Order Method.
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
+
+}  // namespace quorvane

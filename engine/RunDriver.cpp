@@ -4,6 +4,8 @@
 #include "engine/LUSolve.h"
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 namespace run_parts {
 
 unsigned NotStarted(CRunWindow& window) {
@@ -101,3 +103,5 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
     return true;
   });
 }
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/RunWindow.h"
 #include "engine/TrainingStep.h"
 
+namespace quorvane {
+
 // The trial loop of the four gradient methods.
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step);
 
@@ -42,3 +44,5 @@ void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
              std::uint32_t blockIterations, CRunRecord& run);
 
 }  // namespace run_parts
+
+}  // namespace quorvane

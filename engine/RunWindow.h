@@ -9,6 +9,8 @@
 #include "model/DoubleArray.h"
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Settings fixed when the run starts; the controls that change them are disabled meanwhile.
 struct CRunSettings {
   bool online = false;    // the Error Correction Algorithm continues the trained network
@@ -94,3 +96,5 @@ class CRunWindow {
   // The run's last report; m_bRunning is already clear.
   virtual void RunEnded(RunEnd how, RunFailure failure) = 0;
 };
+
+}  // namespace quorvane

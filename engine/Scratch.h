@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace quorvane {
+
 class CScratch {
  public:
   // At least `count` doubles, or null when they cannot be allocated.
@@ -26,3 +28,5 @@ class CScratch {
  private:
   std::vector<double> m_values;
 };
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 namespace {
 constexpr int kMaxAttempts = 6;
 }
@@ -34,3 +36,5 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
     if (attempt >= kMaxAttempts) return;
   }
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 class CSecondOrderStep : public CTrainingStep {
  public:
   using Builder = bool (*)(CSharedState&);
@@ -27,3 +29,5 @@ class CSecondOrderStep : public CTrainingStep {
   double m_dMu = 0.01;
   COwnedArray m_savedHessian;  // the undamped quasi-Hessian of the current iteration
 };
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "engine/Preconditions.h"
 #include "engine/QuasiHessian.h"
 
+namespace quorvane {
+
 namespace {
 
 template <class Network, class State>
@@ -94,3 +96,5 @@ bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double 
                                  ValuesOf(s.m_pHessianInv),  ValuesOf(s.m_pParams)};
   return ComputeDampedStep(s.m_nParams, arrays, mu, &s.m_bCancelKernels);
 }
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 #include "engine/Views.h"
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Views of the state's arrays for its current P, N, O and H.
 CDataView DataOf(const CSharedState& s);
 CNetworkView NetworkOf(const CSharedState& s);
@@ -41,3 +43,5 @@ bool BuildGradientImproved(CSharedState& s);
 bool InvertHessian(CSharedState& s);
 // The damped step from m_pParamsSaved with savedHessian + mu I into m_pParams.
 bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double mu);
+
+}  // namespace quorvane

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace quorvane {
+
 namespace {
 
 // How long an idle thread keeps looking for the next loop (or the caller for the end of one)
@@ -200,3 +202,5 @@ void SetEngineThreads(unsigned count) { Pool().SetThreads(count); }
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task) {
   Pool().Run(count, task);
 }
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace quorvane {
+
 // Threads a parallel loop uses, the caller included: by default the cores the process may run
 // on, or the value of the environment variable QUORVANE_THREADS when it is a positive number.
 unsigned EngineThreads();
@@ -18,3 +20,5 @@ void SetEngineThreads(unsigned count);
 // Runs task(i) for every i in [0, count) and returns when all have finished. An exception
 // thrown by a task is rethrown here after the loop (the first one caught).
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "engine/Vector4.h"
 
+namespace quorvane {
+
 namespace {
 
 // Each product is rounded and then added: no fused multiply-add, which would change the bits.
@@ -77,3 +79,5 @@ void TileSubtractProducts(const double* left, const double* right, std::size_t d
   if (CpuHasAvx2()) return SubtractWide(left, right, depth, tile, stride);
   TileProducts<true>(left, right, depth, tile, stride);
 }
+
+}  // namespace quorvane

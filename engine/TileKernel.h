@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+namespace quorvane {
+
 constexpr std::size_t kTileRows = 4;
 constexpr std::size_t kTileColumns = 8;
 
@@ -22,3 +24,5 @@ void TileAddProducts(const double* left, const double* right, std::size_t depth,
 // tile(r, c) -= left(b, r) * right(b, c) for b = 0 .. depth-1.
 void TileSubtractProducts(const double* left, const double* right, std::size_t depth, double* tile,
                           std::size_t stride);
+
+}  // namespace quorvane

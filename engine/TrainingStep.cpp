@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace quorvane {
+
 void RequireMemory(bool ok) {
   if (!ok) throw CTrainingFailure(RunFailure::OutOfMemory);
 }
@@ -13,3 +15,5 @@ void RequireMatrixMemory(std::uint64_t m) {
   const double needed = 3.0 * double(m) * double(m) * sizeof(double);
   RequireMemory(physical == 0.0 || needed <= physical / 2);
 }
+
+}  // namespace quorvane

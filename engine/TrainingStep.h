@@ -12,6 +12,8 @@
 #include "model/DoubleArray.h"
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 class CTrainingFailure : public std::runtime_error {
  public:
   explicit CTrainingFailure(RunFailure reason)
@@ -41,3 +43,5 @@ class CTrainingStep {
   // End of the trial, also on the stop path.
   virtual void Finish() = 0;
 };
+
+}  // namespace quorvane

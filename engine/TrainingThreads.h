@@ -5,6 +5,8 @@
 
 #include "engine/RunWindow.h"
 
+namespace quorvane {
+
 unsigned SecondOrderThread(CRunWindow& window);
 unsigned ImprovedSecondOrderThread(CRunWindow& window);
 unsigned ErrorCorrectionThread(CRunWindow& window);
@@ -12,3 +14,5 @@ unsigned FirstOrderThread(CRunWindow& window);
 unsigned ImprovedFirstOrderThread(CRunWindow& window);
 
 using TrainingThread = unsigned (*)(CRunWindow&);
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace quorvane {
+
 typedef double V4 __attribute__((vector_size(32)));
 
 // v = the four doubles at p.
@@ -18,3 +20,5 @@ inline __attribute__((always_inline)) void Load(V4& v, const double* p) {
 inline __attribute__((always_inline)) void Store(double* p, const V4& v) {
   std::memcpy(p, &v, sizeof v);
 }
+
+}  // namespace quorvane

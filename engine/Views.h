@@ -9,6 +9,8 @@
 
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 // P patterns of N inputs, each with one desired output.
 struct CDataView {
   std::uint32_t patterns = 0;       // P
@@ -50,3 +52,5 @@ inline std::span<const double> ValuesOf(const COwnedArray& a) {
   return {a.Data(), a.IsNull() ? 0 : a.Size()};
 }
 inline std::span<double> ValuesOf(COwnedArray& a) { return {a.Data(), a.IsNull() ? 0 : a.Size()}; }
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "model/NumberText.h"
 
+namespace quorvane {
+
 std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFileShape& shape) {
   const std::size_t lines = CountNumberLines(text);
   const std::size_t columns = CountColumns(NextNumberLine(text));
@@ -37,3 +39,5 @@ std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::u
   if (i != inputValues.size() || t != targetValues.size()) return DataFileRefusal::Incomplete;
   return std::nullopt;
 }
+
+}  // namespace quorvane

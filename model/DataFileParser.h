@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+namespace quorvane {
+
 enum class DataFileRefusal {
   NoNumbers,   // not one number character: there is no shape to read
   TooLarge,    // P or N does not fit a 32-bit count
@@ -32,3 +34,5 @@ std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFi
 std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::uint32_t inputs,
                                                    std::span<double> inputValues,
                                                    std::span<double> targetValues);
+
+}  // namespace quorvane

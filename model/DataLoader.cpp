@@ -9,6 +9,8 @@
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
 
+namespace quorvane {
+
 const char* const kDataFileFilter =
     "Text files (*.txt)|*.txt|Data files (*.dat)|*.dat|All files (*.*)|*.*||";
 
@@ -86,3 +88,5 @@ LoadOutcome LoadDataFile(CSharedState& s) {
     return Refuse(s, RefusalText(*refusal));
   return LoadOutcome::Loaded;
 }
+
+}  // namespace quorvane

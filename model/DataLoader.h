@@ -6,6 +6,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 enum class LoadOutcome {
   Cancelled,   // the file chooser was cancelled
   CannotOpen,  // "Sorry, Cannot Open File!"
@@ -17,3 +19,5 @@ LoadOutcome LoadDataFile(CSharedState& state);
 
 // The chooser's filter for data files.
 extern const char* const kDataFileFilter;
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 CDataSetInfoDlg::CDataSetInfoDlg() : CDialog(DataSetInfoTemplate()) {
   OnEvent(IDC_INFO_CLASSIFICATION, ControlEvent::Clicked, [this] { m_nDataType = 0; });
   OnEvent(IDC_INFO_APPROXIMATION, ControlEvent::Clicked, [this] { m_nDataType = 1; });
@@ -30,3 +32,5 @@ void CDataSetInfoDlg::OnOK() {
   }
   EndDialog(kIdOk);
 }
+
+}  // namespace quorvane

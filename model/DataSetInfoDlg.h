@@ -7,6 +7,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CDataSetInfoDlg : public CDialog {
  public:
   CDataSetInfoDlg();
@@ -21,3 +23,5 @@ class CDataSetInfoDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

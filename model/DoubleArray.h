@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace quorvane {
+
 class CDoubleArray {
  public:
   std::size_t GetSize() const { return m_values.size(); }
@@ -18,3 +20,5 @@ class CDoubleArray {
  private:
   std::vector<double> m_values;
 };
+
+}  // namespace quorvane

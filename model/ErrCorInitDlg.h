@@ -6,6 +6,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CErrCorInitDlg : public CDialog {
  public:
   CErrCorInitDlg();
@@ -15,3 +17,5 @@ class CErrCorInitDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

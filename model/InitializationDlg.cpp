@@ -1,12 +1,13 @@
 #include "model/InitializationDlg.h"
 
 #include <iterator>
-#include <utility>
 
 #include "platform/ErrorMessages.h"
 #include "resources/InitializationRows.h"
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
+
+namespace quorvane {
 
 namespace {
 
@@ -23,8 +24,10 @@ CInitializationDlg::CInitializationDlg() : CDialog(InitializationTemplate()) {
   for (std::size_t i = 0; i < std::size(kInitializationRows); ++i) {
     const CInitializationRowIds& ids = kInitializationRows[i];
     int& mode = this->*kInitializationRowMembers[i].mode;
-    for (const auto& [radio, value] : {std::pair{ids.randomRadio, 0}, std::pair{ids.fixedRadio, 1}})
-      OnEvent(radio, ControlEvent::Clicked, [this, &mode, value, i] {
+    // The radios' modes: 0 for "Randomly Selected Between", 1 for "Fixed as".
+    const int radios[2] = {ids.randomRadio, ids.fixedRadio};
+    for (int value = 0; value < 2; ++value)
+      OnEvent(radios[value], ControlEvent::Clicked, [this, &mode, value, i] {
         mode = value;
         ApplyRowRule(i);
       });
@@ -124,3 +127,5 @@ void CInitializationDlg::OnOK() {
   }
   EndDialog(kIdOk);
 }
+
+}  // namespace quorvane

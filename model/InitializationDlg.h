@@ -11,6 +11,8 @@
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 class CInitializationDlg : public CDialog {
  public:
   CInitializationDlg();
@@ -80,3 +82,5 @@ inline constexpr CInitializationRowMembers kInitializationRowMembers[3] = {
 // The most units that centers without repetition can reach: draws lie in 0..32767, so only
 // the first 32768 patterns can ever be chosen.
 constexpr std::uint32_t kMaxUniqueCenters = 32768;
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include "platform/ErrorMessages.h"
 #include "resources/MessageTexts.h"
 
+namespace quorvane {
+
 bool NetworkFits(std::uint64_t units, std::uint32_t inputs, std::uint32_t outputs) {
   // Bounding the units first keeps every product below 2^58.
   if (units > kMaxNetworkValues) return false;
@@ -46,3 +48,5 @@ bool NetworkMatchesDataSet(const CSharedState& s) {
          s.m_pInWeights.Size() == perUnit && s.m_pCenters.Size() == perUnit &&
          s.m_pWidths.Size() == s.m_nUnits && s.m_pOutWeights.Size() == s.m_nUnits + 1ull;
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // The most values one copy of the network may hold (H x N input weights, (H + 1) x O output
 // weights, H widths and H x N centers): 16777216, that is 128 MiB per copy.
 constexpr std::uint64_t kMaxNetworkValues = std::uint64_t{1} << 24;
@@ -24,3 +26,5 @@ bool ReplaceNetworkArrays(CSharedState& state, std::uint64_t units);
 // output. A data set loaded after the network was made may have another N, and the network
 // must then not be evaluated on it.
 bool NetworkMatchesDataSet(const CSharedState& state);
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "platform/NumberConversion.h"
 
+namespace quorvane {
+
 namespace {
 
 std::size_t FindNumberChar(std::string_view text, std::size_t from) {
@@ -66,3 +68,5 @@ double TokenValue(std::string_view token) {
   ScanDecimal(token, value);
   return value;
 }
+
+}  // namespace quorvane

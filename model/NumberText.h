@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 inline bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
 }
@@ -52,3 +54,5 @@ template <typename Visit>
 void ForEachValue(std::string_view line, Visit visit) {
   ForEachToken(line, [&visit](std::string_view token) { visit(TokenValue(token)); });
 }
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace quorvane {
+
 bool COwnedArray::Allocate(std::size_t count) {
   Release();
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) return false;
@@ -30,3 +32,5 @@ void COwnedArray::CheckIndex(std::size_t i) const {
   std::fprintf(stderr, "Quorvane: index %zu outside an array of %zu values\n", i, m_size);
   std::abort();
 }
+
+}  // namespace quorvane

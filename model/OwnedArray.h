@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace quorvane {
+
 class COwnedArray {
  public:
   COwnedArray() = default;
@@ -45,3 +47,5 @@ class COwnedArray {
   std::unique_ptr<double, CFree> m_values;
   std::size_t m_size = 0;
 };
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
 
+namespace quorvane {
+
 const char* const kParameterFileFilter = "Initial files (*.ini)|*.ini|";
 
 namespace {
@@ -60,3 +62,5 @@ ParameterFileOutcome ReadParameterFile(CSharedState& s) {
   CopyInto(s.m_pWidths, s.m_pWidthsInit);
   return ParameterFileOutcome::Read;
 }
+
+}  // namespace quorvane

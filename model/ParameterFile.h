@@ -6,6 +6,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 enum class ParameterFileOutcome {
   Cancelled,   // the file chooser was cancelled
   CannotOpen,  // "Sorry, Cannot Open File!"
@@ -17,3 +19,5 @@ ParameterFileOutcome ReadParameterFile(CSharedState& state);
 
 // The chooser's filter for parameter files.
 extern const char* const kParameterFileFilter;
+
+}  // namespace quorvane

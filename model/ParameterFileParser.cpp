@@ -2,6 +2,8 @@
 
 #include "model/NumberText.h"
 
+namespace quorvane {
+
 namespace {
 
 // The four number lines of the text, trimmed; a line the text runs out before is empty.
@@ -52,3 +54,5 @@ void ParseParameterFileValues(std::string_view text, std::span<double> inWeights
   CopyValues(lines.line[2], centers);
   CopyValues(lines.line[3], widths);
 }
+
+}  // namespace quorvane

@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+namespace quorvane {
+
 enum class ParameterFileRefusal {
   NoInputs,         // N = 0: a unit has no size
   PartialUnit,      // line 1 holds a whole unit or more and then part of one
@@ -32,3 +34,5 @@ std::optional<ParameterFileRefusal> ParseParameterFileUnits(std::string_view tex
 void ParseParameterFileValues(std::string_view text, std::span<double> inWeights,
                               std::span<double> outWeights, std::span<double> centers,
                               std::span<double> widths);
+
+}  // namespace quorvane

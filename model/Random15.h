@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace quorvane {
+
 class CRandom15 {
  public:
   static constexpr int kMax = 32767;
@@ -21,3 +23,5 @@ class CRandom15 {
  private:
   std::uint32_t m_nState;
 };
+
+}  // namespace quorvane

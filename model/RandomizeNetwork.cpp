@@ -6,6 +6,8 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 namespace {
 
 // Fills the live array and its copy with the fixed value, or with draws between the bounds.
@@ -95,3 +97,5 @@ void RandomizeNetwork(CSharedState& s, CRandom15& random) {
       break;
   }
 }
+
+}  // namespace quorvane

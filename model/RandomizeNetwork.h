@@ -8,6 +8,8 @@
 #include "model/Random15.h"
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 void RandomizeNetwork(CSharedState& state);
 
 // The same with a given generator.
@@ -16,3 +18,5 @@ void RandomizeNetwork(CSharedState& state, CRandom15& random);
 // A value between lo and hi from the draw r: (r mod 10000) x 0.0001 x (hi - lo) + lo, on a grid
 // of 10000 steps that never reaches hi.
 double DrawBetween(int r, double lo, double hi);
+
+}  // namespace quorvane

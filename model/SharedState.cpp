@@ -1,5 +1,7 @@
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 static_assert(std::atomic<double>::is_always_lock_free, "the worker rereads doubles lock-free");
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 
@@ -10,3 +12,5 @@ void CSharedState::ReleaseArrays() {
         &m_pGradient, &m_pHessian, &m_pHessianInv, &m_pParams, &m_pParamsSaved})
     array->Release();
 }
+
+}  // namespace quorvane

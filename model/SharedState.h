@@ -13,6 +13,8 @@
 #include "model/InitializationDlg.h"
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 class CSharedState {
  public:
   CSharedState() = default;
@@ -78,3 +80,5 @@ class CSharedState {
   std::atomic<int> m_nCurveMode{0};  // 0 One Curve, 1 Multiple Curves
   int m_nVerifyMode = 0;             // 0 training, 1 testing, 2 1-D grid, 3 2-D grid
 };
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+namespace quorvane {
+
 bool ReadTextFile(const std::string& path, std::string& text) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -44,3 +46,5 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 std::string FileTitle(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
+
+}  // namespace quorvane

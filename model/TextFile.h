@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace quorvane {
+
 // Reads the file's bytes into text, cut at the first NUL byte, with CR LF appended so that the
 // last line always has a line end. False when the file cannot be opened or read (a folder,
 // no permission, missing); text is then unchanged.
@@ -10,3 +12,5 @@ bool ReadTextFile(const std::string& path, std::string& text);
 
 // The file's name without folder and extension: "/data/xor.txt" gives "xor".
 std::string FileTitle(const std::string& path);
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "platform/Geometry.h"
 
+namespace quorvane {
+
 enum class PenStyle { Solid, Dot };
 
 struct CPen {
@@ -46,3 +48,5 @@ class CCanvas {
   virtual void Rectangle(const CRect& rect) = 0;
   virtual void SetPixel(int x, int y, CColor color) = 0;
 };
+
+}  // namespace quorvane

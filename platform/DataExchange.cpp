@@ -2,6 +2,8 @@
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
 
+namespace quorvane {
+
 const char* const kMsgNotUnsigned = "Please enter a whole number from 0 to 4294967295.";
 const char* const kMsgNotNumber = "Please enter a number.";
 
@@ -80,3 +82,5 @@ void CDataExchange::Radio(const std::vector<int>& ids, std::atomic<int>& value) 
   Radio(ids, plain);
   if (m_bSave) value.store(plain);
 }
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 CDialog::CDialog(const CDialogTemplate& dialogTemplate) : m_pTemplate(&dialogTemplate) {}
 
 CDialog::~CDialog() {
@@ -93,3 +95,5 @@ void CDialog::OnEvent(int id, ControlEvent event, std::function<void()> handler)
 }
 
 void CDialog::AttachPanel(int id, CPanel& panel) { m_panels.push_back(CPanelEntry{id, &panel}); }
+
+}  // namespace quorvane

@@ -15,6 +15,8 @@
 #include "platform/Geometry.h"
 #include "platform/MenuTemplate.h"
 
+namespace quorvane {
+
 class CDataExchange;
 
 // The About command of a window's own menu; hosts give it the F1 key.
@@ -132,3 +134,5 @@ class CDataExchange {
 // The messages of a field that does not convert.
 extern const char* const kMsgNotUnsigned;
 extern const char* const kMsgNotNumber;
+
+}  // namespace quorvane

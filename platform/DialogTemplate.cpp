@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace quorvane {
+
 const CControlTemplate* CDialogTemplate::Find(int controlId) const {
   if (controlId == kNoControlId) return nullptr;
   for (const CControlTemplate& c : controls)
@@ -25,3 +27,5 @@ std::vector<int> CDialogTemplate::RadioGroupOf(int controlId) const {
   }
   return group;
 }
+
+}  // namespace quorvane

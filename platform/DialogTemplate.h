@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+
 enum class ControlKind {
   PushButton,
   CheckBox,
@@ -61,3 +63,5 @@ struct CDialogTemplate {
   // For an auto radio button: the ids of the auto radios of its group, itself included.
   std::vector<int> RadioGroupOf(int id) const;
 };
+
+}  // namespace quorvane

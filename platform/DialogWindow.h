@@ -6,6 +6,8 @@
 
 #include "platform/Geometry.h"
 
+namespace quorvane {
+
 class CDialogWindow {
  public:
   virtual ~CDialogWindow() = default;
@@ -35,3 +37,5 @@ class CDialogWindow {
   // Ends the modal run with this result once the current handler returns.
   virtual void EndDialog(int result) = 0;
 };
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 // Shows the box at once and returns when the user has closed it. Window's thread only.
 void ShowError(const std::string& text, unsigned icon = kMsgIconStop);
 // Has the box shown on the window's thread after the tasks posted before it. Any thread.
@@ -16,3 +18,5 @@ void PostError(const std::string& text);
 
 // Either of the two, for operations that run on both threads.
 using ErrorReporter = std::function<void(const std::string&)>;
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace quorvane {
+
 struct CPoint {
   int x = 0;
   int y = 0;
@@ -35,3 +37,5 @@ struct CColor {
 };
 
 constexpr CColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return CColor{r, g, b}; }
+
+}  // namespace quorvane

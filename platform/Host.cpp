@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace quorvane {
+
 namespace {
 std::atomic<CHost*> g_host{nullptr};
 }
@@ -22,3 +24,5 @@ void SetHost(CHost* host) { g_host.store(host, std::memory_order_release); }
 CHost* CurrentHost() { return g_host.load(std::memory_order_acquire); }
 
 void CHost::ForgetDialog(const CDialog&) {}
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "platform/Geometry.h"
 #include "platform/MenuTemplate.h"
 
+namespace quorvane {
+
 class CDialog;
 
 // Results of a modal run.
@@ -71,3 +73,5 @@ CHost& Host();
 void SetHost(CHost* host);
 // The process's host, or null when none is set.
 CHost* CurrentHost();
+
+}  // namespace quorvane

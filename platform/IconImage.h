@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorvane {
+
 struct CIconImage {
   int size = 0;
   std::vector<std::uint32_t> argb;  // size * size pixels
 };
+
+}  // namespace quorvane

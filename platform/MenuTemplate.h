@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+
 struct CMenuItem {
   std::string text;
   int commandId = 0;
@@ -15,3 +17,5 @@ struct CMenuTemplate {
   std::string title;  // the popup's own title, not shown
   std::vector<CMenuItem> items;
 };
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace quorvane {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -98,3 +100,5 @@ std::string FormatFixed(double value, int decimals) {
   if (error != std::errc()) return "0";
   return std::string(buffer, ptr);
 }
+
+}  // namespace quorvane

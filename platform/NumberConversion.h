@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorvane {
+
 // Reads the longest prefix of text that forms a decimal number (optional sign, digits with an
 // optional point, optional exponent) into value and returns its length; 0 and value 0.0 when
 // there is none. Too large magnitudes give an infinity, too small ones zero, as strtod does.
@@ -22,3 +24,5 @@ std::string FormatUnsigned(std::uint32_t value);
 std::string FormatGeneral(double value);
 // printf's "%.<decimals>f".
 std::string FormatFixed(double value, int decimals);
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 void CPanel::Invalidate() {
   // Without a host there is no window to repaint.
   CHost* host = CurrentHost();
@@ -10,3 +12,5 @@ void CPanel::Invalidate() {
     if (!alive.expired() && m_pView) m_pView->Repaint();
   });
 }
+
+}  // namespace quorvane

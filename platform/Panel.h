@@ -9,6 +9,8 @@
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
 
+namespace quorvane {
+
 // What the host's window for a panel offers the panel.
 class CPanelView {
  public:
@@ -43,3 +45,5 @@ class CPanel {
   // Expires with the panel; posted repaints hold it weakly. Both ends run on the window's thread.
   std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
+
+}  // namespace quorvane

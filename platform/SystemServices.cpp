@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
+namespace quorvane {
+
 std::uint32_t SystemTickCount() {
   using namespace std::chrono;
   auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -26,3 +28,5 @@ std::string SystemExecutableFolder() {
   if (error || exe.empty()) return ".";
   return exe.parent_path().string();
 }
+
+}  // namespace quorvane

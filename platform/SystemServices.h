@@ -7,7 +7,11 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 std::uint32_t SystemTickCount();
 CLocalTime SystemLocalTime();
 // Folder of the running executable, from /proc/self/exe; "." when it cannot be found.
 std::string SystemExecutableFolder();
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // "About Quorvane": the icon, the version line, a second line and OK.
 const CDialogTemplate& AboutTemplate() {
   using K = ControlKind;
@@ -20,3 +22,5 @@ const CDialogTemplate& AboutTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace quorvane {
 // Ids of the dialog templates and of the controls that the code addresses.
 
 // Dialog templates.
@@ -115,3 +117,5 @@ constexpr int IDC_ONLINE_BROWSE = 1114;
 constexpr int IDC_ONLINE_NEW_DATA = 1115;
 constexpr int IDC_ONLINE_CURRENT_UNITS = 1116;
 constexpr int IDC_ONLINE_EXTRA_UNITS = 1117;
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // "Data Set Information": three read-only counts, the data set type and OK.
 const CDialogTemplate& DataSetInfoTemplate() {
   using K = ControlKind;
@@ -30,3 +32,5 @@ const CDialogTemplate& DataSetInfoTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // "Error Correction Algorithm -- Initialization": the unit budget of the growing network.
 const CDialogTemplate& ErrCorInitTemplate() {
   using K = ControlKind;
@@ -20,3 +22,5 @@ const CDialogTemplate& ErrCorInitTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 struct CInitializationRowIds {
   const char* label;  // the row's label in the dialog
   int randomRadio;    // "Randomly Selected Between", mode 0
@@ -23,3 +25,5 @@ inline constexpr CInitializationRowIds kInitializationRows[3] = {
     {"Widths", IDC_INIT_WIDTH_RANDOM, IDC_INIT_WIDTH_FIXED_MODE, IDC_INIT_WIDTH_LOW,
      IDC_INIT_WIDTH_HIGH, IDC_INIT_WIDTH_FIXED},
 };
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include "resources/InitializationRows.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 namespace {
 
 using K = ControlKind;
@@ -78,3 +80,5 @@ const CDialogTemplate& InitializationTemplate() {
       IDD_INITIALIZATION, "Initialization", 400, 222, "MS Sans Serif", 8, InitializationControls()};
   return dialog;
 }
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // The main window, 647 by 358 dialog units, controls in tab order.
 const CDialogTemplate& MainDialogTemplate() {
   using K = ControlKind;
@@ -85,3 +87,5 @@ const CDialogTemplate& MainDialogTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

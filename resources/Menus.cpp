@@ -5,6 +5,8 @@
 
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 const CMenuTemplate& MenuTemplate(int id) {
   static const CMenuTemplate iteration{
       IDR_ITERATION_MENU,
@@ -24,3 +26,5 @@ const CMenuTemplate& MenuTemplate(int id) {
       std::abort();
   }
 }
+
+}  // namespace quorvane

@@ -3,5 +3,9 @@
 
 #include "platform/MenuTemplate.h"
 
+namespace quorvane {
+
 // The menu with this id; an unknown id is a programming error and aborts.
 const CMenuTemplate& MenuTemplate(int id);
+
+}  // namespace quorvane

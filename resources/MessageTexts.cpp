@@ -1,5 +1,7 @@
 #include "resources/MessageTexts.h"
 
+namespace quorvane {
+
 const char* const kMsgCannotOpenFile = "Sorry, Cannot Open File!";
 const char* const kMsgDataFileIncomplete = "Data file is incompleted!";
 const char* const kMsgNoInputs = "Number of Inputs Should Be Larger Than Zero";
@@ -62,3 +64,5 @@ const char* const kMsgResultBlockWriteFailed = "Open Result File Failed!";
 const char* const kMsgTrainingMemory =
     "Not enough memory to train a network of this size. Try fewer RBF units.";
 const char* const kMsgSingularMatrix = "Singular matrix in LUdcmp";
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quorvane {
+
 // Load Data and the Data Set Information dialog.
 extern const char* const kMsgCannotOpenFile;  // also Load From File's parameter file
 extern const char* const kMsgDataFileIncomplete;
@@ -63,3 +65,5 @@ extern const char* const kMsgTrainingThreadNotStarted;
 extern const char* const kMsgResultBlockWriteFailed;
 extern const char* const kMsgTrainingMemory;
 extern const char* const kMsgSingularMatrix;
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // "Settings of Online Training": the trained network's unit count, how many units the next run
 // may add, and the file of new patterns, which only Browse fills.
 const CDialogTemplate& OnlineTrainingTemplate() {
@@ -30,3 +32,5 @@ const CDialogTemplate& OnlineTrainingTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quorvane {
+
 namespace {
 
 std::uint8_t Mix(double from, double to, double t) {
@@ -27,3 +29,5 @@ CIconImage Draw(int size) {
 }  // namespace
 
 std::vector<CIconImage> ProgramIcon() { return {Draw(32), Draw(16)}; }
+
+}  // namespace quorvane

@@ -6,6 +6,10 @@
 
 #include "platform/IconImage.h"
 
+namespace quorvane {
+
 constexpr int IDR_MAINFRAME = 128;
 
 std::vector<CIconImage> ProgramIcon();
+
+}  // namespace quorvane

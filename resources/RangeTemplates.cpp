@@ -5,6 +5,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 namespace {
 
 // Upper and lower boundary fields in a group box, OK and Cancel below.
@@ -66,3 +68,5 @@ const CDialogTemplate& MultiplierTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

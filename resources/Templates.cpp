@@ -5,6 +5,8 @@
 
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 const CDialogTemplate& DialogTemplate(int id) {
   switch (id) {
     case IDD_ABOUTBOX:
@@ -34,3 +36,5 @@ const CDialogTemplate& DialogTemplate(int id) {
       std::abort();
   }
 }
+
+}  // namespace quorvane

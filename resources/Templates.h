@@ -3,6 +3,8 @@
 
 #include "platform/DialogTemplate.h"
 
+namespace quorvane {
+
 // The template with this id; the program has one for every id it uses, so an unknown id is a
 // programming error and aborts.
 const CDialogTemplate& DialogTemplate(int id);
@@ -18,3 +20,5 @@ const CDialogTemplate& MultiplierTemplate();
 const CDialogTemplate& Test1DTemplate();
 const CDialogTemplate& Test2DTemplate();
 const CDialogTemplate& OnlineTrainingTemplate();
+
+}  // namespace quorvane

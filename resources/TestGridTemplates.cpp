@@ -2,6 +2,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 // "Set Parameters for 1-D Testing": the range and point count of a grid on one input.
 const CDialogTemplate& Test1DTemplate() {
   using K = ControlKind;
@@ -55,3 +57,5 @@ const CDialogTemplate& Test2DTemplate() {
       }};
   return dialog;
 }
+
+}  // namespace quorvane

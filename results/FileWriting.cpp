@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace quorvane {
+
 bool WriteAll(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -14,3 +16,5 @@ bool WriteAll(int fd, std::string_view text) {
   }
   return true;
 }
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 #include "resources/MessageTexts.h"
 #include "results/PatternFile.h"
 
+namespace quorvane {
+
 namespace {
 
 // The text of each refusal. The user reads one text for them all; naming every reason keeps a
@@ -62,3 +64,5 @@ bool ReadNewData(CSharedState& s, const std::string& path) {
   s.m_nPatterns = static_cast<std::uint32_t>(total);
   return true;
 }
+
+}  // namespace quorvane

@@ -6,7 +6,11 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Reads the file and appends its patterns after the P old ones: m_pInputs, m_pTargets and
 // m_pOutputs are replaced by arrays for P + Pn patterns and m_nPatterns grows. On failure it
 // shows the message and returns false with the data set untouched.
 bool ReadNewData(CSharedState& state, const std::string& path);
+
+}  // namespace quorvane

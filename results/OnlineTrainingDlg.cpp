@@ -7,6 +7,8 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 COnlineTrainingDlg::COnlineTrainingDlg() : CDialog(OnlineTrainingTemplate()) {
   OnEvent(IDC_ONLINE_BROWSE, ControlEvent::Clicked, [this] { OnBrowse(); });
 }
@@ -33,3 +35,5 @@ void COnlineTrainingDlg::OnOK() {
   }
   EndDialog(kIdOk);
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class COnlineTrainingDlg : public CDialog {
  public:
   COnlineTrainingDlg();
@@ -23,3 +25,5 @@ class COnlineTrainingDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "model/NumberText.h"
 
+namespace quorvane {
+
 std::optional<PatternFileRefusal> ParsePatternCount(std::string_view text, std::size_t columns,
                                                     std::size_t& count) {
   const std::size_t lines = CountNumberLines(text);
@@ -36,3 +38,5 @@ std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std:
   }
   return std::nullopt;
 }
+
+}  // namespace quorvane

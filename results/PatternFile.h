@@ -15,6 +15,8 @@
 
 #include "model/OwnedArray.h"
 
+namespace quorvane {
+
 enum class PatternFileRefusal {
   NoPattern,          // not one pattern line
   FirstLineMismatch,  // the first pattern line does not hold inputs + outputs numbers
@@ -42,3 +44,5 @@ std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std:
                                                      std::uint32_t outputs,
                                                      std::span<double> inputValues,
                                                      std::span<double> targetValues);
+
+}  // namespace quorvane

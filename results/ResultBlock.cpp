@@ -9,6 +9,8 @@
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 
+namespace quorvane {
+
 namespace {
 
 // The four arrays of one network, in parameter-file order.
@@ -60,3 +62,5 @@ void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint
   const bool written = WriteAll(fd, block);
   if (::close(fd) != 0 || !written) report(kMsgResultBlockWriteFailed);
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "model/SharedState.h"
 #include "platform/ErrorMessages.h"
 
+namespace quorvane {
+
 // Appends the block; when the file cannot be opened reports "Open Result File Failed!" and
 // writes nothing, and the caller goes on.
 void AppendResultBlock(const CSharedState& state, const std::string& path, std::uint32_t units,
@@ -17,3 +19,5 @@ void AppendResultBlock(const CSharedState& state, const std::string& path, std::
 
 // Values as "%.6f" separated by single blanks, then CR LF.
 std::string ValueLine(const double* values, std::size_t count);
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "resources/MessageTexts.h"
 
+namespace quorvane {
+
 namespace {
 
 // How long a taken name may wait for a free stamp before creation counts as failed.
@@ -69,3 +71,5 @@ bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
   }
   return true;
 }
+
+}  // namespace quorvane

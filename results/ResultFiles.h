@@ -10,6 +10,8 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 
+namespace quorvane {
+
 // "%d%d%d_%d%d%d" of the time followed by the suffix.
 std::string StampedName(const CLocalTime& time, const std::string& suffix);
 
@@ -22,3 +24,5 @@ bool CreateResultFile(std::string& path, const ErrorReporter& report);
 // "Create Result File Failed (output.txt)!" and returns false.
 bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
                        const ErrorReporter& report);
+
+}  // namespace quorvane

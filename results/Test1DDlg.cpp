@@ -6,6 +6,8 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 CTest1DDlg::CTest1DDlg() : CDialog(Test1DTemplate()) {}
 
 void CTest1DDlg::DoDataExchange(CDataExchange& dx) {
@@ -26,3 +28,5 @@ void CTest1DDlg::OnOK() {
   }
   EndDialog(kIdOk);
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CTest1DDlg : public CDialog {
  public:
   CTest1DDlg();
@@ -20,3 +22,5 @@ class CTest1DDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 CTest2DDlg::CTest2DDlg() : CDialog(Test2DTemplate()) {}
 
 void CTest2DDlg::DoDataExchange(CDataExchange& dx) {
@@ -33,3 +35,5 @@ void CTest2DDlg::OnOK() {
   }
   EndDialog(kIdOk);
 }
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CTest2DDlg : public CDialog {
  public:
   CTest2DDlg();
@@ -24,3 +26,5 @@ class CTest2DDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

@@ -1,5 +1,7 @@
 #include "results/TestGrid.h"
 
+namespace quorvane {
+
 double CGridAxis::At(std::uint32_t i) const {
   if (m_nPoints < 2) return m_dMin;
   const double step = (m_dMax - m_dMin) / (m_nPoints - 1);
@@ -10,3 +12,5 @@ void CGrid2D::At(std::size_t k, double* inputs) const {
   inputs[0] = m_x.At(static_cast<std::uint32_t>(k / m_y.m_nPoints));
   inputs[1] = m_y.At(static_cast<std::uint32_t>(k % m_y.m_nPoints));
 }
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quorvane {
+
 // One axis of a grid; any values are accepted, the dialogs make sure min < max and n >= 1.
 struct CGridAxis {
   double m_dMin = 0.0;
@@ -27,3 +29,5 @@ struct CGrid2D {
   // The two inputs of point k, 0 <= k < Count().
   void At(std::size_t k, double* inputs) const;
 };
+
+}  // namespace quorvane

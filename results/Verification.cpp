@@ -14,6 +14,8 @@
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 
+namespace quorvane {
+
 namespace {
 
 // The text of each refusal. The user reads one text for them all; naming every reason keeps a
@@ -124,3 +126,5 @@ bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
   }
   return files.Append(block);
 }
+
+}  // namespace quorvane

@@ -12,6 +12,8 @@
 
 #include "results/PatternFile.h"
 
+namespace quorvane {
+
 // Reads the testing file at path into set, each pattern line holding inputs inputs and outputs
 // desired outputs. A file that cannot serve gets its error box and false, set unchanged.
 bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_t outputs,
@@ -51,3 +53,5 @@ using NetworkOutputFn = std::function<double(const double* inputs)>;
 // Writes the lines of count patterns in order; false when a write failed.
 bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
                        const SamplePattern& pattern, const NetworkOutputFn& output);
+
+}  // namespace quorvane

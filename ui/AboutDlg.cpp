@@ -4,6 +4,8 @@
 #include "resources/Templates.h"
 #include "ui/ProgramTexts.h"
 
+namespace quorvane {
+
 CAboutDlg::CAboutDlg() : CDialog(AboutTemplate()) {}
 
 bool CAboutDlg::OnInitDialog() {
@@ -11,3 +13,5 @@ bool CAboutDlg::OnInitDialog() {
   SetItemText(IDC_ABOUT_SECOND_LINE, kAboutSecondLine);
   return true;
 }
+
+}  // namespace quorvane

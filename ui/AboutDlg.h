@@ -3,8 +3,12 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg();
   bool OnInitDialog() override;
 };
+
+}  // namespace quorvane

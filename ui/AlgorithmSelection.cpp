@@ -4,6 +4,8 @@
 #include "resources/ControlIds.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 void CQuorvaneDlg::AdaptToAlgorithm() {
   const CWindowAdaptation& adapt = AlgorithmAt(m_nAlgorithm).window;
   SetItemText(IDC_TOTAL_ERROR_LABEL,
@@ -38,3 +40,5 @@ void CQuorvaneDlg::OnSelchangeAlgorithm() {
   m_nIterations = AlgorithmAt(m_nAlgorithm).defaultIterations;
   UpdateData(false);
 }
+
+}  // namespace quorvane

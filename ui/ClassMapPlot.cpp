@@ -8,6 +8,8 @@
 
 #include "ui/PlotPixels.h"
 
+namespace quorvane {
+
 namespace {
 
 struct CMinMax {
@@ -213,3 +215,5 @@ void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
     }
   }
 }
+
+}  // namespace quorvane

@@ -14,6 +14,8 @@
 #include "platform/Canvas.h"
 #include "platform/Panel.h"
 
+namespace quorvane {
+
 class CClassMapPlot : public CPanel {
  public:
   // Everything a picture of the map is drawn from. The three pattern lists are parallel, and
@@ -79,3 +81,5 @@ class CClassMapPlot : public CPanel {
 };
 
 constexpr const char* kClassMapPlaceholder = "Only for Two-Dimensional Classification";
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 const std::vector<CControlRule>& ControlRulesFor(ControlEventKind event) {
   static const std::vector<CControlRule> windowStart = {
       {IDC_LOAD_DATA, true},    {IDC_ALGORITHM, true},     {IDC_INITIALIZATION, true},
@@ -44,3 +46,5 @@ const std::vector<CControlRule>& ControlRulesFor(ControlEventKind event) {
 void ApplyControlRule(CDialog& window, ControlEventKind event) {
   for (const CControlRule& rule : ControlRulesFor(event)) window.EnableItem(rule.id, rule.enable);
 }
+
+}  // namespace quorvane

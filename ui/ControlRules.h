@@ -7,6 +7,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 enum class ControlEventKind {
   WindowStart,
   RunStart,
@@ -26,3 +28,5 @@ const std::vector<CControlRule>& ControlRulesFor(ControlEventKind event);
 
 // Enables and disables the window's commands as the event's row says.
 void ApplyControlRule(CDialog& window, ControlEventKind event);
+
+}  // namespace quorvane

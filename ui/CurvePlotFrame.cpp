@@ -5,6 +5,8 @@
 #include "platform/NumberConversion.h"
 #include "ui/PlotPixels.h"
 
+namespace quorvane {
+
 CRect CurvePlotArea(const CRect& client) {
   return CRect{client.left + 45, client.top + 20, client.right - 13, client.bottom - 20};
 }
@@ -59,3 +61,5 @@ void DrawFrame(CCanvas& canvas, const CRect& plot) {
   canvas.LineTo(plot.right, plot.top);
   canvas.LineTo(plot.left, plot.top);
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "platform/Canvas.h"
 
+namespace quorvane {
+
 constexpr const char* kPlotFace = "Times New Roman";
 constexpr int kTitlePoints = 11;
 constexpr int kLabelPoints = 10;
@@ -34,3 +36,5 @@ void DrawYExponents(CCanvas& canvas, const CRect& client, const CRect& plot, int
                     double upper, double lower, double share);
 
 void DrawFrame(CCanvas& canvas, const CRect& plot);
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "ui/PlotPixels.h"
 
+namespace quorvane {
+
 namespace {
 // Doubles span fewer than 650 decades; a wider gap only comes from a bound typed in by hand.
 constexpr double kDecadesOfDoubles = 1000.0;
@@ -35,3 +37,5 @@ double LowerByDecades(double bound, double target) {
   while (target < bound) bound -= 1.0;
   return bound;
 }
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvane {
+
 struct CValueRange {
   double min;
   double max;
@@ -19,3 +21,5 @@ std::optional<CValueRange> ScanPlaceable(const std::vector<double>& values);
 // target, so the loop always ends, even for a bound that adding 1 no longer changes.
 double RaiseByDecades(double bound, double target);
 double LowerByDecades(double bound, double target);
+
+}  // namespace quorvane

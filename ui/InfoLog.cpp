@@ -7,6 +7,8 @@
 #include "ui/ProgramTexts.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 void CQuorvaneDlg::AppendInfo(const std::string& line) {
   CDialogWindow* window = Window();
   if (!window) return;
@@ -33,3 +35,5 @@ void CQuorvaneDlg::OnShowInfo() { ShowParameterSummary(); }
 void CQuorvaneDlg::WriteWelcomeLines() {
   for (const char* line : kWelcomeLines) AppendInfo(line);
 }
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "resources/MessageTexts.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 void CQuorvaneDlg::OnInitialization() {
   UpdateData(true);
   if (!m_bDataLoaded) {
@@ -58,3 +60,5 @@ bool CQuorvaneDlg::InitializeGradientNetwork() {
   RandomizeNetwork(*this);
   return true;
 }
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
+namespace quorvane {
+
 CIterationPlot::CState CIterationPlot::Snapshot() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_state;
@@ -165,3 +167,5 @@ void CIterationPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
     joined = true;
   }
 }
+
+}  // namespace quorvane

@@ -13,6 +13,8 @@
 #include "platform/Panel.h"
 #include "ui/AxisBounds.h"
 
+namespace quorvane {
+
 class CIterationPlot : public CPanel {
  public:
   // Everything a picture of the plot is drawn from.
@@ -65,3 +67,5 @@ class CIterationPlot : public CPanel {
 };
 
 constexpr const char* kIterationPlotTitle = "Average Sum Square Errors vs. Number of Iterations";
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CMultiplierDlg : public CDialog {
  public:
   CMultiplierDlg();
@@ -15,3 +17,5 @@ class CMultiplierDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "results/NewData.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 void CQuorvaneDlg::OnOnlineTraining() {
   m_bOnline = m_bOnline ? 0 : 1;
   if (!m_bOnline) {
@@ -39,3 +41,5 @@ void CQuorvaneDlg::OnOnlineTraining() {
   m_plotClassMap.ShowMap(m_bClassification);
   ApplyControlRule(*this, ControlEventKind::OnlineOn);
 }
+
+}  // namespace quorvane

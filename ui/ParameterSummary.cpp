@@ -3,6 +3,8 @@
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 
+namespace quorvane {
+
 namespace {
 
 // "<name>: randomly generated between lo and hi" or "<name>: selected as fixed", two decimals.
@@ -48,3 +50,5 @@ std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
   lines.push_back(CenterLine(d.m_nCenterMode));
   return lines;
 }
+
+}  // namespace quorvane

@@ -8,4 +8,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 std::vector<std::string> ParameterSummaryLines(const CSharedState& state);
+
+}  // namespace quorvane

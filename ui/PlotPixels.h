@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace quorvane {
+
 // A pixel coordinate from a double, truncated toward zero and held inside int range, so a
 // point far off the panel stays far off it instead of wrapping around.
 inline int TruncToPixel(double value) {
@@ -13,3 +15,5 @@ inline int TruncToPixel(double value) {
 
 // A value that a logarithmic axis can place: positive and finite.
 inline bool HasFiniteLog(double value) { return value > 0.0 && std::isfinite(value); }
+
+}  // namespace quorvane

@@ -1,5 +1,7 @@
 #include "ui/ProgramTexts.h"
 
+namespace quorvane {
+
 const char* const kAboutSecondLine = "An RBF network designer";
 
 const char* const kWelcomeLines[8] = {
@@ -12,3 +14,5 @@ const char* const kWelcomeLines[8] = {
     "--Gaussian units trained by five algorithms",
     "--Load data, initialize, train and verify",
 };
+
+}  // namespace quorvane

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace quorvane {
 // The program's own greeting: the welcome lines of the information log and the About box's
 // second line.
 
@@ -7,3 +9,5 @@ extern const char* const kWelcomeLines[8];
 
 // The About box's line under "Quorvane Version 1.0".
 extern const char* const kAboutSecondLine;
+
+}  // namespace quorvane

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace quorvane {
 // The application: runs the main window modally and ends when it closes.
 
 class CQuorvaneApp {
@@ -6,3 +8,5 @@ class CQuorvaneApp {
   // Always false: the program ends as soon as the window has ended.
   bool InitInstance();
 };
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 #include "resources/Templates.h"
 #include "ui/AboutDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // The Training Information figures are written by the run, never typed: an error that overflowed
@@ -127,3 +129,5 @@ void CQuorvaneDlg::OnSysCommand(unsigned id) {
     about.DoModal();
   }
 }
+
+}  // namespace quorvane

@@ -21,6 +21,8 @@
 #include "ui/SummaryPlot.h"
 #include "ui/TrainingRun.h"
 
+namespace quorvane {
+
 class CQuorvaneDlg : public CDialog, public CSharedState {
  public:
   CQuorvaneDlg();
@@ -94,3 +96,5 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 // The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
 // Create 1-D Patterns, Create 2-D Patterns.
 extern const int kVerifyRadios[4];
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 #include "resources/Menus.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // Opens the dialog with the plot's bounds and gives the bounds typed, on OK. No lock is held
@@ -78,3 +80,5 @@ void CQuorvaneDlg::OnSetSummaryMultiplier() {
     m_plotSummary.SetMultiplier(m_dlgMultiplier.m_nMultiplier);
   m_plotSummary.Invalidate();
 }
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 
 #include "platform/Dialog.h"
 
+namespace quorvane {
+
 class CRangeDlg : public CDialog {
  public:
   // templateId: one of the range templates (IDD_ITER_X_RANGE, IDD_ITER_Y_RANGE,
@@ -17,3 +19,5 @@ class CRangeDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
 };
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
+namespace quorvane {
+
 CSummaryPlot::CState CSummaryPlot::Snapshot() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_state;
@@ -150,3 +152,5 @@ void CSummaryPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
     hasPrevious = placed;
   }
 }
+
+}  // namespace quorvane

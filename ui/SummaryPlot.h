@@ -15,6 +15,8 @@
 #include "platform/Panel.h"
 #include "ui/AxisBounds.h"
 
+namespace quorvane {
+
 class CSummaryPlot : public CPanel {
  public:
   // Everything a picture of the plot is drawn from.
@@ -64,3 +66,5 @@ class CSummaryPlot : public CPanel {
   mutable std::mutex m_lock;  // guards m_state
   CState m_state;
 };
+
+}  // namespace quorvane

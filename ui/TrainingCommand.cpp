@@ -4,6 +4,8 @@
 #include "resources/MessageTexts.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 void CQuorvaneDlg::OnStartTraining() {
   UpdateData(true);
   if (!m_bDataLoaded) {
@@ -16,3 +18,5 @@ void CQuorvaneDlg::OnStartTraining() {
   }
   m_run.StartOrStop();
 }
+
+}  // namespace quorvane

@@ -14,6 +14,8 @@
 #include "results/ResultFiles.h"
 #include "ui/ControlRules.h"
 
+namespace quorvane {
+
 namespace {
 
 // The figures of the current iteration are redrawn at most this often.
@@ -80,7 +82,7 @@ void CTrainingRun::StopAndJoin() {
 
 std::uint32_t CTrainingRun::TickCount() { return Host().TickCount(); }
 
-void CTrainingRun::RandomizeNetwork() { ::RandomizeNetwork(m_state); }
+void CTrainingRun::RandomizeNetwork() { quorvane::RandomizeNetwork(m_state); }
 
 void CTrainingRun::PostToWindow(std::function<void()> task) {
   Host().Post([alive = std::weak_ptr<const bool>(m_lifetime), task = std::move(task)] {
@@ -191,3 +193,5 @@ void CTrainingRun::ShowRunEnd(RunEnd how) {
     m_window.EnableItem(IDC_ONLINE, m_bOnlineBoxWasEnabled);
   }
 }
+
+}  // namespace quorvane

@@ -18,6 +18,8 @@
 #include "ui/IterationPlot.h"
 #include "ui/SummaryPlot.h"
 
+namespace quorvane {
+
 // Follows a run on the window's thread, each report after the window has shown it; for a
 // front end that drives the window, such as the batch program.
 class CRunObserver {
@@ -102,3 +104,5 @@ class CTrainingRun : public CRunWindow {
   // weakly and are served on the window's thread, where the window is also destroyed.
   std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
+
+}  // namespace quorvane

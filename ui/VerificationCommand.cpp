@@ -14,6 +14,8 @@
 #include "results/TestGrid.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 const int kVerifyRadios[4] = {IDC_VERIFY_TRAINING, IDC_VERIFY_TESTING, IDC_VERIFY_1D,
                               IDC_VERIFY_2D};
 
@@ -118,3 +120,5 @@ void CQuorvaneDlg::OnVerification() {
   }
   if (!Host().OpenInViewer(stampedPath)) ShowError(NoViewerText(stampedPath), kMsgIconExclamation);
 }
+
+}  // namespace quorvane

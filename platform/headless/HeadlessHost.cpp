@@ -6,6 +6,8 @@
 #include "platform/Dialog.h"
 #include "platform/SystemServices.h"
 
+namespace quorvane {
+
 CHeadlessHost::CHeadlessHost() { SetHost(this); }
 
 CHeadlessHost::~CHeadlessHost() {
@@ -140,3 +142,5 @@ void CHeadlessHost::Post(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(m_postLock);
   m_posted.push_back(std::move(task));
 }
+
+}  // namespace quorvane

@@ -18,6 +18,8 @@
 #include "platform/headless/HeadlessPanelView.h"
 #include "platform/headless/HeadlessWindow.h"
 
+namespace quorvane {
+
 struct CMessageRecord {
   std::string text;
   std::string caption;
@@ -98,3 +100,5 @@ class CHeadlessHost : public CHost {
   std::mutex m_postLock;
   std::deque<std::function<void()>> m_posted;
 };
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 #include "platform/Panel.h"
 #include "platform/headless/RecordingCanvas.h"
 
+namespace quorvane {
+
 class CHeadlessPanelView : public CPanelView {
  public:
   CHeadlessPanelView(CPanel& panel, CRect screenRect) : m_panel(panel), m_rect(screenRect) {
@@ -29,3 +31,5 @@ class CHeadlessPanelView : public CPanelView {
   int m_nRepaints = 0;
   std::unique_ptr<CRecordingCanvas> m_last;
 };
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "platform/headless/HeadlessPanelView.h"
 
+namespace quorvane {
+
 namespace {
 
 // Dialog units to pixels for an 8-point dialog font of 6 by 13 pixels, rounded as Windows does.
@@ -231,3 +233,5 @@ void CHeadlessWindow::EndDialog(int result) {
   m_bEnded = true;
   m_nResult = result;
 }
+
+}  // namespace quorvane

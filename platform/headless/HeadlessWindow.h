@@ -14,6 +14,8 @@
 #include "platform/Host.h"
 #include "platform/Panel.h"
 
+namespace quorvane {
+
 class CHeadlessPanelView;
 
 struct CHeadlessControl {
@@ -86,3 +88,5 @@ class CHeadlessWindow : public CDialogWindow {
   int m_nResult = kIdCancel;
   int m_nFocus = kNoControlId;
 };
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace quorvane {
+
 namespace {
 
 using Wide = __int128;
@@ -129,3 +131,5 @@ void CRasterCanvas::Ellipse(const CRect& rect) {
       SetPixel(x, y, edge ? m_pen.color : m_brush);
     }
 }
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 
 #include "platform/Canvas.h"
 
+namespace quorvane {
+
 class CRasterCanvas : public CCanvas {
  public:
   // A buffer of width by height pixels, all of the background colour (a fresh bitmap is black).
@@ -50,3 +52,5 @@ class CRasterCanvas : public CCanvas {
   CColor m_brush{255, 255, 255};
   CPoint m_position;
 };
+
+}  // namespace quorvane

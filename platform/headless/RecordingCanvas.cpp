@@ -1,5 +1,7 @@
 #include "platform/headless/RecordingCanvas.h"
 
+namespace quorvane {
+
 std::vector<CCanvasCall> CRecordingCanvas::CallsOf(CanvasOp op) const {
   std::vector<CCanvasCall> calls;
   for (const CCanvasCall& call : m_calls)
@@ -64,3 +66,5 @@ void CRecordingCanvas::SetPixel(int x, int y, CColor color) {
   call.color = color;
   m_calls.push_back(call);
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "platform/Canvas.h"
 
+namespace quorvane {
+
 enum class CanvasOp { FillRect, Line, Text, CenteredText, Ellipse, Rectangle, Pixel };
 
 struct CCanvasCall {
@@ -53,3 +55,5 @@ class CRecordingCanvas : public CCanvas {
   bool m_bTransparent = false;
   CPoint m_position;
 };
+
+}  // namespace quorvane

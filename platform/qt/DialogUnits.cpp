@@ -4,6 +4,8 @@
 #include <QString>
 #include <cmath>
 
+namespace quorvane {
+
 namespace {
 
 // value * base / divisor rounded to nearest, as dialog managers scale (template values are
@@ -39,3 +41,5 @@ QRect CDialogUnits::ToPixels(const CDluRect& rect) const {
 QSize CDialogUnits::ClientSize(const CDialogTemplate& dialogTemplate) const {
   return QSize(Scale(dialogTemplate.cx, m_baseX, 4), Scale(dialogTemplate.cy, m_baseY, 8));
 }
+
+}  // namespace quorvane

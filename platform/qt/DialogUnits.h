@@ -10,6 +10,8 @@
 
 #include "platform/DialogTemplate.h"
 
+namespace quorvane {
+
 // The template's font, sized in pixels at 96 dpi so layouts do not depend on the screen.
 QFont DialogFont(const CDialogTemplate& dialogTemplate);
 
@@ -29,3 +31,5 @@ class CDialogUnits {
   int m_baseX;
   int m_baseY;
 };
+
+}  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace quorvane {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -58,3 +60,5 @@ std::string QtNameFilter(const std::string& pairs) {
   }
   return result;
 }
+
+}  // namespace quorvane

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace quorvane {
+
 // Each name|pattern pair becomes "name (patterns)": a pattern list already shown in the name is
 // replaced by the pair's own, ';'-separated patterns become space-separated and "*.*" becomes
 // "*" (Qt reads "*.*" as "names with a dot"). A name without its pattern is dropped.
 std::string QtNameFilter(const std::string& pairs);
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "platform/qt/QtHost.h"
 
+namespace quorvane {
+
 void ConfigureQtProcess() {
   // Metric-compatible faces, so dialog units and plot text come out at the designed sizes.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -35,3 +37,5 @@ int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
   SetHost(nullptr);
   return 0;
 }
+
+}  // namespace quorvane

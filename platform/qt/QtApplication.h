@@ -7,6 +7,8 @@
 
 #include "platform/IconImage.h"
 
+namespace quorvane {
+
 // Settings every Qt process of ours needs once its QApplication exists: the substitutes of the
 // templates' and plots' fonts, and C number formatting (Qt adopts the environment's locale, and
 // the files we read and write must never see a decimal comma).
@@ -17,3 +19,5 @@ void ConfigureQtProcess();
 // before returning 0.
 int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
                      const std::function<void()>& body);
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include "platform/qt/DialogUnits.h"
 
+namespace quorvane {
+
 namespace {
 
 QColor ToQColor(CColor color) { return QColor(color.r, color.g, color.b); }
@@ -103,3 +105,5 @@ QRect CQtCanvas::OutlineRect(const CRect& rect) {
   // Qt's aliased outline of QRect(x, y, w, h) covers w + 1 by h + 1 pixels.
   return QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
 }
+
+}  // namespace quorvane

@@ -15,6 +15,8 @@
 
 class QPaintDevice;
 
+namespace quorvane {
+
 class CQtCanvas : public CCanvas {
  public:
   explicit CQtCanvas(QPaintDevice& device);
@@ -47,3 +49,5 @@ class CQtCanvas : public CCanvas {
   bool m_bTransparentText = false;
   QPoint m_position;
 };
+
+}  // namespace quorvane

@@ -19,6 +19,8 @@
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtPanelWidget.h"
 
+namespace quorvane {
+
 namespace {
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text); }
@@ -349,3 +351,5 @@ CPoint CQtDialogWindow::ClientToScreen(CPoint client) const {
   const QPoint screen = mapToGlobal(QPoint(client.x, client.y));
   return CPoint{screen.x(), screen.y()};
 }
+
+}  // namespace quorvane

@@ -15,6 +15,8 @@ class QAbstractButton;
 class QComboBox;
 class QListWidget;
 
+namespace quorvane {
+
 class CQtDialogWindow : public QDialog, public CDialogWindow {
   Q_OBJECT
 
@@ -68,3 +70,5 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
   std::map<int, QWidget*> m_controls;
   std::optional<int> m_result;
 };
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+namespace quorvane {
+
 namespace {
 
 constexpr int kFrame = 1;        // the panel's border
@@ -54,3 +56,5 @@ void CQtDropDownList::paintEvent(QPaintEvent*) {
   painter.drawItemText(LabelRect(), Qt::AlignLeft | Qt::AlignVCenter, combo.palette, isEnabled(),
                        currentText(), QPalette::ButtonText);
 }
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+namespace quorvane {
+
 class CQtDropDownList : public QComboBox {
   Q_OBJECT
 
@@ -21,3 +23,5 @@ class CQtDropDownList : public QComboBox {
   QRect ArrowRect() const;
   QRect LabelRect() const;
 };
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <algorithm>
 
+namespace quorvane {
+
 namespace {
 
 // A one-pixel outline of the rectangle, leaving out the top line's columns [gapLeft, gapRight).
@@ -55,3 +57,5 @@ void CQtGroupBox::paintEvent(QPaintEvent*) {
     style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignTop, palette(), isEnabled(),
                           title(), QPalette::WindowText);
 }
+
+}  // namespace quorvane

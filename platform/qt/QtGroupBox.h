@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 
+namespace quorvane {
+
 class CQtGroupBox : public QGroupBox {
   Q_OBJECT
 
@@ -19,3 +21,5 @@ class CQtGroupBox : public QGroupBox {
   QRect FrameRect() const;
   QRect CaptionRect() const;
 };
+
+}  // namespace quorvane

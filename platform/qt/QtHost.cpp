@@ -12,6 +12,8 @@
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/QtDialogWindow.h"
 
+namespace quorvane {
+
 namespace {
 
 QMessageBox::Icon MessageIcon(unsigned style) {
@@ -76,3 +78,5 @@ int CQtHost::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
   QAction* chosen = popup.exec(QPoint(screen.x, screen.y));
   return chosen ? chosen->data().toInt() : 0;
 }
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 
 #include "platform/Host.h"
 
+namespace quorvane {
+
 class CQtHost : public CHost {
  public:
   int RunModal(CDialog& dialog) override;
@@ -17,3 +19,5 @@ class CQtHost : public CHost {
   void Post(std::function<void()> task) override;
   int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
 };
+
+}  // namespace quorvane

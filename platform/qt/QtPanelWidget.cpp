@@ -5,6 +5,8 @@
 
 #include "platform/qt/QtCanvas.h"
 
+namespace quorvane {
+
 CQtPanelWidget::CQtPanelWidget(CPanel& panel, QWidget* parent) : QWidget(parent), m_panel(panel) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   // The image covers every pixel, so Qt need not erase the background first.
@@ -32,3 +34,5 @@ void CQtPanelWidget::paintEvent(QPaintEvent*) {
   }
   QPainter(this).drawImage(0, 0, image);
 }
+
+}  // namespace quorvane

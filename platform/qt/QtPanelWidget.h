@@ -7,6 +7,8 @@
 
 #include "platform/Panel.h"
 
+namespace quorvane {
+
 class CQtPanelWidget : public QWidget, public CPanelView {
   Q_OBJECT
 
@@ -24,3 +26,5 @@ class CQtPanelWidget : public QWidget, public CPanelView {
  private:
   CPanel& m_panel;
 };
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 #include "resources/ProgramIcon.h"
 #include "ui/QuorvaneApp.h"
 
+using namespace quorvane;
+
 int main(int argc, char** argv) {
   return RunQtApplication(argc, argv, ProgramIcon(), [] {
     CQuorvaneApp app;

@@ -13,6 +13,8 @@
 #include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
 
+namespace quorvane {
+
 namespace {
 
 TEST(BatchFailure, UnusableArgumentsAndRefusedCommandsEndTheRunWithTheirMessage) {
@@ -159,3 +161,5 @@ TEST(BatchFailure, HelpListsTheInterfaceAndRunsNothing) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -13,6 +13,8 @@
 #include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
 
+namespace quorvane {
+
 namespace {
 
 struct CProcessOutcome {
@@ -78,3 +80,5 @@ TEST(BatchProgram, ExitStatusAndStreamsAreWhatScriptsRead) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -21,6 +21,8 @@
 #include "tests/batch/BatchSupport.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint32_t kSeed = 4242;
@@ -286,3 +288,5 @@ TEST_F(BatchSession, ARepeatedSeedRepeatsTheRunAndAnotherSeedDrawsAnother) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "batch/BatchRun.h"
 
+namespace quorvane {
+
 struct CBatchOutcome {
   int exit = -1;
   std::string out;
@@ -59,3 +61,5 @@ inline std::string CurvePatterns(int count, double from) {
   }
   return text;
 }
+
+}  // namespace quorvane

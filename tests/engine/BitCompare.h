@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace quorvane {
+
 inline ::testing::AssertionResult SameBits(const double* actual, const double* expected,
                                            std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -16,3 +18,5 @@ inline ::testing::AssertionResult SameBits(const double* actual, const double* e
   }
   return ::testing::AssertionSuccess();
 }
+
+}  // namespace quorvane

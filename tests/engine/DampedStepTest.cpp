@@ -15,6 +15,8 @@
 #include "engine/QuasiHessian.h"
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 namespace {
 
 // A packed second-order network with its undamped quasi-Hessian kept aside.
@@ -112,3 +114,5 @@ TEST(DampedStepBiasOnly, NotANumberHessianRaisesTheLUError) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 #include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
 
+namespace quorvane {
+
 namespace {
 
 TEST(Evaluation, NetworkWithoutUnitsOutputsTheBiasAndAveragesUnhalvedSquares) {
@@ -113,3 +115,5 @@ TEST(Evaluation, TwoInputPointReadsRowsOfLengthNAndIgnoresFurtherInputs) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/RunWindow.h"
 #include "engine/TrainingThreads.h"
 
+namespace quorvane {
+
 class CFakeRunWindow : public CRunWindow {
  public:
   CSharedState s;
@@ -67,3 +69,5 @@ class CFakeRunWindow : public CRunWindow {
     failures.push_back(failure);
   }
 };
+
+}  // namespace quorvane

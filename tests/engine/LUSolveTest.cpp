@@ -16,6 +16,8 @@
 #include "engine/ThreadPool.h"
 #include "engine/TrainingStep.h"
 
+namespace quorvane {
+
 namespace {
 
 struct CDecomposition {
@@ -183,3 +185,5 @@ TEST(LUInverse, DecompositionAndInverseThrowWhenCancelled) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

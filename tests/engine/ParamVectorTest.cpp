@@ -12,6 +12,8 @@
 #include "engine/ParamVector.h"
 #include "engine/StateOperations.h"
 
+namespace quorvane {
+
 namespace {
 
 TEST(ParamLayout, TwoInputsThreeUnitsWithAndWithoutInputWeights) {
@@ -129,3 +131,5 @@ TEST(PackParams, PackThenUnpackKeepsEveryBit) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

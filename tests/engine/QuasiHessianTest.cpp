@@ -16,6 +16,8 @@
 #include "engine/ThreadPool.h"
 #include "engine/TrainingStep.h"
 
+namespace quorvane {
+
 namespace {
 
 // Algorithm 0 packs without input weights, algorithm 1 with them.
@@ -168,3 +170,5 @@ TEST(QuasiHessian, NetworkWithoutUnitsAndOnePattern) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <random>
 
+namespace quorvane {
+
 namespace {
 
 void Fill(COwnedArray& array, std::mt19937& random, double low, double high) {
@@ -40,3 +42,5 @@ void FillRandomNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::u
   Fill(s.m_pWidths, random, 0.5, 2.0);
   Fill(s.m_pOutWeights, random, -1.0, 1.0);
 }
+
+}  // namespace quorvane

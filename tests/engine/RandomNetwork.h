@@ -6,6 +6,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Allocates the data set and network arrays for P, N and H (all zero) and sets the counts.
 void AllocateNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::uint32_t H);
 
@@ -13,3 +15,5 @@ void AllocateNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::uin
 // [0.5, 1.5], widths in [0.5, 2], output weights and targets in [-1, 1].
 void FillRandomNetwork(CSharedState& s, std::uint32_t P, std::uint32_t N, std::uint32_t H,
                        std::uint32_t seed);
+
+}  // namespace quorvane

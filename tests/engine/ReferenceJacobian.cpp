@@ -4,6 +4,8 @@
 
 #include "ReferenceNetwork.h"
 
+namespace quorvane {
+
 std::vector<double> ReferenceRow(const CSharedState& s, std::uint32_t p, bool withInWeights,
                                  double& e) {
   const std::uint32_t H = s.m_nUnits;
@@ -50,3 +52,5 @@ void ReferenceQuasiHessian(const CSharedState& s, bool withInWeights, std::vecto
     }
   }
 }
+
+}  // namespace quorvane

@@ -7,6 +7,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // Jacobian row of pattern p (without or with the input-weight block); e receives t(p) - y(p).
 std::vector<double> ReferenceRow(const CSharedState& s, std::uint32_t p, bool withInWeights,
                                  double& e);
@@ -14,3 +16,5 @@ std::vector<double> ReferenceRow(const CSharedState& s, std::uint32_t p, bool wi
 // g and the whole square of Q (both triangles) summed over all patterns.
 void ReferenceQuasiHessian(const CSharedState& s, bool withInWeights, std::vector<double>& g,
                            std::vector<double>& Q);
+
+}  // namespace quorvane

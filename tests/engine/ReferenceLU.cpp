@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace quorvane {
+
 std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
                                      std::vector<std::size_t>& perm) {
   auto A = [&](std::size_t i, std::size_t k) -> double& { return a.at(i * n + k); };
@@ -62,3 +64,5 @@ std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
   }
   return inverse;
 }
+
+}  // namespace quorvane

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <vector>
 
+namespace quorvane {
+
 // Inverse of the n x n row-major matrix `a`; the pivot list is returned in perm.
 std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
                                      std::vector<std::size_t>& perm);
+
+}  // namespace quorvane

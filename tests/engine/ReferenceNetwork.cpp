@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quorvane {
+
 CUnitTerms ReferenceTerms(const CSharedState& s, std::uint32_t p) {
   const std::uint32_t H = s.m_nUnits;
   const std::uint32_t N = s.m_nInputs;
@@ -30,3 +32,5 @@ double ReferenceError(const CSharedState& s) {
   }
   return sum / static_cast<double>(s.m_nPatterns);
 }
+
+}  // namespace quorvane

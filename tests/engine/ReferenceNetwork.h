@@ -8,6 +8,8 @@
 
 #include "model/SharedState.h"
 
+namespace quorvane {
+
 // One pattern's distances d(h, n) (H x N), D(h), activations phi(h) and output y.
 struct CUnitTerms {
   std::vector<double> d;
@@ -20,3 +22,5 @@ CUnitTerms ReferenceTerms(const CSharedState& s, std::uint32_t p);
 
 // Average sum square error of the network arrays.
 double ReferenceError(const CSharedState& s);
+
+}  // namespace quorvane

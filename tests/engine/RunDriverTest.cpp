@@ -15,6 +15,8 @@
 #include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
 
+namespace quorvane {
+
 namespace {
 
 void Fill(COwnedArray& a, const std::vector<double>& v) {
@@ -383,3 +385,5 @@ TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

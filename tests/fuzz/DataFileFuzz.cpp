@@ -9,6 +9,8 @@
 #include "fuzz/FuzzSession.h"
 #include "model/DataFileParser.h"
 
+namespace quorvane {
+
 namespace {
 
 // The parser's two steps on the file's text, checked against what the command left.
@@ -40,6 +42,10 @@ void RequireParserAgrees(const CQuorvaneDlg& dlg, const std::string& text) {
 }
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CFuzzSession session;

@@ -19,6 +19,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 class CFuzzSession {
  public:
   CFuzzSession() {
@@ -87,3 +89,5 @@ class CFuzzSession {
   CQuorvaneDlg dlg;
   CHeadlessWindow* window = nullptr;
 };
+
+}  // namespace quorvane

@@ -14,6 +14,8 @@
 #include "fuzz/FuzzSession.h"
 #include "results/PatternFile.h"
 
+namespace quorvane {
+
 namespace {
 
 const char* const kDataSet = "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n";
@@ -41,6 +43,10 @@ std::span<const double> After(const COwnedArray& a, std::size_t skip) {
 }
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CFuzzSession session;

@@ -14,6 +14,8 @@
 #include "model/NetworkArrays.h"
 #include "model/ParameterFileParser.h"
 
+namespace quorvane {
+
 namespace {
 
 std::vector<double> Values(const COwnedArray& a) {
@@ -51,6 +53,10 @@ std::optional<std::vector<std::vector<double>>> ParsedNetwork(const std::string&
 }
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

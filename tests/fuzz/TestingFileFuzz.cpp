@@ -17,6 +17,8 @@
 #include "platform/NumberConversion.h"
 #include "results/PatternFile.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string DataSet(int n) {
@@ -55,6 +57,10 @@ std::optional<std::vector<std::string>> ParsedLineStarts(const std::string& text
 }
 
 }  // namespace
+
+}  // namespace quorvane
+
+using namespace quorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

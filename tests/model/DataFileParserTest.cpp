@@ -11,6 +11,8 @@
 #include "model/DataFileParser.h"
 #include "support/GuardedArray.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string AsRead(const std::string& bytes) { return bytes + "\r\n"; }
@@ -96,3 +98,5 @@ TEST(DataFileParser, ValuesFillInputsAndTargetsInReadingOrderOrAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

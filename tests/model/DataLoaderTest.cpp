@@ -10,6 +10,8 @@
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 std::vector<double> Contents(const COwnedArray& array) {
@@ -240,3 +242,5 @@ TEST(DataLoader, CancelAndUnreadableFilesLeaveNoDataSet) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 
+namespace quorvane {
+
 namespace {
 
 const std::vector<int> kNetworkSettings = {IDC_INIT_INW_RANDOM,    IDC_INIT_INW_FIXED_MODE,
@@ -298,3 +300,5 @@ TEST_F(InitializationDlgTest, OkTakesTheFieldsEvenWhenACheckFailsAndCancelTakesN
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -3,6 +3,8 @@
 #include "model/NetworkArrays.h"
 #include "platform/headless/HeadlessHost.h"
 
+namespace quorvane {
+
 namespace {
 
 TEST(NetworkArrays, SizesTheEightArraysForTheUnitCount) {
@@ -54,3 +56,5 @@ TEST(NetworkArrays, TheLimitCountsEveryValueOfOneCopy) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include "model/NumberText.h"
 
+namespace quorvane {
+
 namespace {
 
 // Every line NextNumberLine yields, trimmed, until the text is used up.
@@ -73,3 +75,5 @@ TEST(NumberText, TokensAndTheirValues) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -1,8 +1,10 @@
-#include "model/OwnedArray.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "model/OwnedArray.h"
+
+namespace quorvane {
 
 TEST(OwnedArray, NullUntilAllocatedThenZeroedAndReplacedWhole) {
   COwnedArray a;
@@ -35,3 +37,5 @@ TEST(OwnedArrayDeathTest, IndexPastTheEndStopsTheProgram) {
   ASSERT_TRUE(a.Allocate(2));
   EXPECT_DEATH(a[2] = 1.0, "outside an array");
 }
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 #include "model/ParameterFileParser.h"
 #include "support/GuardedArray.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string AsRead(const std::string& bytes) { return bytes + "\r\n"; }
@@ -67,3 +69,5 @@ TEST(ParameterFileParser, ValuesGoToTheirArraysInLineOrderWithTheBiasFirst) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

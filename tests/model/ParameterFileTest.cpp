@@ -9,6 +9,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 // A loaded data set of N inputs with a network of one unit already in place.
@@ -169,3 +171,5 @@ TEST_F(ParameterFileTest, CancelAndAnUnreadableFileChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -8,6 +8,8 @@
 #include "model/RandomizeNetwork.h"
 #include "platform/headless/HeadlessHost.h"
 
+namespace quorvane {
+
 namespace {
 
 // A data set of given inputs (one row per pattern) and a network sized for units units.
@@ -212,3 +214,5 @@ TEST_F(RandomizeNetworkTest, NoUnitsLeaveOnlyTheBias) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessHost.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr int kTemplateId = 900;
@@ -239,3 +241,5 @@ TEST(HeadlessHost, ScriptedServices) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "platform/NumberConversion.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 struct ScanCase {
@@ -106,3 +108,5 @@ TEST(NumberConversion, DecimalCommaLocaleChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "platform/headless/RasterCanvas.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr CColor kBack = Rgb(0, 0, 0);
@@ -144,3 +146,5 @@ TEST(RasterCanvas, PixelsOutsideAreIgnoredAndTextDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

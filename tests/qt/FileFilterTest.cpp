@@ -2,6 +2,8 @@
 
 #include "platform/qt/FileFilter.h"
 
+namespace quorvane {
+
 TEST(FileFilter, PairsBecomeQtNameFilters) {
   struct Case {
     const char* pairs;
@@ -21,3 +23,5 @@ TEST(FileFilter, PairsBecomeQtNameFilters) {
   };
   for (const Case& c : cases) EXPECT_EQ(QtNameFilter(c.pairs), c.expected) << c.pairs;
 }
+
+}  // namespace quorvane

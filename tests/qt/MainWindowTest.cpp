@@ -13,6 +13,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // Runs action on the active modal widget of type Window once the event loop is idle.
@@ -56,3 +58,5 @@ TEST(MainWindow, LoadDataThroughTheRealWidgets) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

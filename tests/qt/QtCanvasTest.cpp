@@ -7,6 +7,8 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtCanvas.h"
 
+namespace quorvane {
+
 namespace {
 
 const QRgb kGrey = qRgb(128, 128, 128);
@@ -147,3 +149,5 @@ TEST(QtCanvas, CenteredTextIsCentredAtTheTopOfItsRectangle) {
   EXPECT_GE(ink.top(), 6);
   EXPECT_LT(ink.bottom(), 6 + QFontMetrics(font).height());
 }
+
+}  // namespace quorvane

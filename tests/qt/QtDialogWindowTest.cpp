@@ -25,6 +25,8 @@
 #include "resources/Templates.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 using K = ControlKind;
@@ -467,3 +469,5 @@ TEST_F(QtDialogWindowTest, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClose
   EXPECT_EQ(dialog.m_nNumber, 42u);
   EXPECT_EQ(dialog.m_name, "");
 }
+
+}  // namespace quorvane

@@ -15,6 +15,8 @@
 #include "resources/Templates.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // The main window after its initialisation, with the algorithm list drawn in one style.
@@ -94,3 +96,5 @@ INSTANTIATE_TEST_SUITE_P(Styles, AlgorithmList, ::testing::Values("", "Windows")
                          });
 
 }  // namespace
+
+}  // namespace quorvane

@@ -14,6 +14,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 namespace {
 
 const int kTemplateIds[] = {IDD_ABOUTBOX,        IDD_QUORVANE_DIALOG, IDD_DATASET_INFO,
@@ -101,3 +103,5 @@ TEST(QtGroupBox, LabelsStayInsideTheFrameOfTheirGroup) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -15,6 +15,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 namespace {
 
 // Acts on the modal window once the modal loop runs; should the action leave the window open,
@@ -97,3 +99,5 @@ TEST(QtHost, TasksPostedFromAnotherThreadRunInOrderOnTheGuiThread) {
   EXPECT_EQ(order, expected);
   EXPECT_TRUE(allOnGuiThread);
 }
+
+}  // namespace quorvane

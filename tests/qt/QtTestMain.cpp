@@ -8,6 +8,8 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHost.h"
 
+using namespace quorvane;
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();

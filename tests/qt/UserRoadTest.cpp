@@ -27,6 +27,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -217,3 +219,5 @@ TEST_F(UserRoad, ErrorCorrectionThenAnOnlineRunWithNewData) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

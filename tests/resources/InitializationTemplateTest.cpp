@@ -6,6 +6,8 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 
+namespace quorvane {
+
 namespace {
 
 void ExpectInsideClientArea(const CDialogTemplate& t) {
@@ -64,3 +66,5 @@ TEST(ErrCorInitTemplate, HoldsTheUnitBudgetAndItsButtons) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "results/PatternFile.h"
 #include "support/GuardedArray.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string AsRead(const std::string& bytes) { return bytes + "\r\n"; }
@@ -79,3 +81,5 @@ TEST(PatternFile, AnotherTextThanTheCountedOneNeverPassesTheArrays) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "results/ResultBlock.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string Read(const std::string& path) {
@@ -89,3 +91,5 @@ TEST_F(ResultBlockTest, AMissingFileIsReportedAndNotCreated) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -10,6 +10,8 @@
 #include "results/ResultFiles.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string Read(const std::string& path) {
@@ -93,3 +95,5 @@ TEST_F(ResultFiles, OutputFilesEmptyTheLatestAndCreateAStampedOne) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

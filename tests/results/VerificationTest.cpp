@@ -10,6 +10,8 @@
 #include "results/Verification.h"
 #include "support/TempFolder.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -60,3 +62,5 @@ TEST(VerificationWriter, OpeningNeverCreatesAFile) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

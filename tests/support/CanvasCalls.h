@@ -7,6 +7,8 @@
 
 #include "platform/headless/RecordingCanvas.h"
 
+namespace quorvane {
+
 inline std::vector<std::string> TextsInFont(const CRecordingCanvas& canvas, int points) {
   std::vector<std::string> texts;
   for (const CCanvasCall& call : canvas.CallsOf(CanvasOp::Text))
@@ -28,3 +30,5 @@ inline std::vector<CCanvasCall> LinesWith(const CRecordingCanvas& canvas, CColor
     if (call.pen.color == color && call.pen.style == style) lines.push_back(call);
   return lines;
 }
+
+}  // namespace quorvane

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+namespace quorvane {
+
 class CGuardedArray {
  public:
   explicit CGuardedArray(std::size_t size) : m_values(size + 2, kGuard) {
@@ -19,3 +21,5 @@ class CGuardedArray {
   static constexpr double kGuard = -777.25;
   std::vector<double> m_values;
 };
+
+}  // namespace quorvane

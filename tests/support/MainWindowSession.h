@@ -18,6 +18,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 class CMainWindowSession : public ::testing::Test {
  public:
   void SetUp() override {
@@ -85,3 +87,5 @@ class CMainWindowSession : public ::testing::Test {
   CHeadlessWindow* window = nullptr;
   const std::string xor4 = "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n";
 };
+
+}  // namespace quorvane

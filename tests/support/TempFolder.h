@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace quorvane {
+
 class CTempFolder {
  public:
   CTempFolder() {
@@ -32,3 +34,5 @@ class CTempFolder {
  private:
   std::filesystem::path m_path;
 };
+
+}  // namespace quorvane

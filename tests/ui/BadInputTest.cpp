@@ -14,6 +14,8 @@
 
 #include "support/MainWindowSession.h"
 
+namespace quorvane {
+
 namespace {
 
 enum class Kind { Unsigned, Double };
@@ -445,3 +447,5 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include "platform/headless/RecordingCanvas.h"
 #include "ui/ClassMapPlot.h"
 
+namespace quorvane {
+
 namespace {
 
 // The panel's client size in the main window: 192 by 166 dialog units.
@@ -239,3 +241,5 @@ TEST(ClassMapPlot, RasterisedMap) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

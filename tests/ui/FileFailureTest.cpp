@@ -16,6 +16,8 @@
 
 #include "support/MainWindowSession.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -246,3 +248,5 @@ TEST_F(FileFailure, AResultsFileDeletedDuringARunIsReportedAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -9,6 +9,8 @@
 #include "ui/ProgramTexts.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 class InfoLog : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(InfoLog, TheLineAfterTheTwoThousandthEmptiesTheLog) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // A user at the main window with a loaded data set of two inputs and four patterns.
@@ -237,3 +239,5 @@ TEST_F(InitializationCommand, TheFilePartsFailuresKeepMomentumAndLearningConstan
 }
 
 }  // namespace
+
+}  // namespace quorvane

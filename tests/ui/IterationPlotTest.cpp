@@ -9,6 +9,8 @@
 #include "support/CanvasCalls.h"
 #include "ui/IterationPlot.h"
 
+namespace quorvane {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -283,3 +285,5 @@ TEST_F(IterationPlot, RasterisedPaint) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

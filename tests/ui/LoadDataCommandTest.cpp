@@ -9,6 +9,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // A user at the main window with a folder of data files.
@@ -174,3 +176,5 @@ TEST_F(LoadDataCommand, AFieldThatIsNoNumberIsReportedAndTheCommandGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

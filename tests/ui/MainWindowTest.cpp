@@ -9,6 +9,8 @@
 #include "resources/ControlIds.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 class MainWindow : public ::testing::Test {
@@ -99,3 +101,5 @@ TEST_F(MainWindow, TheLogHoldsEightLinesAfterStartTheLastSelected) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -16,6 +16,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // Patterns of two inputs and a class: rows of "x1 x2 t".
@@ -283,3 +285,5 @@ TEST_F(OnlineCommand, AnOnlineRunOnADataSetOfAnotherWidthEndsWithAMessage) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

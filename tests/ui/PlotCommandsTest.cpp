@@ -9,6 +9,8 @@
 #include "support/CanvasCalls.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -265,3 +267,5 @@ TEST_F(PlotCommands, CloseEmptiesTheCurvePlots) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -12,6 +12,8 @@
 #include "ui/IterationPlot.h"
 #include "ui/SummaryPlot.h"
 
+namespace quorvane {
+
 namespace {
 
 CDoubleArray List(const std::vector<double>& values) {
@@ -119,3 +121,5 @@ TEST(PlotThreads, ASnapshotIsNeverTornByAHandOver) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -11,6 +11,8 @@
 #include "engine/Algorithms.h"
 #include "support/MainWindowSession.h"
 
+namespace quorvane {
+
 namespace {
 
 class RunLoad : public CMainWindowSession {};
@@ -75,3 +77,5 @@ TEST_F(RunLoad, AHundredWindowsClosedDuringARunOnOneHost) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

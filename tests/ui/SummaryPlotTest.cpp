@@ -9,6 +9,8 @@
 #include "support/CanvasCalls.h"
 #include "ui/SummaryPlot.h"
 
+namespace quorvane {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -174,3 +176,5 @@ TEST_F(SummaryPlot, RasterisedMarkers) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

@@ -12,6 +12,8 @@
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 
+namespace quorvane {
+
 namespace {
 
 // The two-input set is loaded as classification, so the runs sample the map too.
@@ -100,8 +102,8 @@ TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
   for (const COwnedArray* array :
        {&dlg.m_pInputs, &dlg.m_pTargets, &dlg.m_pInWeights, &dlg.m_pOutWeights, &dlg.m_pWidths,
         &dlg.m_pCenters, &dlg.m_pInWeightsInit, &dlg.m_pOutWeightsInit, &dlg.m_pWidthsInit,
-        &dlg.m_pCentersInit, &dlg.m_pOutputs, &dlg.m_pGradient, &dlg.m_pHessian,
-        &dlg.m_pHessianInv, &dlg.m_pParams, &dlg.m_pParamsSaved})
+        &dlg.m_pCentersInit, &dlg.m_pOutputs, &dlg.m_pGradient, &dlg.m_pHessian, &dlg.m_pHessianInv,
+        &dlg.m_pParams, &dlg.m_pParamsSaved})
     EXPECT_TRUE(array->IsNull());
 }
 
@@ -141,9 +143,9 @@ TEST_F(TrainingCommand, ANetworkTooLargeToTrainEndsTheRunWithItsMessage) {
   // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
   Initialize("200000", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
   RunToTheEnd();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "Not enough memory to train a network of this size. Try fewer "
-                                "RBF units."});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Not enough memory to train a network of this size. Try fewer "
+                                     "RBF units."});
   EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
   EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
   EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
@@ -170,3 +172,5 @@ TEST_F(TrainingCommand, ClosingDuringALargeNetworksKernelsEndsTheRunCleanly) {
 }
 
 }  // namespace
+
+}  // namespace quorvane

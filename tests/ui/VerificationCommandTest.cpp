@@ -18,6 +18,8 @@
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
+namespace quorvane {
+
 namespace {
 
 const CLocalTime kNoon{2011, 3, 19, 9, 5, 7};
@@ -396,3 +398,5 @@ TEST_F(VerificationCommand, WithoutAViewerThePathIsShown) {
 }
 
 }  // namespace
+
+}  // namespace quorvane
