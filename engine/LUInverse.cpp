@@ -53,15 +53,11 @@ inline __attribute__((always_inline)) void ForwardSubstituteBlock(const double* 
       }
     }
     V4 acc[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) Load(acc[v], sum + v * kLanes);
+    for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Load(sum + v * kLanes);
     for (std::size_t j = std::max(earliest, allStarted); j < i; ++j) {
       const V4 aij = {row[j], row[j], row[j], row[j]};
       const double* __restrict xj = x + j * kColumns;
-      for (std::size_t v = 0; v < kVectors; ++v) {
-        V4 xv;
-        Load(xv, xj + v * kLanes);
-        acc[v] = acc[v] - aij * xv;
-      }
+      for (std::size_t v = 0; v < kVectors; ++v) acc[v] = acc[v] - aij * Load(xj + v * kLanes);
     }
     for (std::size_t v = 0; v < kVectors; ++v) Store(sum + v * kLanes, acc[v]);
     bool started = false;
@@ -86,21 +82,15 @@ inline __attribute__((always_inline)) void BackSubstituteBlock(const double* a, 
   for (std::size_t i = n; i-- > 0;) {
     const double* __restrict row = a + i * n;
     V4 acc[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) Load(acc[v], x + i * kColumns + v * kLanes);
+    for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Load(x + i * kColumns + v * kLanes);
     for (std::size_t j = i + 1; j < n; ++j) {
       const V4 aij = {row[j], row[j], row[j], row[j]};
       const double* __restrict xj = x + j * kColumns;
-      for (std::size_t v = 0; v < kVectors; ++v) {
-        V4 xv;
-        Load(xv, xj + v * kLanes);
-        acc[v] = acc[v] - aij * xv;
-      }
+      for (std::size_t v = 0; v < kVectors; ++v) acc[v] = acc[v] - aij * Load(xj + v * kLanes);
     }
     const V4 diagonal = {row[i], row[i], row[i], row[i]};
-    for (std::size_t v = 0; v < kVectors; ++v) {
-      const V4 quotient = acc[v] / diagonal;
-      Store(x + i * kColumns + v * kLanes, quotient);
-    }
+    for (std::size_t v = 0; v < kVectors; ++v)
+      Store(x + i * kColumns + v * kLanes, acc[v] / diagonal);
   }
 }
 

@@ -16,14 +16,13 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
                                                         std::size_t stride) {
   V4 acc[kTileRows][2];
   for (std::size_t r = 0; r < kTileRows; ++r) {
-    Load(acc[r][0], tile + r * stride);
-    Load(acc[r][1], tile + r * stride + 4);
+    acc[r][0] = Load(tile + r * stride);
+    acc[r][1] = Load(tile + r * stride + 4);
   }
 #pragma GCC unroll 2
   for (std::size_t b = 0; b < depth; ++b) {
-    V4 r0, r1;
-    Load(r0, right + b * kTileColumns);
-    Load(r1, right + b * kTileColumns + 4);
+    const V4 r0 = Load(right + b * kTileColumns);
+    const V4 r1 = Load(right + b * kTileColumns + 4);
     const double* l = left + b * kTileRows;
     for (std::size_t r = 0; r < kTileRows; ++r) {
       const V4 a = {l[r], l[r], l[r], l[r]};
