@@ -1,23 +1,25 @@
 #pragma once
 // Four doubles as one vector of the compiler's (one AVX register where the machine has it, two
 // SSE registers otherwise), with unaligned loads and stores. For the kernels' inner loops only.
-// No vector ever crosses a call by value: the helpers hand out references, whose calling
-// convention is the same in AVX2 code and in plain code, so a copy emitted out of line (an
-// unoptimised build) computes the same bits as the inlined one.
+// A 32-byte vector passed by value is passed differently by AVX2 code and by plain code, so one
+// out-of-line copy shared by both kinds of kernel would read wrong bits in one of them: the
+// helpers are always inlined, at every optimisation level, and a call that cannot be inlined is
+// a compile error rather than such a copy. Files that use them say so in engine/CMakeLists.txt.
+
+#include <cstring>
 
 namespace quorvane {
 
 typedef double V4 __attribute__((vector_size(32)));
-// The same four doubles at any address of a double: accesses through it are unaligned and may
-// alias the doubles they cover.
-typedef double V4Unaligned __attribute__((vector_size(32), aligned(8), may_alias));
 
-// The four doubles at p, as a vector to read.
-inline const V4Unaligned& Load(const double* p) {
-  return *reinterpret_cast<const V4Unaligned*>(p);
+inline __attribute__((always_inline)) V4 Load(const double* p) {
+  V4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-// The four doubles at p = v.
-inline void Store(double* p, const V4& v) { *reinterpret_cast<V4Unaligned*>(p) = v; }
+inline __attribute__((always_inline)) void Store(double* p, V4 v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 }  // namespace quorvane
