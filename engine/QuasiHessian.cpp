@@ -232,7 +232,9 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       !rows) {
     return false;
   }
-  std::vector<CJacobianRow> builders(rowTasks);
+  // A builder per row task that a block of the data set can have: a small set needs few.
+  std::vector<CJacobianRow> builders(std::min(
+      rowTasks, Groups(std::min<std::size_t>(patterns, in.data.patterns), kPatternsPerTask)));
   for (CJacobianRow& builder : builders) {
     if (!builder.Prepare(in.data, in.network, withInWeights)) return false;
   }
