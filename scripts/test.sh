@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests and the Qt
-# window tests on the offscreen platform; then the headless tests again unoptimised (a Debug
-# build must compute the same numbers), under AddressSanitizer with UndefinedBehaviorSanitizer
-# (LeakSanitizer included), and under ThreadSanitizer. Any sanitizer report fails the run.
+# window tests on the offscreen platform; then the headless tests again as an unoptimised Debug
+# build (which must compute the same numbers) under AddressSanitizer with
+# UndefinedBehaviorSanitizer (LeakSanitizer included), and optimised under ThreadSanitizer. Any
+# sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,11 +20,10 @@ build_and_test() {
 
 build_and_test build/test -DQUORVANE_WITH_QT=ON
 
-build_and_test build/debug -DQUORVANE_WITH_QT=OFF -DCMAKE_BUILD_TYPE=Debug
-
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-build_and_test build/asan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=address,undefined
+build_and_test build/asan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=address,undefined \
+  -DCMAKE_BUILD_TYPE=Debug
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build_and_test build/tsan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=thread
