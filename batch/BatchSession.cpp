@@ -38,7 +38,7 @@ int CBatchSession::Run() {
     }
     m_host.SetExecutableFolder(*m_options.outputFolder);
   }
-  if (m_options.seed) m_host.SetTickCount(*m_options.seed);
+  if (m_options.seed) m_host.SetGeneratorSeed(*m_options.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
   m_window = &m_host.Open(m_dlg);
