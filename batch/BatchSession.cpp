@@ -1,5 +1,6 @@
 #include "batch/BatchSession.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/Algorithms.h"
@@ -46,6 +47,10 @@ int CBatchSession::Run() {
   const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
                     (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
                     (m_options.verify.source == CVerifyOption::Source::None || Verify());
+  if (m_bErrorNotFinite) {
+    ReportResults();
+    return kBatchErrorNotFinite;
+  }
   if (!done) return kBatchFailed;
   ReportResults();
   return kBatchSucceeded;
@@ -153,6 +158,7 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
                                 ? "units " + std::to_string(end.units)
                                 : "trial " + std::to_string(end.index + 1);
   m_strFinalError = FormatFixed(end.error, 12);
+  if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
                       FormatFixed(end.partialTime, 3));
 }

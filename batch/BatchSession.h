@@ -21,7 +21,7 @@ class CBatchSession : private CRunObserver {
  public:
   CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
 
-  // The exit status of the session (kBatchSucceeded, kBatchFailed or kBatchUnusable).
+  // The exit status of the session (batch/BatchRun.h).
   int Run();
 
  private:
@@ -54,6 +54,7 @@ class CBatchSession : private CRunObserver {
   std::size_t m_nMessagesSeen = 0;
   std::vector<std::string> m_faults;
   std::string m_strFinalError;
+  bool m_bErrorNotFinite = false;  // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;
 };
 
