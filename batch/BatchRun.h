@@ -1,8 +1,8 @@
 #pragma once
 // quorvane-batch as a function: the arguments after the program's name in, the exit status
 // out (0 success, 1 a command reported an error, 2 unusable arguments, 3 a run's error stopped
-// being a finite number), everything else written to the two streams. main is a thin wrapper
-// around it.
+// being a finite number, 128 plus the signal's number after a stop signal), everything else
+// written to the two streams. main is a thin wrapper around it.
 
 #include <ostream>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "batch/StopSignals.h"
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
@@ -47,6 +48,7 @@ int CBatchSession::Run() {
   const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
                     (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
                     (m_options.verify.source == CVerifyOption::Source::None || Verify());
+  if (const int signal = StopSignal()) return StoppedBySignal(signal);
   if (m_bErrorNotFinite) {
     ReportResults();
     return kBatchErrorNotFinite;
@@ -139,9 +141,15 @@ bool CBatchSession::SetRunFields() {
 bool CBatchSession::Train() {
   m_dlg.m_run.SetObserver(this);
   Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+  bool stopPressed = false;
   while (m_dlg.m_run.Active()) {
     m_host.WaitForPosted(kLiveWait);
     m_host.PumpPosted();
+    // Only a run still going may be stopped: the same click on an ended one starts another.
+    if (!stopPressed && StopSignal() != 0 && m_dlg.m_run.Active()) {
+      stopPressed = true;
+      Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+    }
     m_progress.Live(m_window->GetText(IDC_CUR_ITERATION), m_window->GetText(IDC_PARTIAL_ERROR));
   }
   m_host.PumpPosted();
@@ -210,6 +218,13 @@ void CBatchSession::ReportResults() {
   m_console.out << std::flush;
 }
 
+int CBatchSession::StoppedBySignal(int signal) {
+  m_progress.EndLive();
+  m_console.err << "quorvane-batch: stopped by " << StopSignalName(signal) << '\n' << std::flush;
+  ReportResults();
+  return StopSignalStatus(signal);
+}
+
 void CBatchSession::Use(bool accepted, int controlId) {
   if (!accepted) m_faults.push_back("the control " + std::to_string(controlId) + " took no input");
 }
@@ -233,6 +248,7 @@ bool CBatchSession::Succeeded(const std::string& command, bool done) {
     clean = false;
   }
   m_faults.clear();
+  if (StopSignal() != 0) return false;
   if (clean && !done) {
     m_console.err << "Error: " << command << " did not complete\n";
     clean = false;
