@@ -1,7 +1,9 @@
 #include "batch/BatchSession.h"
 
+#include <cmath>
 #include <filesystem>
 
+#include "batch/StopSignals.h"
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
@@ -38,7 +40,7 @@ int CBatchSession::Run() {
     }
     m_host.SetExecutableFolder(*m_options.outputFolder);
   }
-  if (m_options.seed) m_host.SetTickCount(*m_options.seed);
+  if (m_options.seed) m_host.SetGeneratorSeed(*m_options.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
   m_window = &m_host.Open(m_dlg);
@@ -46,6 +48,11 @@ int CBatchSession::Run() {
   const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
                     (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
                     (m_options.verify.source == CVerifyOption::Source::None || Verify());
+  if (const int signal = StopSignal()) return StoppedBySignal(signal);
+  if (m_bErrorNotFinite) {
+    ReportResults();
+    return kBatchErrorNotFinite;
+  }
   if (!done) return kBatchFailed;
   ReportResults();
   return kBatchSucceeded;
@@ -134,9 +141,15 @@ bool CBatchSession::SetRunFields() {
 bool CBatchSession::Train() {
   m_dlg.m_run.SetObserver(this);
   Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+  bool stopPressed = false;
   while (m_dlg.m_run.Active()) {
     m_host.WaitForPosted(kLiveWait);
     m_host.PumpPosted();
+    // Only a run still going may be stopped: the same click on an ended one starts another.
+    if (!stopPressed && StopSignal() != 0 && m_dlg.m_run.Active()) {
+      stopPressed = true;
+      Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+    }
     m_progress.Live(m_window->GetText(IDC_CUR_ITERATION), m_window->GetText(IDC_PARTIAL_ERROR));
   }
   m_host.PumpPosted();
@@ -153,6 +166,7 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
                                 ? "units " + std::to_string(end.units)
                                 : "trial " + std::to_string(end.index + 1);
   m_strFinalError = FormatFixed(end.error, 12);
+  if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
                       FormatFixed(end.partialTime, 3));
 }
@@ -204,6 +218,13 @@ void CBatchSession::ReportResults() {
   m_console.out << std::flush;
 }
 
+int CBatchSession::StoppedBySignal(int signal) {
+  m_progress.EndLive();
+  m_console.err << "quorvane-batch: stopped by " << StopSignalName(signal) << '\n' << std::flush;
+  ReportResults();
+  return StopSignalStatus(signal);
+}
+
 void CBatchSession::Use(bool accepted, int controlId) {
   if (!accepted) m_faults.push_back("the control " + std::to_string(controlId) + " took no input");
 }
@@ -227,6 +248,7 @@ bool CBatchSession::Succeeded(const std::string& command, bool done) {
     clean = false;
   }
   m_faults.clear();
+  if (StopSignal() != 0) return false;
   if (clean && !done) {
     m_console.err << "Error: " << command << " did not complete\n";
     clean = false;

@@ -2,8 +2,10 @@
 // One quorvane-batch session: the main window opened on the batch host and clicked through
 // Load Data, Initialization, Start Training, Online Training and Verification, each dialog
 // answered from the options. Every message box ends the session as a failure, except the note
-// that names the verification file when no viewer runs. Construct it on the thread that is to
-// be the window's thread, with no other host alive, and call Run once.
+// that names the verification file when no viewer runs. A stop signal (batch/StopSignals.h)
+// presses Stop Training during a run and ends the session after the command it came in.
+// Construct it on the thread that is to be the window's thread, with no other host alive, and
+// call Run once.
 
 #include <cstddef>
 #include <string>
@@ -21,7 +23,7 @@ class CBatchSession : private CRunObserver {
  public:
   CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
 
-  // The exit status of the session (kBatchSucceeded, kBatchFailed or kBatchUnusable).
+  // The exit status of the session (batch/BatchRun.h).
   int Run();
 
  private:
@@ -34,6 +36,8 @@ class CBatchSession : private CRunObserver {
   bool ArmOnlineTraining();
   bool Verify();
   void ReportResults();
+  // Ends the session after the signal: its one line, then what was written.
+  int StoppedBySignal(int signal);
 
   // The run's reports, on the window's thread.
   void ResultsFileCreated(const std::string& path) override;
@@ -41,7 +45,7 @@ class CBatchSession : private CRunObserver {
   // A user action on a control; a control that takes no input is noted as a fault.
   void Use(bool accepted, int controlId);
   // Prints the messages shown since the last check and the noted faults; true when there were
-  // none and the command did what it is for.
+  // none, the command did what it is for and no stop signal came.
   bool Succeeded(const std::string& command, bool done);
 
   const CBatchOptions& m_options;
@@ -54,6 +58,7 @@ class CBatchSession : private CRunObserver {
   std::size_t m_nMessagesSeen = 0;
   std::vector<std::string> m_faults;
   std::string m_strFinalError;
+  bool m_bErrorNotFinite = false;  // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;
 };
 

@@ -72,7 +72,7 @@ void CentersWithoutRepetition(CSharedState& s, CRandom15& random) {
 double DrawBetween(int r, double lo, double hi) { return (r % 10000) * 0.0001 * (hi - lo) + lo; }
 
 void RandomizeNetwork(CSharedState& s) {
-  CRandom15 random(Host().TickCount());
+  CRandom15 random(Host().GeneratorSeed());
   RandomizeNetwork(s, random);
 }
 

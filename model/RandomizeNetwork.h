@@ -1,9 +1,10 @@
 #pragma once
 // Draws a network with the settings of the Initialization dialog (m_dlgInit), seeded from the
-// host's tick count. Draws come in the order input weights, output weights, widths, centers;
-// a fixed value takes no draw; every value goes to the live array and its initial-value copy.
-// The caller guarantees that the eight arrays are allocated for the current H, N and O, that
-// P >= 1 when H >= 1, and for centers without repetition that H <= min(P, 32768).
+// host's generator seed (in the window, the tick count). Draws come in the order input weights,
+// output weights, widths, centers; a fixed value takes no draw; every value goes to the live
+// array and its initial-value copy. The caller guarantees that the eight arrays are allocated
+// for the current H, N and O, that P >= 1 when H >= 1, and for centers without repetition that
+// H <= min(P, 32768).
 
 #include "model/Random15.h"
 #include "model/SharedState.h"

@@ -23,6 +23,8 @@ void SetHost(CHost* host) { g_host.store(host, std::memory_order_release); }
 
 CHost* CurrentHost() { return g_host.load(std::memory_order_acquire); }
 
+std::uint32_t CHost::GeneratorSeed() { return TickCount(); }
+
 void CHost::ForgetDialog(const CDialog&) {}
 
 }  // namespace quorvane

@@ -57,6 +57,10 @@ class CHost {
   virtual bool ChooseOpenFile(const CFileRequest& request, std::string& path) = 0;
   // Milliseconds since an arbitrary start; wraps around at 2^32.
   virtual std::uint32_t TickCount() = 0;
+  // The seed of the generator that draws a network. By default the tick count, so networks
+  // drawn at different milliseconds differ; a host may answer from a seed of its own while the
+  // tick count stays the clock. Any thread.
+  virtual std::uint32_t GeneratorSeed();
   virtual CLocalTime LocalTime() = 0;
   // The folder that holds the program, without a trailing separator.
   virtual std::string ExecutableFolder() = 0;

@@ -65,4 +65,13 @@ const char* const kMsgTrainingMemory =
     "Not enough memory to train a network of this size. Try fewer RBF units.";
 const char* const kMsgSingularMatrix = "Singular matrix in LUdcmp";
 
+std::string TrialErrorNotFiniteText(std::uint32_t trial) {
+  return "The training error stopped being a finite number in trial " + std::to_string(trial) + ".";
+}
+
+std::string UnitErrorNotFiniteText(std::uint32_t units) {
+  return "The training error stopped being a finite number at RBF unit " + std::to_string(units) +
+         ".";
+}
+
 }  // namespace quorvane

@@ -66,4 +66,10 @@ extern const char* const kMsgResultBlockWriteFailed;
 extern const char* const kMsgTrainingMemory;
 extern const char* const kMsgSingularMatrix;
 
+// The end of a run in which the error of a finished trial or growth step was not a finite
+// number: the first such trial (counted from 1) or the unit count of the first such growth
+// step. The exclamation icon.
+std::string TrialErrorNotFiniteText(std::uint32_t trial);
+std::string UnitErrorNotFiniteText(std::uint32_t units);
+
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "ui/TrainingRun.h"
 
+#include <cmath>
 #include <system_error>
 
 #include "engine/Algorithms.h"
@@ -60,6 +61,7 @@ void CTrainingRun::StartOrStop() {
   ApplyControlRule(m_window, ControlEventKind::RunStart);
   m_nIteration = 0;
   m_dError = 0.0;
+  m_firstNotFinite.reset();
   m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
   try {
     m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
@@ -140,6 +142,7 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   SampleClassMap();
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   m_plots.summary.SetErrors(errors, end.summaryScale, AlgorithmAt(m_nAlgorithm).window.summaryMode);
+  if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });
@@ -191,6 +194,13 @@ void CTrainingRun::ShowRunEnd(RunEnd how) {
     }
   } else {
     m_window.EnableItem(IDC_ONLINE, m_bOnlineBoxWasEnabled);
+  }
+  // Said last, over a window that already shows the run as ended.
+  if (m_firstNotFinite) {
+    const CStepEnd& step = *m_firstNotFinite;
+    ShowError(step.kind == StepKind::GrowthStep ? UnitErrorNotFiniteText(step.units)
+                                                : TrialErrorNotFiniteText(step.index + 1),
+              kMsgIconExclamation);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,7 +74,8 @@ class CTrainingRun : public CRunWindow {
   void ShowProgress(std::uint32_t iteration, double error);
   void ShowCurve(const CStepEnd& end, const CDoubleArray& history);
   void SampleClassMap();
-  // Shows the end of the run on the window's thread: the button, the commands, the online box.
+  // Shows the end of the run on the window's thread: the button, the commands, the online box,
+  // and a message when an error stopped being a number.
   void ShowRunEnd(RunEnd how);
   // Posts the task to the window's thread, to run only while this object exists.
   void PostToWindow(std::function<void()> task);
@@ -93,6 +95,9 @@ class CTrainingRun : public CRunWindow {
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
   std::string m_strResultPath;  // the worker's alone during the run
+  // The first finished step whose error was not a finite number; the worker's alone until the
+  // window's thread has joined it.
+  std::optional<CStepEnd> m_firstNotFinite;
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.

@@ -120,6 +120,18 @@ bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& pat
 
 std::uint32_t CHeadlessHost::TickCount() { return m_ticks ? *m_ticks : SystemTickCount(); }
 
+void CHeadlessHost::SetGeneratorSeed(std::uint32_t seed) {
+  m_seed = seed;
+  m_nSeedsGiven = 0;
+}
+
+std::uint32_t CHeadlessHost::GeneratorSeed() {
+  if (!m_seed) return CHost::GeneratorSeed();
+  // Steps of 2^32 / golden ratio (odd, so 2^32 draws pass before one seed repeats): seeds one
+  // apart lead to sequences far apart, where steps of 1 would give a run the next seed's trials.
+  return *m_seed + m_nSeedsGiven.fetch_add(1) * 0x9E3779B9u;
+}
+
 CLocalTime CHeadlessHost::LocalTime() {
   if (m_times.empty()) return SystemLocalTime();
   CLocalTime time = m_times.front();

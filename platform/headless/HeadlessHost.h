@@ -4,6 +4,7 @@
 // answered from queues and recorded, and so are popup menus; posted tasks wait until the window
 // thread pumps them. Constructing the host makes it the process's host; destroying it unsets it.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +47,10 @@ class CHeadlessHost : public CHost {
   // no answer at all dismiss it.
   void AnswerPopupMenu(int commandId);
   void SetTickCount(std::uint32_t ticks) { m_ticks = ticks; }
+  // The networks drawn from now on are seeded from the seed and a count of the draws, so a
+  // scripted run repeats exactly, its trials still differ, and runs from nearby seeds share no
+  // network; the tick count stays the clock. Call it while no run is active.
+  void SetGeneratorSeed(std::uint32_t seed);
   void SetLocalTime(const CLocalTime& time) { m_times.assign(1, time); }
   // Successive readings of the clock; the last one repeats.
   void SetLocalTimes(std::vector<CLocalTime> times) { m_times.assign(times.begin(), times.end()); }
@@ -75,6 +80,7 @@ class CHeadlessHost : public CHost {
   int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
   bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
   std::uint32_t TickCount() override;
+  std::uint32_t GeneratorSeed() override;
   CLocalTime LocalTime() override;
   std::string ExecutableFolder() override;
   bool OpenInViewer(const std::string& path) override;
@@ -86,6 +92,8 @@ class CHeadlessHost : public CHost {
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::deque<int> m_menuAnswers;
   std::optional<std::uint32_t> m_ticks;
+  std::optional<std::uint32_t> m_seed;
+  std::atomic<std::uint32_t> m_nSeedsGiven{0};  // Initialization and the worker both draw
   std::deque<CLocalTime> m_times;
   std::optional<std::string> m_folder;
   bool m_bViewer = true;

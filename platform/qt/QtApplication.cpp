@@ -8,6 +8,7 @@
 #include <clocale>
 
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtStopSignals.h"
 
 namespace quorvane {
 
@@ -33,6 +34,7 @@ int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
   QApplication::setWindowIcon(windowIcon);
   CQtHost host;
   SetHost(&host);
+  const CQtStopSignals stopSignals([&host] { host.CloseAllWindows(); });
   body();
   SetHost(nullptr);
   return 0;

@@ -15,8 +15,8 @@ namespace quorvane {
 void ConfigureQtProcess();
 
 // Creates the application, configures it, gives every window the icon, sets a CQtHost as the
-// host and runs body (which builds the main window and runs it modally); the host is unset
-// before returning 0.
+// host and runs body (which builds the main window and runs it modally), during which SIGINT
+// and SIGTERM close the windows as their close boxes do; the host is unset before returning 0.
 int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
                      const std::function<void()>& body);
 

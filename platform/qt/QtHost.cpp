@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/SystemServices.h"
@@ -29,21 +30,70 @@ QMessageBox::Icon MessageIcon(unsigned style) {
 
 }  // namespace
 
+// One modal window's run on the stack of the host's modal windows. While everything is being
+// closed, a window that opens is closed in its turn, and the one below a window that returns.
+class CQtHost::CModalScope {
+ public:
+  CModalScope(CQtHost& host, QWidget* window) : m_host(host) {
+    m_host.m_modal.push_back(window);
+    CloseNextLater();
+  }
+  ~CModalScope() {
+    m_host.m_modal.pop_back();
+    m_host.m_closeAsked = nullptr;
+    // The outermost window has ended: the closing is done.
+    if (m_host.m_modal.empty()) m_host.m_bClosingAll = false;
+    CloseNextLater();
+  }
+  CModalScope(const CModalScope&) = delete;
+  CModalScope& operator=(const CModalScope&) = delete;
+
+ private:
+  // From the event loop that runs next, so a window returns fully before the one below closes.
+  void CloseNextLater() {
+    if (m_host.m_bClosingAll)
+      QTimer::singleShot(0, qApp, [host = &m_host] { host->CloseTopWindow(); });
+  }
+
+  CQtHost& m_host;
+};
+
+void CQtHost::CloseAllWindows() {
+  if (m_modal.empty()) return;
+  m_bClosingAll = true;
+  CloseTopWindow();
+}
+
+void CQtHost::CloseTopWindow() {
+  if (m_modal.empty() || m_modal.back() == m_closeAsked) return;
+  QWidget* top = m_modal.back();
+  m_closeAsked = top;
+  if (auto* ours = qobject_cast<CQtDialogWindow*>(top))
+    ours->close();  // the close box: the dialog's OnClose decides
+  else if (auto* dialog = qobject_cast<QDialog*>(top))
+    dialog->reject();
+  else
+    top->close();
+}
+
 int CQtHost::RunModal(CDialog& dialog) {
   // Owned by the window that is modal now, so a nested dialog opens over it.
   CQtDialogWindow window(dialog, QApplication::activeModalWidget());
+  CModalScope scope(*this, &window);
   return window.Run();
 }
 
 int CQtHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
   QMessageBox box(MessageIcon(style), QString::fromUtf8(caption), QString::fromUtf8(text),
                   QMessageBox::Ok, QApplication::activeModalWidget());
+  CModalScope scope(*this, &box);
   box.exec();
   return kIdOk;
 }
 
 bool CQtHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
   QFileDialog chooser(QApplication::activeModalWidget());
+  CModalScope scope(*this, &chooser);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
   QString filter = QString::fromUtf8(QtNameFilter(request.filter));
@@ -73,6 +123,7 @@ void CQtHost::Post(std::function<void()> task) {
 
 int CQtHost::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
   QMenu popup(QApplication::activeModalWidget());
+  CModalScope scope(*this, &popup);
   for (const CMenuItem& item : menu.items)
     popup.addAction(QString::fromUtf8(item.text))->setData(item.commandId);
   QAction* chosen = popup.exec(QPoint(screen.x, screen.y));

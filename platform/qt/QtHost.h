@@ -3,12 +3,21 @@
 // chooser, the desktop's viewer, and posted tasks as queued calls on the GUI thread. Create it
 // on the GUI thread after the QApplication, and keep both alive while any dialog runs.
 
+#include <vector>
+
 #include "platform/Host.h"
+
+class QWidget;
 
 namespace quorvane {
 
 class CQtHost : public CHost {
  public:
+  // Closes the open windows from the top down, each as its close box or Escape does and each
+  // once the one above it has returned, down to the main window, which then stops and joins
+  // its run and ends: what a stop signal asks of the program. GUI thread.
+  void CloseAllWindows();
+
   int RunModal(CDialog& dialog) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
@@ -18,6 +27,15 @@ class CQtHost : public CHost {
   bool OpenInViewer(const std::string& path) override;
   void Post(std::function<void()> task) override;
   int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
+
+ private:
+  class CModalScope;
+  // Closes the innermost modal window unless it was asked to already.
+  void CloseTopWindow();
+
+  std::vector<QWidget*> m_modal;  // the modal windows running now, innermost last
+  QWidget* m_closeAsked = nullptr;
+  bool m_bClosingAll = false;
 };
 
 }  // namespace quorvane

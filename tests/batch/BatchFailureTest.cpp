@@ -149,6 +149,60 @@ TEST(BatchFailure, UnusableArgumentsAndRefusedCommandsEndTheRunWithTheirMessage)
   }
 }
 
+// A run whose error overflows or stops being a number ends the session with status 3 and the
+// window's message naming the first trial or unit where it did; the run's results file and
+// its final error are still listed, and nothing after the run is done.
+TEST(BatchFailure, ARunWhoseErrorIsNoLongerAFiniteNumberEndsWithStatus3) {
+  CTempFolder folder;
+  const std::string xor4 = folder.Write("xor.txt", "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n");
+  const std::string huge = folder.Write("huge.txt", "1 3e154\r\n2 3e154\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+    std::size_t finished;  // trials or units trained
+  } cases[] = {
+      {"widths that a first order step drives negative in the second trial only",
+       {xor4, "--algorithm", "fogm", "--units", "2", "--out-weights", "-2:2", "--widths", "0.1:1",
+        "--learning-constant", "0.001", "--iterations", "200", "--trials", "3", "--seed", "11"},
+       "Error: The training error stopped being a finite number in trial 2.",
+       3},
+      {"output weights whose outputs overflow",
+       {xor4, "--algorithm", "ifom", "--units", "2", "--out-weights", "1e200", "--iterations", "5",
+        "--trials", "2"},
+       "Error: The training error stopped being a finite number in trial 1.",
+       2},
+      {"targets whose squares overflow in a growing network",
+       {huge, "--type", "approximation", "--algorithm", "errcor", "--max-units", "2",
+        "--iterations", "3"},
+       "Error: The training error stopped being a finite number at RBF unit 1.",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTempFolder output;
+    std::vector<std::string> args = {"--output-folder", output.Path(), "--save-results", "--verify",
+                                     "training"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CBatchOutcome run = RunBatchInProcess(args);
+    EXPECT_EQ(run.exit, kBatchErrorNotFinite) << run.err;
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), c.finished + 1) << run.err;
+    EXPECT_EQ(err.back(), c.message);
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 2u) << "the final error and the results file, no verification";
+    EXPECT_EQ(out[0],
+              err[c.finished - 1].substr(err[c.finished - 1].find("error ") + 6, out[0].size()));
+    EXPECT_TRUE(out[1].ends_with("_result.txt")) << out[1];
+    const std::string results = ReadWhole(out[1]);
+    std::size_t blocks = 0;
+    for (std::size_t at = results.find("total iterations: "); at != std::string::npos;
+         at = results.find("total iterations: ", at + 1))
+      ++blocks;
+    EXPECT_EQ(blocks, c.finished) << "every finished trial or unit keeps its block";
+  }
+}
+
 TEST(BatchFailure, HelpListsTheInterfaceAndRunsNothing) {
   const CBatchOutcome run = RunBatchInProcess({"missing.txt", "--help"});
   EXPECT_EQ(run.exit, kBatchSucceeded);

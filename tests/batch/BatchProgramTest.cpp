@@ -2,15 +2,15 @@
 // error of a real process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "tests/batch/BatchProcess.h"
 #include "tests/batch/BatchSupport.h"
 
 namespace quorvane {
@@ -23,17 +23,16 @@ struct CProcessOutcome {
   std::string err;
 };
 
-// The temporary folders hold no blanks or quotes, so the arguments need no quoting.
+// The temporary folders hold no blanks, so the arguments are the words of the text.
 CProcessOutcome RunProgram(const CTempFolder& folder, const std::string& arguments) {
-  const std::string out = folder.Path() + "/stdout.log";
-  const std::string err = folder.Path() + "/stderr.log";
-  const std::string command =
-      std::string(QUORVANE_BATCH_PROGRAM) + " " + arguments + " >" + out + " 2>" + err;
-  const int status = std::system(command.c_str());
+  std::vector<std::string> words;
+  std::istringstream in(arguments);
+  for (std::string word; in >> word;) words.push_back(word);
+  CBatchProcess batch(folder, words);
   CProcessOutcome outcome;
-  outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = ReadWhole(out);
-  outcome.err = ReadWhole(err);
+  outcome.exit = batch.Wait();
+  outcome.out = batch.Out();
+  outcome.err = batch.Err();
   return outcome;
 }
 
@@ -77,6 +76,51 @@ TEST(BatchProgram, ExitStatusAndStreamsAreWhatScriptsRead) {
   ASSERT_EQ(progress.size(), 2u) << "one line a trial, no live line off a terminal";
   EXPECT_EQ(progress[1].rfind("trial 2: iterations 5, error " + out[0] + ", time ", 0), 0u)
       << progress[1];
+}
+
+// What a script of experiments relies on: a run whose error overflows ends with status 3 and
+// says where; the same seed repeats a run in another process byte for byte, with its trials
+// drawn anew and timed by the clock.
+TEST(BatchProgram, ScriptedExperimentsRepeatAndOverflowsAreNotSuccesses) {
+  CTempFolder logs;
+  const std::string huge = logs.Write("huge.txt", "1 3e154\r\n2 3e154\r\n");
+  CTempFolder overflowFolder;
+  const CProcessOutcome overflow =
+      RunProgram(logs, huge +
+                           " --type approximation --algorithm errcor --max-units 2 "
+                           "--iterations 3 --output-folder " +
+                           overflowFolder.Path());
+  EXPECT_EQ(overflow.exit, 3) << overflow.err;
+  EXPECT_EQ(Lines(overflow.err).back(),
+            "Error: The training error stopped being a finite number at RBF unit 1.");
+
+  const std::string data = logs.Write("two-class.txt", TwoClassPatterns(300));
+  std::vector<std::string> results;
+  for (int run = 0; run < 2; ++run) {
+    CTempFolder output;
+    const CProcessOutcome seeded = RunProgram(
+        logs, data +
+                  " --units 6 --in-weights 0.5:1.5 --widths 0.2:1.2 --centers inputs --trials 3 "
+                  "--iterations 60 --desired-error 0 --seed 2011 --save-results "
+                  "--output-folder " +
+                  output.Path());
+    ASSERT_EQ(seeded.exit, 0) << seeded.err;
+    const std::vector<std::string> out = Lines(seeded.out);
+    ASSERT_EQ(out.size(), 2u) << seeded.out;
+    results.push_back(ReadWhole(out[1]));
+    const std::vector<std::string> progress = Lines(seeded.err);
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_FALSE(std::all_of(progress.begin(), progress.end(), [](const std::string& line) {
+      return line.ends_with(", time 0.000");
+    })) << seeded.err;
+  }
+  EXPECT_EQ(results[0], results[1]) << "the same seed, the same results file";
+  const std::size_t first = results[0].find("Initial Conditions");
+  const std::size_t second = results[0].find("Initial Conditions", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(results[0].substr(first, results[0].find("Training Results", first) - first),
+            results[0].substr(second, results[0].find("Training Results", second) - second))
+      << "the second trial starts from another network";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // quorvane-batch against the window: the same data, parameter file and settings clicked by
 // hand through the headless host and given as options write the same bytes into every file
-// and report the same figures; a repeated seed repeats a run exactly.
+// and report the same figures; a repeated seed repeats a run exactly, draws each trial's
+// network anew, and leaves the clock that times the trials running.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,25 @@ namespace {
 
 constexpr std::uint32_t kSeed = 4242;
 
+// The progress lines up to their times, each time checked to have three decimals.
+std::vector<std::string> WithoutTimes(const std::string& err) {
+  std::vector<std::string> lines = Lines(err);
+  for (std::string& line : lines) {
+    const std::size_t time = line.rfind(", time ");
+    EXPECT_NE(time, std::string::npos) << line;
+    if (time == std::string::npos) continue;
+    EXPECT_EQ(line.size(), line.find('.', time) + 4) << line;
+    line.resize(time);
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 std::set<std::string> ResultFiles(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -35,13 +55,14 @@ std::set<std::string> ResultFiles(const std::string& folder) {
   return names;
 }
 
-// A person at the window, clicking the commands one by one with the generator's clock fixed;
-// it keeps the files the window wrote and the lines a batch run should print for them.
+// A person at the window, clicking the commands one by one with the generator's seed fixed;
+// it keeps the files the window wrote and the lines a batch run should print for them, up to
+// the trial's time.
 class CWindowUser {
  public:
   explicit CWindowUser(const std::string& folder) : m_folder(folder) {
     host.SetExecutableFolder(folder);
-    host.SetTickCount(kSeed);
+    host.SetGeneratorSeed(kSeed);
     host.SetViewerAvailable(false);
     window = &host.Open(dlg);
   }
@@ -79,7 +100,7 @@ class CWindowUser {
                                     ? "units " + std::to_string(unitsBefore + i + 1)
                                     : "trial " + std::to_string(i + 1);
       progress.push_back(label + ": iterations " + iterations + ", error " +
-                         FormatFixed(summary.m_aY[i], 12) + ", time 0.000");
+                         FormatFixed(summary.m_aY[i], 12));
     }
   }
   void Verify(int radio) {
@@ -248,7 +269,7 @@ TEST_F(BatchSession, WritesTheFilesAndFiguresThatTheWindowWrites) {
     }
     const CBatchOutcome run = Batch(scenario.options, batchFolder.Path());
     ASSERT_EQ(run.exit, kBatchSucceeded) << run.err;
-    EXPECT_EQ(Lines(run.err), handProgress);
+    EXPECT_EQ(WithoutTimes(run.err), handProgress);
     const std::vector<std::string> out = Lines(run.out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out[0], handFinalError);
@@ -275,7 +296,8 @@ TEST_F(BatchSession, ARepeatedSeedRepeatsTheRunAndAnotherSeedDrawsAnother) {
     args.insert(args.end(), {"--seed", seed, "--output-folder", folder.Path()});
     const CBatchOutcome outcome = RunBatchInProcess(args);
     EXPECT_EQ(outcome.exit, kBatchSucceeded) << outcome.err;
-    std::vector<std::string> contents = {outcome.err, Lines(outcome.out).at(0)};
+    std::vector<std::string> contents = {Joined(WithoutTimes(outcome.err)),
+                                         Lines(outcome.out).at(0)};
     for (const std::string& file : WrittenFiles(outcome)) contents.push_back(file);
     return contents;
   };
@@ -285,6 +307,29 @@ TEST_F(BatchSession, ARepeatedSeedRepeatsTheRunAndAnotherSeedDrawsAnother) {
   const std::vector<std::string> other = run("778");
   ASSERT_EQ(other.size(), first.size());
   EXPECT_NE(other[2], first[2]) << "another seed draws another network";
+}
+
+TEST_F(BatchSession, TheTrialsOfASeededRunStartFromDifferentNetworksAndAreTimed) {
+  const std::string data = inputs.Write("two-class.txt", TwoClassPatterns(400));
+  CTempFolder folder;
+  const CBatchOutcome run =
+      Batch({data, "--units", "8", "--in-weights", "0.5:1.5", "--out-weights", "-1:1", "--widths",
+             "0.2:1.2", "--centers", "inputs", "--trials", "3", "--iterations", "60",
+             "--desired-error", "0", "--save-results"},
+            folder.Path());
+  ASSERT_EQ(run.exit, kBatchSucceeded) << run.err;
+  const std::vector<std::string> out = Lines(run.out);
+  ASSERT_EQ(out.size(), 2u) << run.out;
+  const std::string results = ReadWhole(out[1]);
+  std::set<std::string> starts;
+  for (std::size_t at = results.find("Initial Conditions"); at != std::string::npos;
+       at = results.find("Initial Conditions", at + 1))
+    starts.insert(results.substr(at, results.find("Training Results", at) - at));
+  EXPECT_EQ(starts.size(), 3u) << "three trials, three networks they started from";
+
+  bool timed = false;
+  for (const std::string& line : Lines(run.err)) timed = timed || !line.ends_with(", time 0.000");
+  EXPECT_TRUE(timed) << "the trials are timed by the real clock\n" << run.err;
 }
 
 }  // namespace

@@ -149,6 +149,27 @@ TEST_F(RandomizeNetworkTest, TheSameTickCountGivesTheSameNetwork) {
   EXPECT_NE(Values(s.m_pWidths), widths);
 }
 
+TEST_F(RandomizeNetworkTest, EachDrawFromAGeneratorSeedTakesTheHostsNextSeed) {
+  Load({{1}, {2}, {3}, {4}, {5}});
+  Size(2);
+  DrawAllRows();
+  s.m_dlgInit.m_nCenterMode = 1;
+  host.SetTickCount(9);  // frozen: the clock must not decide the network
+  host.SetGeneratorSeed(31);
+  const std::uint32_t seeds[] = {host.GeneratorSeed(), host.GeneratorSeed()};
+  host.SetGeneratorSeed(31);
+  std::vector<std::vector<double>> widths;
+  for (std::uint32_t seed : seeds) {
+    RandomizeNetwork(s);
+    const std::vector<int> r = Draws(seed, 2 + 3 + 2);
+    EXPECT_EQ(Values(s.m_pWidths),
+              (std::vector<double>{DrawBetween(r[5], 100, 300), DrawBetween(r[6], 100, 300)}))
+        << "seed " << seed;
+    widths.push_back(Values(s.m_pWidths));
+  }
+  EXPECT_NE(widths[0], widths[1]) << "two trials of one run start from different networks";
+}
+
 TEST_F(RandomizeNetworkTest, CentersFromAConstantInputKeepThatConstant) {
   Load({{7, -1}, {7, 3}, {7, 0}, {7, 2}});
   Size(20);

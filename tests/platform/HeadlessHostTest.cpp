@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -238,6 +240,26 @@ TEST(HeadlessHost, ScriptedServices) {
   host.SetViewerAvailable(false);
   EXPECT_FALSE(Host().OpenInViewer("/opt/q/out.txt"));
   EXPECT_EQ(host.OpenedInViewer(), std::vector<std::string>{"/opt/q/out.txt"});
+}
+
+// The generator's seed follows the clock until a seed is set; then it comes from the seed and a
+// count of the draws, while the clock goes on measuring.
+TEST(HeadlessHost, AGeneratorSeedCountsDrawsWithoutStoppingTheClock) {
+  CHeadlessHost host;
+  host.SetTickCount(500);
+  EXPECT_EQ(Host().GeneratorSeed(), 500u) << "the window's seed is the tick count";
+  host.SetGeneratorSeed(4294967295u);
+  const std::uint32_t draws[] = {Host().GeneratorSeed(), Host().GeneratorSeed(),
+                                 Host().GeneratorSeed()};
+  EXPECT_EQ(draws[0], 4294967295u) << "the first draw takes the seed itself";
+  EXPECT_EQ(std::set<std::uint32_t>(std::begin(draws), std::end(draws)).size(), 3u);
+  EXPECT_EQ(Host().TickCount(), 500u) << "the clock is not the seed";
+  host.SetGeneratorSeed(4294967295u);
+  EXPECT_EQ(Host().GeneratorSeed(), draws[0]) << "the count starts again with the seed";
+  EXPECT_EQ(Host().GeneratorSeed(), draws[1]);
+  host.SetGeneratorSeed(0);
+  Host().GeneratorSeed();
+  EXPECT_NE(Host().GeneratorSeed(), 1u) << "the next seed's first draw is not this one's second";
 }
 
 }  // namespace

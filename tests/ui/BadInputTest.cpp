@@ -339,8 +339,9 @@ TEST_F(BadInput, MainWindowFieldsKeepTheirStoredValuesAndTheRunGoesOn) {
   }
 }
 
-// Data and settings that drive the arithmetic off the rails. Each run ends (by itself or with
-// the step's own message), the window takes the next command, the data set is untouched, every
+// Data and settings that drive the arithmetic off the rails. Each run ends (by itself, perhaps
+// telling that its error is no longer a number, or with the step's own message), the window
+// takes the next command, the data set is untouched, every
 // trial's block is in the results file, and the network verifies on the training patterns.
 TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
   struct Run {
@@ -414,10 +415,18 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     RunToTheEnd();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
-    for (const std::string& m : MessageTexts()) EXPECT_EQ(m, "Singular matrix in LUdcmp");
+    // The step's own message ends a run; an error that is no longer a number is only told.
+    bool singular = false;
+    for (const std::string& m : MessageTexts()) {
+      singular = singular || m == "Singular matrix in LUdcmp";
+      EXPECT_TRUE(m == "Singular matrix in LUdcmp" ||
+                  m.rfind("The training error stopped being a finite number in trial ", 0) == 0 ||
+                  m.rfind("The training error stopped being a finite number at RBF unit ", 0) == 0)
+          << m;
+    }
     EXPECT_EQ(Values(dlg.m_pInputs), inputs);
     EXPECT_EQ(Values(dlg.m_pTargets), targets);
-    const bool endedByItself = host.Messages().empty();
+    const bool endedByItself = !singular;
     EXPECT_TRUE(endedByItself || !r.endsByItself);
     EXPECT_EQ(window->IsEnabled(IDC_VERIFICATION), endedByItself);
     EXPECT_TRUE(window->IsEnabled(IDC_LOAD_DATA));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "engine/Algorithms.h"
@@ -149,6 +150,61 @@ TEST_F(TrainingCommand, ANetworkTooLargeToTrainEndsTheRunWithItsMessage) {
   EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
   EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
   EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+}
+
+// An error that overflows or stops being a number is told once, at the end of the run, with
+// the exclamation icon and the first trial or unit where it happened; the run still ends as
+// one that ended by itself.
+TEST_F(TrainingCommand, AnErrorThatIsNoLongerAFiniteNumberIsToldAtTheEndOfTheRun) {
+  const struct {
+    const char* name;
+    const char* data;
+    int algorithm;
+    std::function<void(TrainingCommand&)> initialize;
+    const char* message;
+  } cases[] = {
+      {"widths that a first order step drives negative in the second trial only",
+       "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n", 3,
+       [](TrainingCommand& session) {
+         session.host.SetGeneratorSeed(11);
+         session.Initialize("2", [](CHeadlessWindow& w) {
+           w.Type(IDC_INIT_LEARNING_CONST, "0.001");
+           w.Click(IDC_INIT_OUTW_RANDOM);
+           w.Type(IDC_INIT_OUTW_LOW, "-2");
+           w.Type(IDC_INIT_OUTW_HIGH, "2");
+           w.Click(IDC_INIT_WIDTH_RANDOM);
+           w.Type(IDC_INIT_WIDTH_LOW, "0.1");
+           w.Type(IDC_INIT_WIDTH_HIGH, "1");
+         });
+         session.window->Type(IDC_ITERATIONS, "200");
+         session.window->Type(IDC_TRIALS, "3");
+       },
+       "The training error stopped being a finite number in trial 2."},
+      {"targets whose squares overflow in a growing network", "1 3e154\r\n2 3e154\r\n",
+       kErrorCorrection,
+       [](TrainingCommand& session) {
+         session.Initialize("2");
+         session.window->Type(IDC_ITERATIONS, "3");
+       },
+       "The training error stopped being a finite number at RBF unit 1."},
+  };
+  // One user, one run after the other in the same window.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.ClearMessages();
+    Select(c.algorithm);
+    Load(c.data);
+    c.initialize(*this);
+    window->Type(IDC_DESIRED_ERROR, "0");
+    RunToTheEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].text, c.message);
+    EXPECT_EQ(host.Messages()[0].caption, "Error");
+    EXPECT_EQ(host.Messages()[0].style, kMsgIconExclamation);
+    EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+  }
 }
 
 TEST_F(TrainingCommand, ClosingDuringALargeNetworksKernelsEndsTheRunCleanly) {
