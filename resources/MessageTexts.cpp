@@ -1,5 +1,9 @@
 #include "resources/MessageTexts.h"
 
+#include <iterator>
+
+#include "platform/NumberConversion.h"
+
 namespace quorvane {
 
 const char* const kMsgCannotOpenFile = "Sorry, Cannot Open File!";
@@ -64,5 +68,30 @@ const char* const kMsgResultBlockWriteFailed = "Open Result File Failed!";
 const char* const kMsgTrainingMemory =
     "Not enough memory to train a network of this size. Try fewer RBF units.";
 const char* const kMsgSingularMatrix = "Singular matrix in LUdcmp";
+
+namespace {
+
+// A size in bytes with one decimal in the largest decimal unit it reaches: "326.4 GB".
+std::string SizeText(double bytes) {
+  static const char* const kUnits[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  std::size_t unit = 0;
+  while (bytes >= 1000.0 && unit + 1 < std::size(kUnits)) {
+    bytes /= 1000.0;
+    ++unit;
+  }
+  return FormatFixed(bytes, unit == 0 ? 0 : 1) + " " + kUnits[unit];
+}
+
+}  // namespace
+
+const char* const kMsgGridRangeTooLarge = "The range from minimum to maximum value is too large!";
+const char* const kMsgXGridRangeTooLarge =
+    "X: the range from minimum to maximum value is too large!";
+const char* const kMsgYGridRangeTooLarge =
+    "Y: the range from minimum to maximum value is too large!";
+std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder) {
+  return "The output files of this grid take at least " + SizeText(bytes) + ", more than the " +
+         SizeText(freeBytes) + " free in " + folder + ".";
+}
 
 }  // namespace quorvane

@@ -66,4 +66,13 @@ extern const char* const kMsgResultBlockWriteFailed;
 extern const char* const kMsgTrainingMemory;
 extern const char* const kMsgSingularMatrix;
 
+// Files that do not fit: a results block or verification output the system refused to write,
+// and grids whose range or output is too large.
+// A grid dialog's range whose step is not a finite number.
+extern const char* const kMsgGridRangeTooLarge;
+extern const char* const kMsgXGridRangeTooLarge;
+extern const char* const kMsgYGridRangeTooLarge;
+// A grid whose two output files take at least bytes, more than the freeBytes left in folder.
+std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder);
+
 }  // namespace quorvane
