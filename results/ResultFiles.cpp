@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "resources/MessageTexts.h"
 
@@ -13,9 +11,8 @@ namespace quorvane {
 
 namespace {
 
-// How long a taken name may wait for a free stamp before creation counts as failed.
-constexpr int kStampAttempts = 60;
-constexpr auto kStampPoll = std::chrono::milliseconds(50);
+// How many names one stamp offers before creation counts as failed.
+constexpr unsigned kMaxCopies = 100000;
 
 std::string InExecutableFolder(const std::string& name) {
   std::string folder = Host().ExecutableFolder();
@@ -25,31 +22,33 @@ std::string InExecutableFolder(const std::string& name) {
 
 bool CloseNew(int fd) { return fd >= 0 && ::close(fd) == 0; }
 
-// Creates the stamped file under a name nobody holds yet.
+// Creates the stamped file under the first name of this one reading of the clock that nobody
+// holds yet.
 bool CreateStamped(const std::string& suffix, std::string& path) {
-  std::string taken;
-  for (int attempt = 0; attempt < kStampAttempts; ++attempt) {
-    std::string candidate = InExecutableFolder(StampedName(Host().LocalTime(), suffix));
-    if (candidate == taken) {
-      std::this_thread::sleep_for(kStampPoll);
-      continue;
-    }
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const CLocalTime now = Host().LocalTime();
+  for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+    const std::string candidate = InExecutableFolder(StampedName(now, suffix, copy));
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       path = candidate;
       return CloseNew(fd);
     }
     if (errno != EEXIST) return false;
-    taken = candidate;
   }
   return false;
 }
 
 }  // namespace
 
-std::string StampedName(const CLocalTime& t, const std::string& suffix) {
-  return std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) + "_" +
-         std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second) + suffix;
+std::string StampedName(const CLocalTime& t, const std::string& suffix, unsigned copy) {
+  std::string name = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
+                     "_" + std::to_string(t.hour) + std::to_string(t.minute) +
+                     std::to_string(t.second);
+  if (copy > 1) {
+    name += '_';
+    name += std::to_string(copy);
+  }
+  return name + suffix;
 }
 
 bool CreateResultFile(std::string& path, const ErrorReporter& report) {

@@ -1,9 +1,10 @@
 #pragma once
 // The files the program writes land in the executable's folder under a name that starts with a
 // stamp of the local time, "%d%d%d_%d%d%d" of year, month, day, hour, minute and second without
-// zero padding. Files are created exclusively: a name already taken (the same second, or an
-// older file whose unpadded stamp reads the same) waits for the next second's stamp, so no
-// earlier results are ever emptied.
+// zero padding. Files are created exclusively, so no earlier file is ever emptied: a name
+// already taken (by a run of the same second, in this process or another, or by an older file
+// whose unpadded stamp reads the same) gets a counter before its suffix, from 2 on:
+// "2011319_957_2_result.txt".
 
 #include <string>
 
@@ -12,8 +13,8 @@
 
 namespace quorvane {
 
-// "%d%d%d_%d%d%d" of the time followed by the suffix.
-std::string StampedName(const CLocalTime& time, const std::string& suffix);
+// "%d%d%d_%d%d%d" of the time, then "_<copy>" when copy is above 1, then the suffix.
+std::string StampedName(const CLocalTime& time, const std::string& suffix, unsigned copy = 1);
 
 // Creates the empty training results file "<stamp>_result.txt" and yields its path; on
 // failure reports "Create Result File Failed!" and returns false.

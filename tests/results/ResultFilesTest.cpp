@@ -34,36 +34,48 @@ class ResultFiles : public ::testing::Test {
   std::vector<std::string> reported;
 };
 
-TEST_F(ResultFiles, StampsAreUnpadded) {
+TEST_F(ResultFiles, StampsAreUnpaddedAndATakenNameGetsACounterBeforeTheSuffix) {
   EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt"), "2011319_957_result.txt");
   EXPECT_EQ(StampedName(CLocalTime{2011, 11, 1, 0, 0, 0}, ""), "2011111_000");
   EXPECT_EQ(StampedName(CLocalTime{2011, 1, 11, 0, 0, 0}, ""), "2011111_000");
   EXPECT_EQ(StampedName(CLocalTime{2026, 12, 18, 23, 59, 59}, "_output.txt"),
             "20261218_235959_output.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt", 1),
+            "2011319_957_result.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt", 2),
+            "2011319_957_2_result.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_output.txt", 51),
+            "2011319_957_51_output.txt");
 }
 
-TEST_F(ResultFiles, ASecondFileInTheSameSecondTakesTheNextStamp) {
-  const CLocalTime first{2011, 3, 19, 9, 5, 7};
-  const CLocalTime next{2011, 3, 19, 9, 5, 8};
-  host.SetLocalTimes({first, first, next});
-  std::string a, b;
-  ASSERT_TRUE(CreateResultFile(a, Report()));
-  EXPECT_EQ(a, folder.Path() + "/2011319_957_result.txt");
-  EXPECT_EQ(Read(a), "");
-  std::ofstream(a, std::ios::binary) << "results of the first run";
-  ASSERT_TRUE(CreateResultFile(b, Report()));
-  EXPECT_EQ(b, folder.Path() + "/2011319_958_result.txt");
-  EXPECT_EQ(Read(a), "results of the first run") << "the earlier file is never emptied";
+TEST_F(ResultFiles, FilesOfTheSameSecondGetCountersAndNoneIsEmptied) {
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+  std::vector<std::string> paths(3);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_TRUE(CreateResultFile(paths[i], Report()));
+    EXPECT_EQ(Read(paths[i]), "");
+    std::ofstream(paths[i], std::ios::binary) << "results of run " << i;
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{folder.Path() + "/2011319_957_result.txt",
+                                             folder.Path() + "/2011319_957_2_result.txt",
+                                             folder.Path() + "/2011319_957_3_result.txt"}));
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(Read(paths[i]), "results of run " + std::to_string(i)) << "never emptied";
+
+  // The kinds count apart: the first output file of that second has no counter.
+  std::string stamped, latest;
+  ASSERT_TRUE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_EQ(stamped, folder.Path() + "/2011319_957_output.txt");
   EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(ResultFiles, AnOlderFileWithTheSameUnpaddedNameIsKept) {
   // 1 November and 11 January share "2011111"; the later run must not empty the older file.
   const std::string older = folder.Write("2011111_000_result.txt", "older results");
-  host.SetLocalTimes({CLocalTime{2011, 11, 1, 0, 0, 0}, CLocalTime{2011, 11, 1, 0, 0, 1}});
+  host.SetLocalTime(CLocalTime{2011, 11, 1, 0, 0, 0});
   std::string path;
   ASSERT_TRUE(CreateResultFile(path, Report()));
-  EXPECT_EQ(path, folder.Path() + "/2011111_001_result.txt");
+  EXPECT_EQ(path, folder.Path() + "/2011111_000_2_result.txt");
   EXPECT_EQ(Read(older), "older results");
 }
 

@@ -407,8 +407,6 @@ TEST_F(VerificationCommand, AGridWhoseOutputCannotFitIsRefusedWithItsSize) {
 }
 
 TEST_F(VerificationCommand, ALaterVerificationInTheSameSecondKeepsTheEarlierFile) {
-  const CLocalTime nextSecond{2011, 3, 19, 9, 5, 8};
-  host.SetLocalTimes({kNoon, kNoon, nextSecond});
   Load(oneInput);
   SetNetwork(0.0);
   Verify();
@@ -417,7 +415,7 @@ TEST_F(VerificationCommand, ALaterVerificationInTheSameSecondKeepsTheEarlierFile
   Load("3 0\r\n");
   Verify();
   EXPECT_EQ(Stamped(), first) << "the earlier output is not emptied";
-  EXPECT_EQ(ReadAll(folder.Path() + "/2011319_958_output.txt"),
+  EXPECT_EQ(ReadAll(folder.Path() + "/2011319_957_2_output.txt"),
             "3.000000\t0.000000\t0.000123\t-0.000123\t\r\n");
   EXPECT_EQ(Latest(), "3.000000\t0.000000\t0.000123\t-0.000123\t\r\n")
       << "output.txt holds the latest verification only";
