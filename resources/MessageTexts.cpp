@@ -50,8 +50,8 @@ const char* const kMsgXMaxNotAboveMin = "X: maximum value should be larger than 
 const char* const kMsgYMaxNotAboveMin = "Y: maximum value should be larger than minimum value!";
 const char* const kMsgNoPoints = "Number of points should be larger than zero!";
 
-std::string OutputWriteFailedText(const std::string& path) {
-  return "Writing the verification output failed: " + path;
+std::string OutputWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Writing the verification output failed: " + path + ": " + reason;
 }
 
 std::string NoViewerText(const std::string& path) {

@@ -49,8 +49,9 @@ extern const char* const kMsgMaxNotAboveMin;
 extern const char* const kMsgXMaxNotAboveMin;
 extern const char* const kMsgYMaxNotAboveMin;
 extern const char* const kMsgNoPoints;
-// The output lines could not all be written to the stamped file at path or to "output.txt".
-std::string OutputWriteFailedText(const std::string& path);
+// The output lines could not all be written to the stamped file or to "output.txt" at path, or
+// "output.txt" could not be replaced; reason is the system's.
+std::string OutputWriteFailedText(const std::string& path, const std::string& reason);
 // No viewer could show the stamped file at path; the exclamation icon.
 std::string NoViewerText(const std::string& path);
 

@@ -59,7 +59,7 @@ void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint
            Section(s.m_pInWeights, s.m_pOutWeights, s.m_pCenters, s.m_pWidths, unitsN, units) +
            rule49 + "\r\n\r\n\r\n";
   // One append of the whole block keeps it in one piece at the end of whatever the file holds.
-  const bool written = WriteAll(fd, block);
+  const bool written = WriteAll(fd, block) == 0;
   if (::close(fd) != 0 || !written) report(kMsgResultBlockWriteFailed);
 }
 

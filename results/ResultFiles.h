@@ -4,7 +4,9 @@
 // zero padding. Files are created exclusively, so no earlier file is ever emptied: a name
 // already taken (by a run of the same second, in this process or another, or by an older file
 // whose unpadded stamp reads the same) gets a counter before its suffix, from 2 on:
-// "2011319_957_2_result.txt".
+// "2011319_957_2_result.txt". "output.txt" is never written in place: a verification writes a
+// draft beside it and renames the draft over it at the end, so a reader only ever sees one
+// verification's whole output, and one that did not finish leaves the earlier output whole.
 
 #include <string>
 
@@ -20,10 +22,18 @@ std::string StampedName(const CLocalTime& time, const std::string& suffix, unsig
 // failure reports "Create Result File Failed!" and returns false.
 bool CreateResultFile(std::string& path, const ErrorReporter& report);
 
-// Creates the empty "<stamp>_output.txt" and empties or creates "output.txt", which always
-// holds the latest verification. On failure reports "Create Result File Failed!" or
-// "Create Result File Failed (output.txt)!" and returns false.
-bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
-                       const ErrorReporter& report);
+// Where one verification writes.
+struct COutputPaths {
+  std::string stamped;  // "<stamp>_output.txt", kept
+  std::string latest;   // "output.txt", which holds the latest verification
+  std::string draft;    // written in place of "output.txt" and renamed over it at the end
+};
+
+// Creates the empty stamped file and the empty draft of "output.txt" and yields the three
+// paths; "output.txt" itself is left as it is. On failure reports "Create Result File Failed!"
+// (the stamped file) or "Create Result File Failed (output.txt)!" (the draft, or an
+// "output.txt" that is not a file, such as a folder) and returns false; a stamped file made
+// stays, empty.
+bool CreateOutputFiles(COutputPaths& paths, const ErrorReporter& report);
 
 }  // namespace quorvane

@@ -63,9 +63,9 @@ TEST_F(ResultFiles, FilesOfTheSameSecondGetCountersAndNoneIsEmptied) {
     EXPECT_EQ(Read(paths[i]), "results of run " + std::to_string(i)) << "never emptied";
 
   // The kinds count apart: the first output file of that second has no counter.
-  std::string stamped, latest;
-  ASSERT_TRUE(CreateOutputFiles(stamped, latest, Report()));
-  EXPECT_EQ(stamped, folder.Path() + "/2011319_957_output.txt");
+  COutputPaths output;
+  ASSERT_TRUE(CreateOutputFiles(output, Report()));
+  EXPECT_EQ(output.stamped, folder.Path() + "/2011319_957_output.txt");
   EXPECT_TRUE(Reported().empty());
 }
 
@@ -81,29 +81,39 @@ TEST_F(ResultFiles, AnOlderFileWithTheSameUnpaddedNameIsKept) {
 
 TEST_F(ResultFiles, CreationFailuresAreReported) {
   host.SetExecutableFolder(folder.Path() + "/no/such/folder");
-  std::string path, stamped, latest;
+  std::string path;
+  COutputPaths output;
   EXPECT_FALSE(CreateResultFile(path, Report()));
-  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_FALSE(CreateOutputFiles(output, Report()));
   EXPECT_EQ(Reported(),
             (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
 
   reported.clear();
   host.SetExecutableFolder(folder.Path());
   std::filesystem::create_directory(folder.Path() + "/output.txt");
-  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_FALSE(CreateOutputFiles(output, Report()));
   EXPECT_EQ(Reported(), std::vector<std::string>{"Create Result File Failed (output.txt)!"});
-  EXPECT_TRUE(std::filesystem::is_regular_file(stamped)) << "the stamped file stays, empty";
+  EXPECT_TRUE(std::filesystem::is_regular_file(output.stamped)) << "the stamped file stays, empty";
 }
 
-TEST_F(ResultFiles, OutputFilesEmptyTheLatestAndCreateAStampedOne) {
+TEST_F(ResultFiles, OutputFilesAreAStampedFileAndADraftBesideTheLatest) {
   const std::string latestBefore = folder.Write("output.txt", "old verification");
   host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
-  std::string stamped, latest;
-  ASSERT_TRUE(CreateOutputFiles(stamped, latest, Report()));
-  EXPECT_EQ(stamped, folder.Path() + "/2011319_957_output.txt");
-  EXPECT_EQ(latest, latestBefore);
-  EXPECT_EQ(Read(latest), "");
-  EXPECT_EQ(Read(stamped), "");
+  COutputPaths paths;
+  ASSERT_TRUE(CreateOutputFiles(paths, Report()));
+  EXPECT_EQ(paths.stamped, folder.Path() + "/2011319_957_output.txt");
+  EXPECT_EQ(paths.latest, latestBefore);
+  EXPECT_EQ(Read(paths.stamped), "");
+  EXPECT_EQ(Read(paths.latest), "old verification") << "replaced only when the draft is done";
+  EXPECT_EQ(std::filesystem::path(paths.draft).parent_path(), folder.Path())
+      << "the draft is renamed over output.txt, so it must be in the same folder";
+  EXPECT_TRUE(std::filesystem::is_regular_file(paths.draft));
+  EXPECT_EQ(Read(paths.draft), "");
+
+  COutputPaths second;
+  ASSERT_TRUE(CreateOutputFiles(second, Report()));
+  EXPECT_EQ(second.stamped, folder.Path() + "/2011319_957_2_output.txt");
+  EXPECT_NE(second.draft, paths.draft) << "each verification has a draft of its own";
 }
 
 }  // namespace

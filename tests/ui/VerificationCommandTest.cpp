@@ -1,9 +1,10 @@
 // Verification through the headless host: the output files byte for byte for each source, the
 // refusals that leave both files empty, the grid dialogs' checks and kept values, grids too
-// large to write, a stamped file of the same second, and the viewer.
+// large to write, "output.txt" replaced whole, a stamped file of the same second, and the viewer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -404,6 +405,35 @@ TEST_F(VerificationCommand, AGridWhoseOutputCannotFitIsRefusedWithItsSize) {
   EXPECT_EQ(Stamped(), "");
   EXPECT_EQ(Latest(), "") << "a verification that ends early empties output.txt";
   EXPECT_TRUE(host.OpenedInViewer().empty());
+}
+
+// While the lines are written "output.txt" still holds the verification before, whole; the
+// new output replaces it at once at the end, and no draft stays behind.
+TEST_F(VerificationCommand, OutputTxtIsReplacedWholeAtTheEnd) {
+  Load(oneInput);
+  SetNetwork(0.0);
+  Mode(IDC_VERIFY_1D);
+  const std::string earlier = "an earlier verification\r\n";
+  folder.Write("output.txt", earlier);
+  host.ExpectDialog(IDD_TEST_1D, [&](CHeadlessWindow& w) {
+    w.Type(IDC_TEST1D_MIN, "-1");
+    w.Type(IDC_TEST1D_MAX, "1");
+    w.Type(IDC_TEST1D_POINTS, "3");
+    w.Click(kIdOk);
+    EXPECT_EQ(Latest(), earlier) << "the files are made before the grid is asked for";
+  });
+  Verify();
+  const std::string expected =
+      "-1.000000\t0.000000\t0.367879\t-0.367879\t\r\n"
+      "0.000000\t0.000000\t1.000000\t-1.000000\t\r\n"
+      "1.000000\t0.000000\t0.367879\t-0.367879\t\r\n";
+  EXPECT_EQ(Latest(), expected);
+  EXPECT_EQ(Stamped(), expected);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{kStampedName, "output.txt", "set.txt"}));
 }
 
 TEST_F(VerificationCommand, ALaterVerificationInTheSameSecondKeepsTheEarlierFile) {
