@@ -84,6 +84,9 @@ std::string SizeText(double bytes) {
 
 }  // namespace
 
+std::string ResultsWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Writing the results file failed: " + path + ": " + reason;
+}
 const char* const kMsgGridRangeTooLarge = "The range from minimum to maximum value is too large!";
 const char* const kMsgXGridRangeTooLarge =
     "X: the range from minimum to maximum value is too large!";

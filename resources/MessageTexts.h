@@ -69,6 +69,8 @@ extern const char* const kMsgSingularMatrix;
 
 // Files that do not fit: a results block or verification output the system refused to write,
 // and grids whose range or output is too large.
+// A block of the results file at path could not be written; reason is the system's.
+std::string ResultsWriteFailedText(const std::string& path, const std::string& reason);
 // A grid dialog's range whose step is not a finite number.
 extern const char* const kMsgGridRangeTooLarge;
 extern const char* const kMsgXGridRangeTooLarge;
