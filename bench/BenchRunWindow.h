@@ -20,7 +20,7 @@ class CBenchRunWindow : public CRunWindow {
   void StepStarted(const CStepStart&) override {}
   void Progress(std::uint32_t, double) override {}
   void StepEnded(const CStepEnd&, const CDoubleArray&, const CDoubleArray&) override {}
-  void ResultBlockReady(const CResultBlock&) override {}
+  bool ResultBlockReady(const CResultBlock&) override { return true; }
   void RunEnded(RunEnd how, RunFailure failure) override {
     m_end = how;
     m_failure = failure;

@@ -8,6 +8,13 @@ namespace quorvane {
 
 namespace run_parts {
 
+namespace {
+
+// Thrown past the rest of the run when the window could not write a results block.
+struct CBlockNotWritten {};
+
+}  // namespace
+
 unsigned NotStarted(CRunWindow& window) {
   window.State().m_bRunning = 0;
   window.RunEnded(RunEnd::NoResultFile, RunFailure::None);
@@ -23,6 +30,7 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function
       return 0;
     }
   } catch (const CTrainingCancelled&) {
+  } catch (const CBlockNotWritten&) {
   } catch (const CSingularMatrixError&) {
     failure = RunFailure::SingularMatrix;
   } catch (const CTrainingFailure& e) {
@@ -67,7 +75,8 @@ void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
   end.runTime = trial ? run.totalTime / steps : run.totalTime;
   end.runError = trial ? run.totalError / steps : end.error;
   window.StepEnded(end, run.history, run.errors);
-  window.ResultBlockReady({end.units, blockIterations, end.error, trial});
+  if (!window.ResultBlockReady({end.units, blockIterations, end.error, trial}))
+    throw CBlockNotWritten();
 }
 
 }  // namespace run_parts

@@ -30,8 +30,8 @@ struct CRunRecord {
 // Ends a run that could not start; returns its exit code.
 unsigned NotStarted(CRunWindow& window);
 // Runs the body (true: every trial or growth step done; false: a stop request ended it) and
-// ends the run accordingly; a cancel or a failure ends it like a stop, a failure with its
-// reason. The step is finished on every way out but the normal one.
+// ends the run accordingly; a cancel, a results block not written or a failure ends it like a
+// stop, a failure with its reason. The step is finished on every way out but the normal one.
 unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body);
 // Packs the vector, evaluates the network into the empty history and runs the iterations of one
 // step, stopping early at the desired error when asked to; false when a stop request ended it.
@@ -39,7 +39,8 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
                  bool stopAtDesiredError, std::uint32_t& performed);
 // Finishes the step and reports its end and its results block. `end` holds the step's kind,
 // index, units, iterations, error, curve and scale; the times and the run's figures are
-// worked out here from the tick count at the step's start.
+// worked out here from the tick count at the step's start. A block the window could not write
+// ends the run as a stop does, inside RunGuarded.
 void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
              std::uint32_t blockIterations, CRunRecord& run);
 

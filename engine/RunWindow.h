@@ -59,13 +59,13 @@ struct CResultBlock {
 
 enum class RunEnd {
   Normal,        // every trial or growth step done
-  Stopped,       // Stop Training, closing the window, or a failure
+  Stopped,       // Stop Training, closing the window, a results block not written, or a failure
   NoResultFile,  // the results file could not be created: nothing was trained
 };
 
 // Why a run that ended as stopped could not go on; the window tells the user.
 enum class RunFailure {
-  None,              // asked to stop, or cancelled by closing the window
+  None,              // asked to stop, cancelled by closing the window, or a block not written
   OutOfMemory,       // the network is too large to train on this machine
   SingularMatrix,    // the LU decomposition met a row of zeros
   NoTrainedNetwork,  // online training without a network that fits the data set
@@ -92,7 +92,9 @@ class CRunWindow {
   // of every step so far. The trained network is in the state's arrays during the call.
   virtual void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                          const CDoubleArray& errors) = 0;
-  virtual void ResultBlockReady(const CResultBlock& block) = 0;
+  // After StepEnded; false when the block could not be written and the run cannot go on (the
+  // window has said why): the run then ends as a stop does.
+  virtual bool ResultBlockReady(const CResultBlock& block) = 0;
   // The run's last report; m_bRunning is already clear.
   virtual void RunEnded(RunEnd how, RunFailure failure) = 0;
 };

@@ -1,5 +1,9 @@
 #include "resources/MessageTexts.h"
 
+#include <iterator>
+
+#include "platform/NumberConversion.h"
+
 namespace quorvane {
 
 const char* const kMsgCannotOpenFile = "Sorry, Cannot Open File!";
@@ -46,8 +50,8 @@ const char* const kMsgXMaxNotAboveMin = "X: maximum value should be larger than 
 const char* const kMsgYMaxNotAboveMin = "Y: maximum value should be larger than minimum value!";
 const char* const kMsgNoPoints = "Number of points should be larger than zero!";
 
-std::string OutputWriteFailedText(const std::string& path) {
-  return "Writing the verification output failed: " + path;
+std::string OutputWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Writing the verification output failed: " + path + ": " + reason;
 }
 
 std::string NoViewerText(const std::string& path) {
@@ -72,6 +76,34 @@ std::string TrialErrorNotFiniteText(std::uint32_t trial) {
 std::string UnitErrorNotFiniteText(std::uint32_t units) {
   return "The training error stopped being a finite number at RBF unit " + std::to_string(units) +
          ".";
+}
+
+namespace {
+
+// A size in bytes with one decimal in the largest decimal unit it reaches: "326.4 GB".
+std::string SizeText(double bytes) {
+  static const char* const kUnits[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  std::size_t unit = 0;
+  while (bytes >= 1000.0 && unit + 1 < std::size(kUnits)) {
+    bytes /= 1000.0;
+    ++unit;
+  }
+  return FormatFixed(bytes, unit == 0 ? 0 : 1) + " " + kUnits[unit];
+}
+
+}  // namespace
+
+std::string ResultsWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Writing the results file failed: " + path + ": " + reason;
+}
+const char* const kMsgGridRangeTooLarge = "The range from minimum to maximum value is too large!";
+const char* const kMsgXGridRangeTooLarge =
+    "X: the range from minimum to maximum value is too large!";
+const char* const kMsgYGridRangeTooLarge =
+    "Y: the range from minimum to maximum value is too large!";
+std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder) {
+  return "The output files of this grid take at least " + SizeText(bytes) + ", more than the " +
+         SizeText(freeBytes) + " free in " + folder + ".";
 }
 
 }  // namespace quorvane

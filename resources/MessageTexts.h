@@ -49,8 +49,9 @@ extern const char* const kMsgMaxNotAboveMin;
 extern const char* const kMsgXMaxNotAboveMin;
 extern const char* const kMsgYMaxNotAboveMin;
 extern const char* const kMsgNoPoints;
-// The output lines could not all be written to the stamped file at path or to "output.txt".
-std::string OutputWriteFailedText(const std::string& path);
+// The output lines could not all be written to the stamped file or to "output.txt" at path, or
+// "output.txt" could not be replaced; reason is the system's.
+std::string OutputWriteFailedText(const std::string& path, const std::string& reason);
 // No viewer could show the stamped file at path; the exclamation icon.
 std::string NoViewerText(const std::string& path);
 
@@ -71,5 +72,16 @@ extern const char* const kMsgSingularMatrix;
 // step. The exclamation icon.
 std::string TrialErrorNotFiniteText(std::uint32_t trial);
 std::string UnitErrorNotFiniteText(std::uint32_t units);
+
+// Files that do not fit: a results block or verification output the system refused to write,
+// and grids whose range or output is too large.
+// A block of the results file at path could not be written; reason is the system's.
+std::string ResultsWriteFailedText(const std::string& path, const std::string& reason);
+// A grid dialog's range whose step is not a finite number.
+extern const char* const kMsgGridRangeTooLarge;
+extern const char* const kMsgXGridRangeTooLarge;
+extern const char* const kMsgYGridRangeTooLarge;
+// A grid whose two output files take at least bytes, more than the freeBytes left in folder.
+std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder);
 
 }  // namespace quorvane

@@ -3,18 +3,43 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace quorvane {
 
-bool WriteAll(int fd, std::string_view text) {
+namespace {
+
+// strerror_r comes in two kinds: the XSI one fills the buffer, the GNU one may return a static
+// text instead.
+[[maybe_unused]] const char* ReasonText(int, const char* buffer) { return buffer; }
+[[maybe_unused]] const char* ReasonText(const char* text, const char*) { return text; }
+
+}  // namespace
+
+int WriteAll(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
+}
+
+int AppendWhole(int fd, std::string_view text) {
+  const off_t before = ::lseek(fd, 0, SEEK_END);
+  if (before < 0) return errno;
+  const int error = WriteAll(fd, text);
+  // A device such as /dev/full cannot be cut; the write's reason is the one to report anyway.
+  [[maybe_unused]] const int cut = error != 0 ? ::ftruncate(fd, before) : 0;
+  return error;
+}
+
+std::string SystemReason(int error) {
+  char buffer[256] = {};
+  return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
 }  // namespace quorvane

@@ -37,13 +37,13 @@ std::string ValueLine(const double* values, std::size_t count) {
   return line + "\r\n";
 }
 
-void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint32_t units,
-                       std::uint32_t iterations, double error, bool withInitialConditions,
-                       const ErrorReporter& report) {
+BlockWrite AppendResultBlock(const CSharedState& s, const std::string& path, std::uint32_t units,
+                             std::uint32_t iterations, double error, bool withInitialConditions,
+                             const ErrorReporter& report) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) {
     report(kMsgResultBlockWriteFailed);
-    return;
+    return BlockWrite::NotOpened;
   }
   const std::string rule49(49, '/');
   const std::string rule27(27, '/');
@@ -59,8 +59,11 @@ void AppendResultBlock(const CSharedState& s, const std::string& path, std::uint
            Section(s.m_pInWeights, s.m_pOutWeights, s.m_pCenters, s.m_pWidths, unitsN, units) +
            rule49 + "\r\n\r\n\r\n";
   // One append of the whole block keeps it in one piece at the end of whatever the file holds.
-  const bool written = WriteAll(fd, block);
-  if (::close(fd) != 0 || !written) report(kMsgResultBlockWriteFailed);
+  int failure = AppendWhole(fd, block);
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return BlockWrite::Written;
+  report(ResultsWriteFailedText(path, SystemReason(failure)));
+  return BlockWrite::Failed;
 }
 
 }  // namespace quorvane

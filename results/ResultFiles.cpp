@@ -1,11 +1,10 @@
 #include "results/ResultFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "resources/MessageTexts.h"
 
@@ -13,9 +12,8 @@ namespace quorvane {
 
 namespace {
 
-// How long a taken name may wait for a free stamp before creation counts as failed.
-constexpr int kStampAttempts = 60;
-constexpr auto kStampPoll = std::chrono::milliseconds(50);
+// How many names one stamp offers before creation counts as failed.
+constexpr unsigned kMaxCopies = 100000;
 
 std::string InExecutableFolder(const std::string& name) {
   std::string folder = Host().ExecutableFolder();
@@ -25,47 +23,62 @@ std::string InExecutableFolder(const std::string& name) {
 
 bool CloseNew(int fd) { return fd >= 0 && ::close(fd) == 0; }
 
-// Creates the stamped file under a name nobody holds yet.
-bool CreateStamped(const std::string& suffix, std::string& path) {
-  std::string taken;
-  for (int attempt = 0; attempt < kStampAttempts; ++attempt) {
-    std::string candidate = InExecutableFolder(StampedName(Host().LocalTime(), suffix));
-    if (candidate == taken) {
-      std::this_thread::sleep_for(kStampPoll);
-      continue;
-    }
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// Creates the stamped file under the first name of this one reading of the clock that nobody
+// holds yet; yields its name without the suffix, and its path.
+bool CreateStamped(const std::string& suffix, std::string& stamp, std::string& path) {
+  const CLocalTime now = Host().LocalTime();
+  for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+    const std::string name = StampedName(now, "", copy);
+    const std::string candidate = InExecutableFolder(name + suffix);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
+      stamp = name;
       path = candidate;
       return CloseNew(fd);
     }
     if (errno != EEXIST) return false;
-    taken = candidate;
   }
   return false;
+}
+
+// "output.txt" may be missing or a file; anything else could not be replaced at the end.
+bool CanBeReplaced(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
-std::string StampedName(const CLocalTime& t, const std::string& suffix) {
-  return std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) + "_" +
-         std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second) + suffix;
+std::string StampedName(const CLocalTime& t, const std::string& suffix, unsigned copy) {
+  std::string name = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
+                     "_" + std::to_string(t.hour) + std::to_string(t.minute) +
+                     std::to_string(t.second);
+  if (copy > 1) {
+    name += '_';
+    name += std::to_string(copy);
+  }
+  return name + suffix;
 }
 
 bool CreateResultFile(std::string& path, const ErrorReporter& report) {
-  if (CreateStamped("_result.txt", path)) return true;
+  std::string stamp;
+  if (CreateStamped("_result.txt", stamp, path)) return true;
   report(kMsgCreateResultFileFailed);
   return false;
 }
 
-bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
-                       const ErrorReporter& report) {
-  if (!CreateStamped("_output.txt", stampedPath)) {
+bool CreateOutputFiles(COutputPaths& paths, const ErrorReporter& report) {
+  std::string stamp;
+  if (!CreateStamped("_output.txt", stamp, paths.stamped)) {
     report(kMsgCreateResultFileFailed);
     return false;
   }
-  latestPath = InExecutableFolder("output.txt");
-  if (!CloseNew(::open(latestPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))) {
+  paths.latest = InExecutableFolder("output.txt");
+  // The stamp is this verification's alone, and so is a draft named after it.
+  paths.draft = InExecutableFolder(".output.txt." + stamp);
+  if (!CanBeReplaced(paths.latest) ||
+      !CloseNew(::open(paths.draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))) {
     report(kMsgCreateLatestOutputFailed);
     return false;
   }

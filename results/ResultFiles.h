@@ -1,9 +1,12 @@
 #pragma once
 // The files the program writes land in the executable's folder under a name that starts with a
 // stamp of the local time, "%d%d%d_%d%d%d" of year, month, day, hour, minute and second without
-// zero padding. Files are created exclusively: a name already taken (the same second, or an
-// older file whose unpadded stamp reads the same) waits for the next second's stamp, so no
-// earlier results are ever emptied.
+// zero padding. Files are created exclusively, so no earlier file is ever emptied: a name
+// already taken (by a run of the same second, in this process or another, or by an older file
+// whose unpadded stamp reads the same) gets a counter before its suffix, from 2 on:
+// "2011319_957_2_result.txt". "output.txt" is never written in place: a verification writes a
+// draft beside it and renames the draft over it at the end, so a reader only ever sees one
+// verification's whole output, and one that did not finish leaves the earlier output whole.
 
 #include <string>
 
@@ -12,17 +15,25 @@
 
 namespace quorvane {
 
-// "%d%d%d_%d%d%d" of the time followed by the suffix.
-std::string StampedName(const CLocalTime& time, const std::string& suffix);
+// "%d%d%d_%d%d%d" of the time, then "_<copy>" when copy is above 1, then the suffix.
+std::string StampedName(const CLocalTime& time, const std::string& suffix, unsigned copy = 1);
 
 // Creates the empty training results file "<stamp>_result.txt" and yields its path; on
 // failure reports "Create Result File Failed!" and returns false.
 bool CreateResultFile(std::string& path, const ErrorReporter& report);
 
-// Creates the empty "<stamp>_output.txt" and empties or creates "output.txt", which always
-// holds the latest verification. On failure reports "Create Result File Failed!" or
-// "Create Result File Failed (output.txt)!" and returns false.
-bool CreateOutputFiles(std::string& stampedPath, std::string& latestPath,
-                       const ErrorReporter& report);
+// Where one verification writes.
+struct COutputPaths {
+  std::string stamped;  // "<stamp>_output.txt", kept
+  std::string latest;   // "output.txt", which holds the latest verification
+  std::string draft;    // written in place of "output.txt" and renamed over it at the end
+};
+
+// Creates the empty stamped file and the empty draft of "output.txt" and yields the three
+// paths; "output.txt" itself is left as it is. On failure reports "Create Result File Failed!"
+// (the stamped file) or "Create Result File Failed (output.txt)!" (the draft, or an
+// "output.txt" that is not a file, such as a folder) and returns false; a stamped file made
+// stays, empty.
+bool CreateOutputFiles(COutputPaths& paths, const ErrorReporter& report);
 
 }  // namespace quorvane

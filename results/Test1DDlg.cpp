@@ -5,6 +5,8 @@
 #include "resources/ControlIds.h"
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
+#include "results/GridOutputSpace.h"
+#include "results/TestGrid.h"
 
 namespace quorvane {
 
@@ -26,6 +28,11 @@ void CTest1DDlg::OnOK() {
     ShowError(kMsgNoPoints);
     return;
   }
+  if (!CGridAxis{m_dMin, m_dMax, m_nPoints}.IsFinite()) {
+    ShowError(kMsgGridRangeTooLarge);
+    return;
+  }
+  if (!GridOutputFits(m_nPoints, 1)) return;
   EndDialog(kIdOk);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Set Parameters for 1-D Testing": the range and point count of the grid that Verification
 // builds on a one-input network. OK closes only for a range with maximum above minimum and at
-// least one point. The object lives in the main window, so the last grid is offered again.
+// least one point, whose step is a finite number and whose output fits on the output folder's
+// free space. The object lives in the main window, so the last grid is offered again.
 
 #include <cstdint>
 

@@ -5,6 +5,8 @@
 #include "resources/ControlIds.h"
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
+#include "results/GridOutputSpace.h"
+#include "results/TestGrid.h"
 
 namespace quorvane {
 
@@ -33,6 +35,15 @@ void CTest2DDlg::OnOK() {
     ShowError(kMsgNoPoints);
     return;
   }
+  if (!CGridAxis{m_dXMin, m_dXMax, m_nXPoints}.IsFinite()) {
+    ShowError(kMsgXGridRangeTooLarge);
+    return;
+  }
+  if (!CGridAxis{m_dYMin, m_dYMax, m_nYPoints}.IsFinite()) {
+    ShowError(kMsgYGridRangeTooLarge);
+    return;
+  }
+  if (!GridOutputFits(std::uint64_t{m_nXPoints} * m_nYPoints, 2)) return;
   EndDialog(kIdOk);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "Set Parameters for 2-D Testing": range and point count of each axis of the grid that
 // Verification builds on a two-input network. OK closes only when both ranges have their
-// maximum above their minimum and both axes at least one point. The object lives in the main
-// window, so the last grid is offered again.
+// maximum above their minimum and both axes at least one point, both steps are finite numbers
+// and the output fits on the output folder's free space. The object lives in the main window,
+// so the last grid is offered again.
 
 #include <cstdint>
 

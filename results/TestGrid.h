@@ -16,6 +16,9 @@ struct CGridAxis {
 
   // The value of point i, 0 <= i < m_nPoints.
   double At(std::uint32_t i) const;
+  // Whether the step and every point are finite numbers; a range wider than the largest double
+  // (-1e308 to 1e308) has an infinite step.
+  bool IsFinite() const;
 };
 
 // A grid on two inputs with X as the outer index: point i * Y points + j is (x(i), y(j)), so

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "model/TextFile.h"
@@ -86,15 +87,16 @@ std::string OutputLine(const double* inputs, std::uint32_t n, double target, dou
   return line + "\r\n";
 }
 
-COutputFiles::~COutputFiles() { Close(); }
+COutputFiles::~COutputFiles() {
+  if (!m_bDone) Discard();
+}
 
-COutputFiles::Opened COutputFiles::Open(const std::string& stampedPath,
-                                        const std::string& latestPath) {
+COutputFiles::Opened COutputFiles::Open() {
   Close();
-  m_stamped = OpenForAppend(stampedPath);
+  m_stamped = OpenForAppend(m_paths.stamped);
   if (m_stamped < 0) return Opened::StampedFailed;
-  m_latest = OpenForAppend(latestPath);
-  if (m_latest < 0) {
+  m_draft = OpenForAppend(m_paths.draft);
+  if (m_draft < 0) {
     Close();
     return Opened::LatestFailed;
   }
@@ -102,14 +104,61 @@ COutputFiles::Opened COutputFiles::Open(const std::string& stampedPath,
 }
 
 bool COutputFiles::Append(const std::string& text) {
-  return m_stamped >= 0 && m_latest >= 0 && WriteAll(m_stamped, text) && WriteAll(m_latest, text);
+  if (m_stamped < 0 || m_draft < 0) {
+    m_failure = {m_paths.stamped, EBADF};
+    return false;
+  }
+  const off_t stampedBefore = ::lseek(m_stamped, 0, SEEK_END);
+  if (stampedBefore < 0) {
+    m_failure = {m_paths.stamped, errno};
+    return false;
+  }
+  if (const int error = AppendWhole(m_stamped, text)) {
+    m_failure = {m_paths.stamped, error};
+    return false;
+  }
+  if (const int error = AppendWhole(m_draft, text)) {
+    // The stamped file gives back these lines too, so both hold the same whole lines.
+    [[maybe_unused]] const int cut = ::ftruncate(m_stamped, stampedBefore);
+    m_failure = {m_paths.latest, error};
+    return false;
+  }
+  return true;
 }
 
-void COutputFiles::Close() {
-  for (int* fd : {&m_stamped, &m_latest}) {
-    if (*fd >= 0) ::close(*fd);
+bool COutputFiles::Close() {
+  bool closed = true;
+  const std::pair<int*, const std::string*> files[] = {{&m_stamped, &m_paths.stamped},
+                                                       {&m_draft, &m_paths.latest}};
+  for (const auto& [fd, path] : files) {
+    if (*fd >= 0 && ::close(*fd) != 0) {
+      // The first failure is the one to report.
+      if (m_failure.error == 0) m_failure = {*path, errno};
+      closed = false;
+    }
     *fd = -1;
   }
+  return closed;
+}
+
+bool COutputFiles::Publish() {
+  m_bDone = true;
+  if (!Close()) {
+    ::unlink(m_paths.draft.c_str());
+    return false;
+  }
+  if (::rename(m_paths.draft.c_str(), m_paths.latest.c_str()) != 0) {
+    m_failure = {m_paths.latest, errno};
+    ::unlink(m_paths.draft.c_str());
+    return false;
+  }
+  return true;
+}
+
+void COutputFiles::Discard() {
+  m_bDone = true;
+  Close();
+  ::unlink(m_paths.draft.c_str());
 }
 
 bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,

@@ -168,10 +168,12 @@ void CTrainingRun::SampleClassMap() {
   m_plots.map.Sample([&s](double x, double y) { return NetworkOutput2D(s, x, y); });
 }
 
-void CTrainingRun::ResultBlockReady(const CResultBlock& block) {
-  if (!m_bSaveResults) return;
-  AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
-                    block.withInitialConditions, PostError);
+bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
+  if (!m_bSaveResults) return true;
+  // A file that cannot be opened is tried again at the next block; a write that failed (a full
+  // disk) would fail for every further block, so the run ends at the first.
+  return AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
+                           block.withInitialConditions, PostError) != BlockWrite::Failed;
 }
 
 void CTrainingRun::RunEnded(RunEnd how, RunFailure failure) {

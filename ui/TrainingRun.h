@@ -63,7 +63,7 @@ class CTrainingRun : public CRunWindow {
   void Progress(std::uint32_t iteration, double error) override;
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override;
-  void ResultBlockReady(const CResultBlock& block) override;
+  bool ResultBlockReady(const CResultBlock& block) override;
   void RunEnded(RunEnd how, RunFailure failure) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
+#include "results/FileWriting.h"
 #include "results/ResultFiles.h"
 #include "results/TestGrid.h"
 #include "ui/QuorvaneDlg.h"
@@ -89,19 +90,29 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
 }
 
 void CQuorvaneDlg::OnVerification() {
-  std::string stampedPath;
-  std::string latestPath;
-  if (!CreateOutputFiles(stampedPath, latestPath, [](const std::string& t) { ShowError(t); })) {
+  COutputPaths paths;
+  if (!CreateOutputFiles(paths, [](const std::string& t) { ShowError(t); })) {
     ShowError(kMsgCreateFileFailed);
     return;
   }
-  COutputFiles files;
-  switch (files.Open(stampedPath, latestPath)) {
+  COutputFiles files(paths);
+  const auto reportFailure = [&files] {
+    const COutputFiles::CFailure& failure = files.Failure();
+    ShowError(OutputWriteFailedText(failure.path, SystemReason(failure.error)));
+  };
+  // A verification that ends early has written nothing: "output.txt" then holds its empty
+  // output, as the stamped file does.
+  const auto endEarly = [&files, &reportFailure] {
+    if (!files.Publish()) reportFailure();
+  };
+  switch (files.Open()) {
     case COutputFiles::Opened::StampedFailed:
       ShowError(kMsgStampedOutputOpenFailed);
+      endEarly();
       return;
     case COutputFiles::Opened::LatestFailed:
       ShowError(kMsgLatestOutputOpenFailed);
+      endEarly();
       return;
     case COutputFiles::Opened::Both:
       break;
@@ -109,16 +120,21 @@ void CQuorvaneDlg::OnVerification() {
   CPatternSet testing;
   std::size_t count = 0;
   SamplePattern pattern;
-  if (!ChooseVerificationSample(testing, count, pattern)) return;
+  if (!ChooseVerificationSample(testing, count, pattern)) {
+    endEarly();
+    return;
+  }
   const bool written = WriteVerification(files, m_nInputs, count, pattern, [this](const double* x) {
     return NetworkOutput(*this, x);
   });
-  files.Close();
-  if (!written) {
-    ShowError(OutputWriteFailedText(stampedPath));
+  // A write that failed leaves whole lines in the stamped file and the earlier "output.txt".
+  if (!written) files.Discard();
+  if (!written || !files.Publish()) {
+    reportFailure();
     return;
   }
-  if (!Host().OpenInViewer(stampedPath)) ShowError(NoViewerText(stampedPath), kMsgIconExclamation);
+  if (!Host().OpenInViewer(paths.stamped))
+    ShowError(NoViewerText(paths.stamped), kMsgIconExclamation);
 }
 
 }  // namespace quorvane

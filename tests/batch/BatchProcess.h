@@ -1,68 +1,71 @@
 #pragma once
-// The built quorvane-batch as a child process, as a script starts it: standard output and
-// error go to files in a folder of the test's, and the test can watch it, signal it and wait
-// for its exit status. The stop signals start at their default actions, whatever the test
-// runner left them at (a shell's background job inherits SIGINT ignored).
+// The built quorvane-batch as a child process, as a script starts it: the arguments passed as
+// they are (no shell), standard output and error into files, the stop signals at their default
+// actions whatever the test runner left them at (a shell's background job inherits SIGINT
+// ignored), and optionally a file size limit with SIGXFSZ ignored, so that a file growing past
+// it fails to be written, as on a disk that fills up midway. The test can watch the process,
+// signal it and wait for its end; many can run at once.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
+#include <csignal>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
-
-extern char** environ;
 
 namespace quorvane {
 
+struct CProcessOutcome {
+  int exit = -1;  // -1 after a signal
+  std::string out;
+  std::string err;
+};
+
 class CBatchProcess {
  public:
-  CBatchProcess(const CTempFolder& logs, const std::vector<std::string>& args)
-      : m_out(logs.Path() + "/stdout.log"), m_err(logs.Path() + "/stderr.log") {
-    std::vector<std::string> words = {QUORVANE_BATCH_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
+  // Starts the program; its streams go to logPrefix + ".out" and ".err".
+  CBatchProcess(const std::vector<std::string>& args, const std::string& logPrefix,
+                rlim_t fileSizeLimit = RLIM_INFINITY)
+      : m_outPath(logPrefix + ".out"), m_errPath(logPrefix + ".err") {
+    std::vector<std::string> all = {QUORVANE_BATCH_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, m_out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, m_err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    if (posix_spawn(&m_pid, argv[0], &files, &attributes, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~CBatchProcess() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, &m_status, 0);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      // Only calls that are safe between fork and exec.
+      const int out = ::open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
+        ::_exit(126);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
     }
   }
   CBatchProcess(const CBatchProcess&) = delete;
   CBatchProcess& operator=(const CBatchProcess&) = delete;
+  ~CBatchProcess() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
 
   bool Started() const { return m_pid > 0; }
   // Polls until the condition holds or the process has ended; false in the second case, or
@@ -71,7 +74,7 @@ class CBatchProcess {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < giveUp) {
       if (done()) return true;
-      if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+      if (m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
         m_pid = -1;
         return false;
       }
@@ -88,24 +91,24 @@ class CBatchProcess {
     return false;
   }
   void Signal(int signal) const { ::kill(m_pid, signal); }
-  // Waits for the end: the exit status, or -1 when a signal ended the process. A process that
-  // has not ended after a generous two minutes is killed.
-  int Wait() {
-    if (m_pid > 0) WaitFor([] { return false; });  // returns when the process has ended
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      if (::waitpid(m_pid, &m_status, 0) == m_pid) m_pid = -1;
-    }
-    return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+  // Waits for the program's end and reads its streams.
+  CProcessOutcome Wait() {
+    if (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid) m_pid = -1;
+    CProcessOutcome outcome;
+    if (m_status != -1 && WIFEXITED(m_status)) outcome.exit = WEXITSTATUS(m_status);
+    outcome.out = Out();
+    outcome.err = Err();
+    return outcome;
   }
-  std::string Out() const { return ReadWhole(m_out); }
-  std::string Err() const { return ReadWhole(m_err); }
+  // The streams so far.
+  std::string Out() const { return ReadWhole(m_outPath); }
+  std::string Err() const { return ReadWhole(m_errPath); }
 
  private:
-  std::string m_out;
-  std::string m_err;
+  std::string m_outPath;
+  std::string m_errPath;
   pid_t m_pid = -1;
-  int m_status = -1;  // no exit seen yet
+  int m_status = -1;  // no end seen yet
 };
 
 }  // namespace quorvane

@@ -17,23 +17,13 @@ namespace quorvane {
 
 namespace {
 
-struct CProcessOutcome {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
 // The temporary folders hold no blanks, so the arguments are the words of the text.
 CProcessOutcome RunProgram(const CTempFolder& folder, const std::string& arguments) {
   std::vector<std::string> words;
   std::istringstream in(arguments);
   for (std::string word; in >> word;) words.push_back(word);
-  CBatchProcess batch(folder, words);
-  CProcessOutcome outcome;
-  outcome.exit = batch.Wait();
-  outcome.out = batch.Out();
-  outcome.err = batch.Err();
-  return outcome;
+  CBatchProcess batch(words, folder.Path() + "/batch");
+  return batch.Wait();
 }
 
 TEST(BatchProgram, ExitStatusAndStreamsAreWhatScriptsRead) {

@@ -66,7 +66,7 @@ TEST(BatchSignal, AStopSignalEndsTheRunWithItsStatusOneLineAndWholeFiles) {
     CTempFolder output;
     std::vector<std::string> args = {"--output-folder", output.Path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    CBatchProcess batch(logs, args);
+    CBatchProcess batch(args, logs.Path() + "/batch");
     ASSERT_TRUE(batch.Started());
     bool ready = false;
     switch (c.moment) {
@@ -86,7 +86,7 @@ TEST(BatchSignal, AStopSignalEndsTheRunWithItsStatusOneLineAndWholeFiles) {
     }
     ASSERT_TRUE(ready) << batch.Err();
     batch.Signal(c.signal);
-    EXPECT_EQ(batch.Wait(), 128 + c.signal);
+    EXPECT_EQ(batch.Wait().exit, 128 + c.signal);
 
     const std::vector<std::string> err = Lines(batch.Err());
     ASSERT_FALSE(err.empty());

@@ -18,6 +18,8 @@ class CFakeRunWindow : public CRunWindow {
   CSharedState s;
   CRunSettings settings;
   bool canStart = true;  // RunStarting's answer
+  // ResultBlockReady's answer to the block of each index, counted from 0; true for the rest.
+  std::vector<bool> blockWritten;
   std::function<void(CSharedState&)> randomize = [](CSharedState&) {};
   // Called after each recorded progress report, on the worker's thread.
   std::function<void(CSharedState&, std::uint32_t)> onProgress = [](CSharedState&, std::uint32_t) {
@@ -63,7 +65,10 @@ class CFakeRunWindow : public CRunWindow {
     summary = errors.Values();
     summaryScales.push_back(end.summaryScale);
   }
-  void ResultBlockReady(const CResultBlock& block) override { blocks.push_back(block); }
+  bool ResultBlockReady(const CResultBlock& block) override {
+    blocks.push_back(block);
+    return blocks.size() > blockWritten.size() || blockWritten[blocks.size() - 1];
+  }
   void RunEnded(RunEnd how, RunFailure failure) override {
     ends.push_back(how);
     failures.push_back(failure);

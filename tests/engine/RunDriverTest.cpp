@@ -371,6 +371,30 @@ TEST_F(Training, AResultsBlockPerTrialOrUnitOrARunThatCannotStartTrainsNothing) 
   }
 }
 
+// A block the window could not write (a full disk) ends the run as a stop does, right after
+// the step whose block it was: no further trial or unit, no message of the run's own.
+TEST_F(Training, ABlockThatCouldNotBeWrittenEndsTheRunAfterItsStep) {
+  for (int algorithm : {kSecondOrder, kErrorCorrection}) {
+    SCOPED_TRACE(algorithm);
+    CFakeRunWindow run;
+    SetData(run.s, 2, kXorInputs, kXorTargets);
+    run.s.m_nAlgorithm = algorithm;
+    run.randomize = XorNetwork;
+    run.s.m_nTrials = 4;
+    run.s.m_nMaxUnits = 4;
+    run.s.m_nIterations = 2;
+    run.s.m_dDesiredError = 0.0;
+    run.blockWritten = {true, false};
+    EXPECT_EQ(run.Run(), 1u);
+    EXPECT_EQ(run.blocks.size(), 2u);
+    EXPECT_EQ(run.stepEnds.size(), 2u);
+    EXPECT_EQ(run.starts.size(), 2u) << "no step after the failed block";
+    EXPECT_EQ(run.ends, std::vector<RunEnd>{RunEnd::Stopped});
+    EXPECT_EQ(run.failures, std::vector<RunFailure>{RunFailure::None});
+    EXPECT_EQ(run.s.m_bRunning.load(), 0);
+  }
+}
+
 TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
   SetData(w.s, 2, kXorInputs, kXorTargets);
   // 200000 units give M x M matrices far beyond this machine's memory.

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "results/ResultBlock.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace quorvane {
@@ -85,9 +87,45 @@ TEST_F(ResultBlockTest, ANetworkWithoutUnitsHasEmptyValueLines) {
 
 TEST_F(ResultBlockTest, AMissingFileIsReportedAndNotCreated) {
   std::filesystem::remove(path);
-  AppendResultBlock(s, path, 1, 1, 1.0, true, Report());
+  EXPECT_EQ(AppendResultBlock(s, path, 1, 1, 1.0, true, Report()), BlockWrite::NotOpened)
+      << "the run goes on and tries again";
   EXPECT_EQ(reported, std::vector<std::string>{"Open Result File Failed!"});
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A full disk at the first byte (/dev/full) or midway through the block (a file size limit a
+// little above the first block): the block is written whole or not at all, and the failure is
+// reported once with the file and the system's reason.
+TEST_F(ResultBlockTest, AFailedWriteLeavesTheBlocksBeforeAndNamesTheFileAndTheReason) {
+  ASSERT_EQ(AppendResultBlock(s, path, 1, 1, 0.5, true, Report()), BlockWrite::Written);
+  const std::string firstBlock = Read(path);
+  const struct {
+    const char* name;
+    std::string path;
+    rlim_t limit;  // 0: none
+    const char* reason;
+  } cases[] = {
+      {"a full device", folder.Path() + "/full.txt", 0, "No space left on device"},
+      {"full midway", path, firstBlock.size() + 100, "File too large"},
+  };
+  std::filesystem::create_symlink("/dev/full", cases[0].path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reported.clear();
+    BlockWrite written = BlockWrite::Written;
+    {
+      std::optional<CFileSizeLimit> limit;
+      if (c.limit) {
+        limit.emplace(c.limit);
+        ASSERT_TRUE(limit->Set());
+      }
+      written = AppendResultBlock(s, c.path, 1, 2, 0.25, true, Report());
+    }
+    EXPECT_EQ(written, BlockWrite::Failed);
+    EXPECT_EQ(reported, std::vector<std::string>{"Writing the results file failed: " + c.path +
+                                                 ": " + c.reason});
+    EXPECT_EQ(Read(path), firstBlock) << "nothing of the second block stays";
+  }
 }
 
 }  // namespace

@@ -34,64 +34,86 @@ class ResultFiles : public ::testing::Test {
   std::vector<std::string> reported;
 };
 
-TEST_F(ResultFiles, StampsAreUnpadded) {
+TEST_F(ResultFiles, StampsAreUnpaddedAndATakenNameGetsACounterBeforeTheSuffix) {
   EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt"), "2011319_957_result.txt");
   EXPECT_EQ(StampedName(CLocalTime{2011, 11, 1, 0, 0, 0}, ""), "2011111_000");
   EXPECT_EQ(StampedName(CLocalTime{2011, 1, 11, 0, 0, 0}, ""), "2011111_000");
   EXPECT_EQ(StampedName(CLocalTime{2026, 12, 18, 23, 59, 59}, "_output.txt"),
             "20261218_235959_output.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt", 1),
+            "2011319_957_result.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_result.txt", 2),
+            "2011319_957_2_result.txt");
+  EXPECT_EQ(StampedName(CLocalTime{2011, 3, 19, 9, 5, 7}, "_output.txt", 51),
+            "2011319_957_51_output.txt");
 }
 
-TEST_F(ResultFiles, ASecondFileInTheSameSecondTakesTheNextStamp) {
-  const CLocalTime first{2011, 3, 19, 9, 5, 7};
-  const CLocalTime next{2011, 3, 19, 9, 5, 8};
-  host.SetLocalTimes({first, first, next});
-  std::string a, b;
-  ASSERT_TRUE(CreateResultFile(a, Report()));
-  EXPECT_EQ(a, folder.Path() + "/2011319_957_result.txt");
-  EXPECT_EQ(Read(a), "");
-  std::ofstream(a, std::ios::binary) << "results of the first run";
-  ASSERT_TRUE(CreateResultFile(b, Report()));
-  EXPECT_EQ(b, folder.Path() + "/2011319_958_result.txt");
-  EXPECT_EQ(Read(a), "results of the first run") << "the earlier file is never emptied";
+TEST_F(ResultFiles, FilesOfTheSameSecondGetCountersAndNoneIsEmptied) {
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+  std::vector<std::string> paths(3);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_TRUE(CreateResultFile(paths[i], Report()));
+    EXPECT_EQ(Read(paths[i]), "");
+    std::ofstream(paths[i], std::ios::binary) << "results of run " << i;
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{folder.Path() + "/2011319_957_result.txt",
+                                             folder.Path() + "/2011319_957_2_result.txt",
+                                             folder.Path() + "/2011319_957_3_result.txt"}));
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(Read(paths[i]), "results of run " + std::to_string(i)) << "never emptied";
+
+  // The kinds count apart: the first output file of that second has no counter.
+  COutputPaths output;
+  ASSERT_TRUE(CreateOutputFiles(output, Report()));
+  EXPECT_EQ(output.stamped, folder.Path() + "/2011319_957_output.txt");
   EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(ResultFiles, AnOlderFileWithTheSameUnpaddedNameIsKept) {
   // 1 November and 11 January share "2011111"; the later run must not empty the older file.
   const std::string older = folder.Write("2011111_000_result.txt", "older results");
-  host.SetLocalTimes({CLocalTime{2011, 11, 1, 0, 0, 0}, CLocalTime{2011, 11, 1, 0, 0, 1}});
+  host.SetLocalTime(CLocalTime{2011, 11, 1, 0, 0, 0});
   std::string path;
   ASSERT_TRUE(CreateResultFile(path, Report()));
-  EXPECT_EQ(path, folder.Path() + "/2011111_001_result.txt");
+  EXPECT_EQ(path, folder.Path() + "/2011111_000_2_result.txt");
   EXPECT_EQ(Read(older), "older results");
 }
 
 TEST_F(ResultFiles, CreationFailuresAreReported) {
   host.SetExecutableFolder(folder.Path() + "/no/such/folder");
-  std::string path, stamped, latest;
+  std::string path;
+  COutputPaths output;
   EXPECT_FALSE(CreateResultFile(path, Report()));
-  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_FALSE(CreateOutputFiles(output, Report()));
   EXPECT_EQ(Reported(),
             (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
 
   reported.clear();
   host.SetExecutableFolder(folder.Path());
   std::filesystem::create_directory(folder.Path() + "/output.txt");
-  EXPECT_FALSE(CreateOutputFiles(stamped, latest, Report()));
+  EXPECT_FALSE(CreateOutputFiles(output, Report()));
   EXPECT_EQ(Reported(), std::vector<std::string>{"Create Result File Failed (output.txt)!"});
-  EXPECT_TRUE(std::filesystem::is_regular_file(stamped)) << "the stamped file stays, empty";
+  EXPECT_TRUE(std::filesystem::is_regular_file(output.stamped)) << "the stamped file stays, empty";
 }
 
-TEST_F(ResultFiles, OutputFilesEmptyTheLatestAndCreateAStampedOne) {
+TEST_F(ResultFiles, OutputFilesAreAStampedFileAndADraftBesideTheLatest) {
   const std::string latestBefore = folder.Write("output.txt", "old verification");
   host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
-  std::string stamped, latest;
-  ASSERT_TRUE(CreateOutputFiles(stamped, latest, Report()));
-  EXPECT_EQ(stamped, folder.Path() + "/2011319_957_output.txt");
-  EXPECT_EQ(latest, latestBefore);
-  EXPECT_EQ(Read(latest), "");
-  EXPECT_EQ(Read(stamped), "");
+  COutputPaths paths;
+  ASSERT_TRUE(CreateOutputFiles(paths, Report()));
+  EXPECT_EQ(paths.stamped, folder.Path() + "/2011319_957_output.txt");
+  EXPECT_EQ(paths.latest, latestBefore);
+  EXPECT_EQ(Read(paths.stamped), "");
+  EXPECT_EQ(Read(paths.latest), "old verification") << "replaced only when the draft is done";
+  EXPECT_EQ(std::filesystem::path(paths.draft).parent_path(), folder.Path())
+      << "the draft is renamed over output.txt, so it must be in the same folder";
+  EXPECT_TRUE(std::filesystem::is_regular_file(paths.draft));
+  EXPECT_EQ(Read(paths.draft), "");
+
+  COutputPaths second;
+  ASSERT_TRUE(CreateOutputFiles(second, Report()));
+  EXPECT_EQ(second.stamped, folder.Path() + "/2011319_957_2_output.txt");
+  EXPECT_NE(second.draft, paths.draft) << "each verification has a draft of its own";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Files that cannot serve, through the headless host: paths that do not lead to a readable
 // file, empty files and files of one very long line, for each of the four readers; results in
-// a folder that cannot hold files; and a results file deleted while the run goes on. Every
-// case ends with the reader's own message and the state its command names.
+// a folder that cannot hold files; a results file deleted while the run goes on, and one on a
+// full disk. Every case ends with the reader's own message and the state its command names.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -245,6 +245,36 @@ TEST_F(FileFailure, AResultsFileDeletedDuringARunIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
   EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "both trials ran";
   EXPECT_FALSE(std::filesystem::exists(results)) << "a deleted results file is not made again";
+}
+
+// The results file lands on a full disk while the first of three trials runs (a link to
+// /dev/full in its place). Its block cannot be written: one message names the file and the
+// reason, and the run ends as a stop does, without the other trials.
+TEST_F(FileFailure, AResultsBlockOnAFullDiskIsReportedOnceAndEndsTheRun) {
+  ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
+  window->Type(IDC_TRIALS, "3");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  window->Type(IDC_DESIRED_ERROR, "0");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  std::string results;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      if (entry.path().string().find("_result.txt") != std::string::npos)
+        results = entry.path().string();
+    return !results.empty();
+  }));
+  ASSERT_TRUE(std::filesystem::remove(results));
+  std::filesystem::create_symlink("/dev/full", results);
+  window->Type(IDC_DESIRED_ERROR, "1e300");
+  ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  host.PumpPosted();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Writing the results file failed: " + results +
+                                                     ": No space left on device"});
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended as a stop does";
+  EXPECT_TRUE(window->IsEnabled(IDC_LOAD_DATA));
+  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 1u) << "no trial after the failed block";
 }
 
 }  // namespace

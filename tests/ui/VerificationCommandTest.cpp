@@ -1,9 +1,10 @@
 // Verification through the headless host: the output files byte for byte for each source, the
-// refusals that leave both files empty, the grid dialogs' checks and kept values, a stamped
-// file of the same second, and the viewer.
+// refusals that leave both files empty, the grid dialogs' checks and kept values, grids too
+// large to write, "output.txt" replaced whole, a stamped file of the same second, and the viewer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -301,6 +302,10 @@ TEST_F(VerificationCommand, GridDialogsCheckTheirFieldsAndKeepThemForTheNextUse)
       {"0", "1", "2", "2", "1", "2", "Y: maximum value should be larger than minimum value!"},
       {"0", "1", "0", "0", "1", "2", "Number of points should be larger than zero!"},
       {"0", "1", "2", "0", "1", "0", "Number of points should be larger than zero!"},
+      {"-1e308", "1e308", "5", "0", "1", "2",
+       "X: the range from minimum to maximum value is too large!"},
+      {"0", "1", "2", "-1e308", "1e308", "2",
+       "Y: the range from minimum to maximum value is too large!"},
   };
   for (const Case& c : cases) {
     host.ExpectDialog(IDD_TEST_2D, [&](CHeadlessWindow& w) {
@@ -323,9 +328,12 @@ TEST_F(VerificationCommand, GridDialogsCheckTheirFieldsAndKeepThemForTheNextUse)
   const struct {
     std::string min, max, points;
     const char* message;
-  } oneD[] = {{"2", "1", "3", "Maximum value should be larger than minimum value!"},
-              {"1", "1", "3", "Maximum value should be larger than minimum value!"},
-              {"0", "1", "0", "Number of points should be larger than zero!"}};
+  } oneD[] = {
+      {"2", "1", "3", "Maximum value should be larger than minimum value!"},
+      {"1", "1", "3", "Maximum value should be larger than minimum value!"},
+      {"0", "1", "0", "Number of points should be larger than zero!"},
+      {"-1e308", "1e308", "5", "The range from minimum to maximum value is too large!"},
+      {"-1.7e308", "1.7e308", "2", "The range from minimum to maximum value is too large!"}};
   for (const auto& c : oneD) {
     host.ExpectDialog(IDD_TEST_1D, [&](CHeadlessWindow& w) {
       w.Type(IDC_TEST1D_MIN, c.min);
@@ -370,9 +378,65 @@ TEST_F(VerificationCommand, GridDialogsCheckTheirFieldsAndKeepThemForTheNextUse)
   EXPECT_TRUE(host.UnscriptedDialogs().empty());
 }
 
+// The grid's size is checked before anything is written: (2^32 - 1)^2 points take at least
+// 94 bytes each in the two files, about 1.7 ZB, more than any disk holds.
+TEST_F(VerificationCommand, AGridWhoseOutputCannotFitIsRefusedWithItsSize) {
+  Load(twoInputs);
+  SetNetwork(0.0);
+  Mode(IDC_VERIFY_2D);
+  folder.Write("output.txt", "an earlier verification\r\n");
+  host.ExpectDialog(IDD_TEST_2D, [this](CHeadlessWindow& w) {
+    for (int id : {IDC_TEST2D_XMIN, IDC_TEST2D_YMIN}) w.Type(id, "0");
+    for (int id : {IDC_TEST2D_XMAX, IDC_TEST2D_YMAX}) w.Type(id, "1");
+    for (int id : {IDC_TEST2D_XPOINTS, IDC_TEST2D_YPOINTS}) w.Type(id, "4294967295");
+    w.Click(kIdOk);
+    EXPECT_FALSE(w.Ended()) << "the dialog stays open for a smaller grid";
+    ASSERT_EQ(host.Messages().size(), 1u);
+    const std::string& text = host.Messages()[0].text;
+    EXPECT_EQ(text.rfind("The output files of this grid take at least 1.7 ZB, more than the ", 0),
+              0u)
+        << text;
+    EXPECT_TRUE(text.ends_with(" free in " + folder.Path() + ".")) << text;
+    EXPECT_EQ(host.Messages()[0].style, kMsgIconStop);
+    w.Click(kIdCancel);
+  });
+  Verify();
+  EXPECT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(Stamped(), "");
+  EXPECT_EQ(Latest(), "") << "a verification that ends early empties output.txt";
+  EXPECT_TRUE(host.OpenedInViewer().empty());
+}
+
+// While the lines are written "output.txt" still holds the verification before, whole; the
+// new output replaces it at once at the end, and no draft stays behind.
+TEST_F(VerificationCommand, OutputTxtIsReplacedWholeAtTheEnd) {
+  Load(oneInput);
+  SetNetwork(0.0);
+  Mode(IDC_VERIFY_1D);
+  const std::string earlier = "an earlier verification\r\n";
+  folder.Write("output.txt", earlier);
+  host.ExpectDialog(IDD_TEST_1D, [&](CHeadlessWindow& w) {
+    w.Type(IDC_TEST1D_MIN, "-1");
+    w.Type(IDC_TEST1D_MAX, "1");
+    w.Type(IDC_TEST1D_POINTS, "3");
+    w.Click(kIdOk);
+    EXPECT_EQ(Latest(), earlier) << "the files are made before the grid is asked for";
+  });
+  Verify();
+  const std::string expected =
+      "-1.000000\t0.000000\t0.367879\t-0.367879\t\r\n"
+      "0.000000\t0.000000\t1.000000\t-1.000000\t\r\n"
+      "1.000000\t0.000000\t0.367879\t-0.367879\t\r\n";
+  EXPECT_EQ(Latest(), expected);
+  EXPECT_EQ(Stamped(), expected);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{kStampedName, "output.txt", "set.txt"}));
+}
+
 TEST_F(VerificationCommand, ALaterVerificationInTheSameSecondKeepsTheEarlierFile) {
-  const CLocalTime nextSecond{2011, 3, 19, 9, 5, 8};
-  host.SetLocalTimes({kNoon, kNoon, nextSecond});
   Load(oneInput);
   SetNetwork(0.0);
   Verify();
@@ -381,7 +445,7 @@ TEST_F(VerificationCommand, ALaterVerificationInTheSameSecondKeepsTheEarlierFile
   Load("3 0\r\n");
   Verify();
   EXPECT_EQ(Stamped(), first) << "the earlier output is not emptied";
-  EXPECT_EQ(ReadAll(folder.Path() + "/2011319_958_output.txt"),
+  EXPECT_EQ(ReadAll(folder.Path() + "/2011319_957_2_output.txt"),
             "3.000000\t0.000000\t0.000123\t-0.000123\t\r\n");
   EXPECT_EQ(Latest(), "3.000000\t0.000000\t0.000123\t-0.000123\t\r\n")
       << "output.txt holds the latest verification only";

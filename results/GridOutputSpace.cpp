@@ -1,0 +1,41 @@
+#include "results/GridOutputSpace.h"
+
+#include <sys/statvfs.h>
+
+#include <string>
+
+#include "platform/ErrorMessages.h"
+#include "platform/Host.h"
+#include "resources/MessageTexts.h"
+
+namespace quorvane {
+
+namespace {
+
+// "0.000000\t": the shortest field "%.6f\t" writes.
+constexpr double kFieldBytes = 9.0;
+// The desired output, the network's output and their difference follow the inputs.
+constexpr double kFieldsAfterInputs = 3.0;
+constexpr double kLineEndBytes = 2.0;
+constexpr double kOutputFiles = 2.0;
+
+}  // namespace
+
+double MinimumGridOutputBytes(std::uint64_t count, std::uint32_t inputs) {
+  const double line = kFieldBytes * (inputs + kFieldsAfterInputs) + kLineEndBytes;
+  return kOutputFiles * static_cast<double>(count) * line;
+}
+
+bool GridOutputFits(std::uint64_t count, std::uint32_t inputs) {
+  const std::string executableFolder = Host().ExecutableFolder();
+  const std::string folder = executableFolder.empty() ? std::string(".") : executableFolder;
+  struct statvfs space {};
+  if (::statvfs(folder.c_str(), &space) != 0) return true;
+  const double freeBytes = static_cast<double>(space.f_bavail) * space.f_frsize;
+  const double needed = MinimumGridOutputBytes(count, inputs);
+  if (needed <= freeBytes) return true;
+  ShowError(GridOutputTooLargeText(needed, freeBytes, folder));
+  return false;
+}
+
+}  // namespace quorvane
