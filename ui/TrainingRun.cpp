@@ -51,7 +51,7 @@ void CTrainingRun::StartOrStop() {
   if (m_worker.joinable()) m_worker.join();
   m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0};
   m_bSaveResults = s.m_bSaveResults != 0;
-  m_bClassification = s.m_bClassification != 0;
+  m_bSampleMap = s.m_bClassification != 0 && m_bMapSampling;
   m_nAlgorithm = s.m_nAlgorithm;
   m_bOnlineBoxWasEnabled = m_window.IsItemEnabled(IDC_ONLINE);
   s.m_bRunning = 1;
@@ -160,7 +160,7 @@ void CTrainingRun::ShowCurve(const CStepEnd& end, const CDoubleArray& history) {
 }
 
 void CTrainingRun::SampleClassMap() {
-  if (!m_bClassification || m_state.m_nInputs < 2) return;
+  if (!m_bSampleMap || m_state.m_nInputs < 2) return;
   const CSharedState& s = m_state;
   m_plots.map.Sample([&s](double x, double y) { return NetworkOutput2D(s, x, y); });
 }

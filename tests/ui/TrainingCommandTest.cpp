@@ -56,6 +56,21 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
   EXPECT_TRUE(host.Messages().empty());
 }
 
+TEST_F(TrainingCommand, TrialsSampleTheMapUnlessSamplingIsTurnedOff) {
+  for (const bool sample : {true, false, true}) {
+    SCOPED_TRACE(sample);
+    dlg.m_run.SetMapSampling(sample);
+    Load(xor4, 0);  // empties the map's lists
+    Initialize("2");
+    window->Type(IDC_ITERATIONS, "3");
+    RunToTheEnd();
+    const CClassMapPlot::CState map = dlg.m_plotClassMap.Snapshot();
+    EXPECT_EQ(map.m_aMapOut.IsEmpty(), !sample);
+    EXPECT_EQ(map.m_aPatX.GetSize(), 4u) << "the patterns are shown either way";
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+  }
+}
+
 TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
   Load(xor4, 0);
   Select(3);  // first order: 100000 iterations, long enough to stop
