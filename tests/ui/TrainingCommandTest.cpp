@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/Algorithms.h"
+#include "engine/ThreadPool.h"
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 
@@ -69,6 +70,33 @@ TEST_F(TrainingCommand, TrialsSampleTheMapUnlessSamplingIsTurnedOff) {
     EXPECT_EQ(map.m_aPatX.GetSize(), 4u) << "the patterns are shown either way";
     EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
   }
+}
+
+// The system refusing the engine's threads (a process limit) leaves the work to the worker:
+// the run ends by itself with the figures of a run on one thread.
+TEST_F(TrainingCommand, ARunWhoseEngineThreadsAreRefusedTrainsOnTheWorker) {
+  std::string bytes;
+  for (int p = 0; p < 5000; ++p)
+    bytes += std::to_string(p % 71 / 71.0) + " " + std::to_string(p % 37 / 37.0) + " " +
+             std::to_string(p % 2) + "\r\n";
+  host.SetTickCount(2011);  // the same network for both runs
+  Load(bytes, 1);
+  std::string figures[2];
+  for (int refused = 0; refused < 2; ++refused) {
+    SCOPED_TRACE(refused);
+    SetEngineThreads(refused ? 64 : 1);
+    RefuseEngineThreadStartsForTesting(refused == 1);
+    Initialize("6", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
+    window->Type(IDC_ITERATIONS, "5");
+    window->Type(IDC_DESIRED_ERROR, "0");
+    RunToTheEnd();
+    RefuseEngineThreadStartsForTesting(false);
+    SetEngineThreads(0);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+    figures[refused] = Text(IDC_TOTAL_ERROR) + " " + Text(IDC_CUR_ITERATION);
+  }
+  EXPECT_EQ(figures[1], figures[0]);
 }
 
 TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
