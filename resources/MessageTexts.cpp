@@ -23,6 +23,8 @@ const char* const kMsgUnitsAboveUniqueCenters =
     "Number of RBF units cannot be larger than 32768 when centers are selected without "
     "repetition";
 const char* const kMsgUnitsDoNotMatch = "Number of RBF units does not match!";
+const char* const kMsgParameterNotFinite =
+    "The parameter file holds a value that is not a finite number (nan or inf).";
 
 std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues) {
   return "Not enough memory for a network of " + std::to_string(units) +

@@ -28,6 +28,9 @@ extern const char* const kMsgWidthFixedNotPositive;
 extern const char* const kMsgUnitsAbovePatterns;
 extern const char* const kMsgUnitsAboveUniqueCenters;
 extern const char* const kMsgUnitsDoNotMatch;
+// A parameter file holding nan or inf, such as a block of a run whose error stopped being a
+// number.
+extern const char* const kMsgParameterNotFinite;
 // A network of units units that would hold more than maxValues values, or found no memory.
 std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues);
 
