@@ -87,6 +87,35 @@ TEST(BatchInputFiles, FifosSocketsDevicesAndFoldersAreRefusedByEveryReaderAtOnce
   }
 }
 
+TEST(BatchInputFiles, FilesThatCannotServeSayTheirMessageOnce) {
+  CTempFolder folder;
+  const std::string data = folder.Write("two-class.txt", TwoClassPatterns(12));
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"a data file of single values",
+       {folder.Write("single.txt", "5\r\n6\r\n7\r\n")},
+       "Number of Inputs Should Be Larger Than Zero"},
+      {"a parameter file of a run gone to nan",
+       {data, "--params", folder.Write("nan.ini", "-nan -nan \r\nnan \r\n-nan -nan \r\nnan \r\n")},
+       "The parameter file holds a value that is not a finite number (nan or inf)."},
+      {"a parameter file with an infinite width",
+       {data, "--params", folder.Write("inf.ini", "1 1\r\n0 1\r\n0 0\r\ninf\r\n")},
+       "The parameter file holds a value that is not a finite number (nan or inf)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CChildOutcome run = RunBatchChild(folder, c.args);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exit, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Said(run, c.message), 1u) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvane
