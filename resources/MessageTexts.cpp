@@ -1,5 +1,7 @@
 #include "resources/MessageTexts.h"
 
+#include "platform/NumberConversion.h"
+
 namespace quorvane {
 
 const char* const kMsgCannotOpenFile = "Sorry, Cannot Open File!";
@@ -66,5 +68,13 @@ const char* const kMsgResultBlockWriteFailed = "Open Result File Failed!";
 const char* const kMsgTrainingMemory =
     "Not enough memory to train a network of this size. Try fewer RBF units.";
 const char* const kMsgSingularMatrix = "Singular matrix in LUdcmp";
+
+std::string TrainingMemoryText(std::uint64_t matrixOrder) {
+  const std::string m = std::to_string(matrixOrder);
+  const double bytes = double(matrixOrder) * double(matrixOrder) * sizeof(double);
+  return std::string(kMsgTrainingMemory) + " It has " + m +
+         " parameters (each unit adds some for every input): three " + m + " x " + m +
+         " matrices of " + FormatFixed(bytes / 1e9, 1) + " GB each.";
+}
 
 }  // namespace quorvane

@@ -67,6 +67,9 @@ extern const char* const kMsgNewDataMismatch;
 extern const char* const kMsgTrainingThreadNotStarted;
 extern const char* const kMsgResultBlockWriteFailed;
 extern const char* const kMsgTrainingMemory;
+// kMsgTrainingMemory with the size that did not fit: the three M x M matrices of a network of
+// matrixOrder parameters.
+std::string TrainingMemoryText(std::uint64_t matrixOrder);
 extern const char* const kMsgSingularMatrix;
 
 }  // namespace quorvane

@@ -21,10 +21,11 @@ namespace {
 // The figures of the current iteration are redrawn at most this often.
 constexpr std::uint32_t kProgressIntervalMs = 40;
 
-const char* FailureText(RunFailure failure) {
+std::string FailureText(RunFailure failure, const CFailureDetail& detail) {
   switch (failure) {
     case RunFailure::OutOfMemory:
-      return kMsgTrainingMemory;
+      // The matrices grow with the inputs as well as the units: the size says which.
+      return detail.matrixOrder ? TrainingMemoryText(detail.matrixOrder) : kMsgTrainingMemory;
     case RunFailure::SingularMatrix:
       return kMsgSingularMatrix;
     case RunFailure::NoTrainedNetwork:
@@ -171,8 +172,8 @@ void CTrainingRun::ResultBlockReady(const CResultBlock& block) {
                     block.withInitialConditions, PostError);
 }
 
-void CTrainingRun::RunEnded(RunEnd how, RunFailure failure) {
-  if (failure != RunFailure::None) PostError(FailureText(failure));
+void CTrainingRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {
+  if (failure != RunFailure::None) PostError(FailureText(failure, detail));
   PostToWindow([this, how] { ShowRunEnd(how); });
 }
 

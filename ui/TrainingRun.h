@@ -67,7 +67,7 @@ class CTrainingRun : public CRunWindow {
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override;
   void ResultBlockReady(const CResultBlock& block) override;
-  void RunEnded(RunEnd how, RunFailure failure) override;
+  void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
 
  private:
   // Idle until a start; Stopping from a stop request until the worker's end is shown.

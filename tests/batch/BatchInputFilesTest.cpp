@@ -1,6 +1,7 @@
-// quorvane-batch given files that cannot serve, as a child process: each ends with status 1
-// and its reader's message, once, at once; a path that would block a reader (a FIFO) must not
-// hold the program, which a time limit on every child makes a failure instead of a hang.
+// quorvane-batch given files that cannot serve or a network too large to train, as a child
+// process: each ends with status 1 and its message, once, at once; a path that would block a
+// reader (a FIFO) must not hold the program, which a time limit on every child makes a failure
+// instead of a hang.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,9 +88,13 @@ TEST(BatchInputFiles, FifosSocketsDevicesAndFoldersAreRefusedByEveryReaderAtOnce
   }
 }
 
-TEST(BatchInputFiles, FilesThatCannotServeSayTheirMessageOnce) {
+// Files the readers refuse, and networks too large to train, which a data file of many inputs
+// makes as well as many units: one message each, in full.
+TEST(BatchInputFiles, RefusalsSayTheirMessageOnceAndInFull) {
   CTempFolder folder;
   const std::string data = folder.Write("two-class.txt", TwoClassPatterns(12));
+  std::string wide;  // one pattern of 999999 inputs
+  for (int i = 0; i < 1000000; ++i) wide += "0.5 ";
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -104,6 +109,16 @@ TEST(BatchInputFiles, FilesThatCannotServeSayTheirMessageOnce) {
       {"a parameter file with an infinite width",
        {data, "--params", folder.Write("inf.ini", "1 1\r\n0 1\r\n0 0\r\ninf\r\n")},
        "The parameter file holds a value that is not a finite number (nan or inf)."},
+      {"many units",
+       {data, "--units", "200000", "--centers", "range"},
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 800001 "
+       "parameters (each unit adds some for every input): three 800001 x 800001 matrices of "
+       "5120.0 GB each."},
+      {"one unit of many inputs",
+       {folder.Write("wide.txt", wide), "--units", "1", "--centers", "range"},
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 1000002 "
+       "parameters (each unit adds some for every input): three 1000002 x 1000002 matrices of "
+       "8000.0 GB each."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

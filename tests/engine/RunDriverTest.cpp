@@ -385,6 +385,9 @@ TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
   EXPECT_EQ(w.Run(), 1u);
   EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::OutOfMemory});
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  // H + 1 output weights, H widths and H x N centers: the order of the matrices that did not fit.
+  ASSERT_EQ(w.details.size(), 1u);
+  EXPECT_EQ(w.details[0].matrixOrder, 200001u + 200000u + 400000u);
 }
 
 }  // namespace

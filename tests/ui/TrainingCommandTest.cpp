@@ -181,17 +181,38 @@ TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) 
   EXPECT_FALSE(dlg.m_run.Active());
 }
 
+// The message names the size that did not fit, which many inputs make as well as many units.
 TEST_F(TrainingCommand, ANetworkTooLargeToTrainEndsTheRunWithItsMessage) {
-  Load(xor4, 0);
-  // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
-  Initialize("200000", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
-  RunToTheEnd();
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"Not enough memory to train a network of this size. Try fewer "
-                                     "RBF units."});
-  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
-  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
-  EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+  std::string wide;  // one pattern of 999999 inputs
+  for (int i = 0; i < 1000000; ++i) wide += "0.5 ";
+  const struct {
+    const char* name;
+    std::string data;
+    const char* units;
+    std::string message;
+  } cases[] = {
+      // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
+      {"many units", xor4, "200000",
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 800001 "
+       "parameters (each unit adds some for every input): three 800001 x 800001 matrices of "
+       "5120.0 GB each."},
+      {"one unit of many inputs", wide, "1",
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 1000002 "
+       "parameters (each unit adds some for every input): three 1000002 x 1000002 matrices of "
+       "8000.0 GB each."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.ClearMessages();
+    Load(c.data, 0);
+    Initialize(c.units, [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
+    RunToTheEnd();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(host.Messages().at(0).style, kMsgIconStop);
+    EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+    EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
+    EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+  }
 }
 
 TEST_F(TrainingCommand, ClosingDuringALargeNetworksKernelsEndsTheRunCleanly) {
