@@ -77,8 +77,8 @@ std::vector<std::string> BatchCommand(int threadLimit, const std::vector<std::st
 }
 
 TEST(BatchLimits, RefusedThreadsEndTheRunWithAMessageOrLeaveTheEngineOnTheWorker) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizer's own thread takes one of the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own threads (the leak checker's at exit) count in the limit";
 #endif
   if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
     GTEST_SKIP() << "a process limit binds only a user without the right to pass it: needs root "
