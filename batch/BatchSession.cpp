@@ -43,6 +43,8 @@ int CBatchSession::Run() {
   if (m_options.seed) m_host.SetGeneratorSeed(*m_options.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
+  // The map is sampled only for a picture of it, and no option asks for one.
+  m_dlg.m_run.SetMapSampling(false);
   m_window = &m_host.Open(m_dlg);
 
   const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&

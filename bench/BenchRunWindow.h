@@ -21,7 +21,7 @@ class CBenchRunWindow : public CRunWindow {
   void Progress(std::uint32_t, double) override {}
   void StepEnded(const CStepEnd&, const CDoubleArray&, const CDoubleArray&) override {}
   bool ResultBlockReady(const CResultBlock&) override { return true; }
-  void RunEnded(RunEnd how, RunFailure failure) override {
+  void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail&) override {
     m_end = how;
     m_failure = failure;
   }

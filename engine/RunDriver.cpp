@@ -17,16 +17,17 @@ struct CBlockNotWritten {};
 
 unsigned NotStarted(CRunWindow& window) {
   window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::NoResultFile, RunFailure::None);
+  window.RunEnded(RunEnd::NoResultFile, RunFailure::None, {});
   return 1;
 }
 
 unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body) {
   RunFailure failure = RunFailure::None;
+  CFailureDetail detail;
   try {
     if (body()) {
       window.State().m_bRunning = 0;
-      window.RunEnded(RunEnd::Normal, RunFailure::None);
+      window.RunEnded(RunEnd::Normal, RunFailure::None, {});
       return 0;
     }
   } catch (const CTrainingCancelled&) {
@@ -35,10 +36,11 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function
     failure = RunFailure::SingularMatrix;
   } catch (const CTrainingFailure& e) {
     failure = e.Reason();
+    detail = e.Detail();
   }
   step.Finish();
   window.State().m_bRunning = 0;
-  window.RunEnded(RunEnd::Stopped, failure);
+  window.RunEnded(RunEnd::Stopped, failure, detail);
   return 1;
 }
 

@@ -71,6 +71,11 @@ enum class RunFailure {
   NoTrainedNetwork,  // online training without a network that fits the data set
 };
 
+// What a failure knows of its cause, for the message; zero where it does not apply.
+struct CFailureDetail {
+  std::uint64_t matrixOrder = 0;  // OutOfMemory: M of the M x M matrices that would not fit
+};
+
 class CRunWindow {
  public:
   virtual ~CRunWindow() = default;
@@ -96,7 +101,7 @@ class CRunWindow {
   // window has said why): the run then ends as a stop does.
   virtual bool ResultBlockReady(const CResultBlock& block) = 0;
   // The run's last report; m_bRunning is already clear.
-  virtual void RunEnded(RunEnd how, RunFailure failure) = 0;
+  virtual void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) = 0;
 };
 
 }  // namespace quorvane

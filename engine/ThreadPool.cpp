@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,11 @@ constexpr std::chrono::microseconds kSpin{200};
 constexpr unsigned kLoopShift = 24;
 constexpr std::uint64_t kClosed = std::uint64_t{1} << 23;
 constexpr std::uint64_t kActiveMask = kClosed - 1;
+// After the system refused a thread, how long loops make do before they ask again, so a lasting
+// limit costs one refused start a second instead of one a loop.
+constexpr std::chrono::seconds kRetryPause{1};
+
+std::atomic<bool> g_bRefuseStarts{false};
 
 std::uint64_t LoopOf(std::uint64_t state) { return state >> kLoopShift; }
 
@@ -77,7 +84,10 @@ class CPool {
   }
 
   unsigned Threads() const { return m_threadsWanted.load(); }
-  void SetThreads(unsigned count) { m_threadsWanted = count > 0 ? count : DefaultThreads(); }
+  void SetThreads(unsigned count) {
+    m_threadsWanted = count > 0 ? count : DefaultThreads();
+    m_bRetryNow = true;
+  }
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& task) {
     thread_local bool insideTask = false;
@@ -87,9 +97,13 @@ class CPool {
       for (std::size_t i = 0; i < count; ++i) task(i);
       return;
     }
-    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads - 1, count - 1));
     const std::uint64_t loop = LoopOf(m_state.load()) + 1;
-    StartThreads(helpers, loop - 1);
+    const unsigned helpers = StartThreads(
+        static_cast<unsigned>(std::min<std::size_t>(threads - 1, count - 1)), loop - 1);
+    if (helpers == 0) {
+      for (std::size_t i = 0; i < count; ++i) task(i);
+      return;
+    }
     m_task = &task;
     m_count = count;
     m_next = 0;
@@ -114,12 +128,26 @@ class CPool {
   }
 
  private:
-  // New threads start from the last loop announced, so they take part in the next one.
-  void StartThreads(unsigned helpers, std::uint64_t lastLoop) {
-    while (m_threads.size() < helpers) {
-      const unsigned index = static_cast<unsigned>(m_threads.size());
-      m_threads.emplace_back([this, index, lastLoop] { Serve(index, lastLoop); });
+  // Starts helpers up to the number wanted and returns how many the loop has. New threads
+  // start from the last loop announced, so they take part in the next one.
+  unsigned StartThreads(unsigned wanted, std::uint64_t lastLoop) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_threads.size() < wanted && (m_bRetryNow.exchange(false) || now >= m_retryAfter)) {
+      try {
+        while (m_threads.size() < wanted) {
+          if (g_bRefuseStarts.load())
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+          const unsigned index = static_cast<unsigned>(m_threads.size());
+          m_threads.emplace_back([this, index, lastLoop] { Serve(index, lastLoop); });
+        }
+      } catch (const std::system_error&) {  // a process or thread limit
+        m_retryAfter = now + kRetryPause;
+      } catch (const std::bad_alloc&) {  // no memory for the thread's state
+        m_retryAfter = now + kRetryPause;
+      }
     }
+    return static_cast<unsigned>(std::min<std::size_t>(wanted, m_threads.size()));
   }
 
   // Joins loop `loop` unless it is closed, already over, or has enough helpers without this
@@ -176,7 +204,9 @@ class CPool {
   std::condition_variable m_wake;
   std::condition_variable m_done;
   std::vector<std::thread> m_threads;
-  std::atomic<std::uint64_t> m_state{0};  // see kLoopShift
+  std::chrono::steady_clock::time_point m_retryAfter;  // with m_threads, under m_runLock
+  std::atomic<bool> m_bRetryNow{false};                // a new thread count asks at once
+  std::atomic<std::uint64_t> m_state{0};               // see kLoopShift
   std::atomic<unsigned> m_sleepers{0};
   bool m_bQuit = false;
   // The current loop; written before m_state announces it, read by the helpers that joined.
@@ -202,5 +232,7 @@ void SetEngineThreads(unsigned count) { Pool().SetThreads(count); }
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task) {
   Pool().Run(count, task);
 }
+
+void RefuseEngineThreadStartsForTesting(bool refuse) { g_bRefuseStarts = refuse; }
 
 }  // namespace quorvane

@@ -4,6 +4,8 @@
 // threads and returns when all have run; tasks must write disjoint outputs, so the result never
 // depends on which thread ran which index. One loop runs at a time: a loop started while
 // another is running (or from inside a task) runs its indices on the calling thread alone.
+// Threads the system will not start (a process limit, no memory) are done without: a loop runs
+// on the threads there are, down to the caller alone, with the same results.
 
 #include <cstddef>
 #include <functional>
@@ -20,5 +22,9 @@ void SetEngineThreads(unsigned count);
 // Runs task(i) for every i in [0, count) and returns when all have finished. An exception
 // thrown by a task is rethrown here after the loop (the first one caught).
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// For tests: while on, the system refuses every new thread of the engine, as a process limit
+// does.
+void RefuseEngineThreadStartsForTesting(bool refuse);
 
 }  // namespace quorvane

@@ -13,7 +13,8 @@ void RequireMatrixMemory(std::uint64_t m) {
   const long pageSize = sysconf(_SC_PAGESIZE);
   const double physical = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0.0;
   const double needed = 3.0 * double(m) * double(m) * sizeof(double);
-  RequireMemory(physical == 0.0 || needed <= physical / 2);
+  if (physical != 0.0 && needed > physical / 2)
+    throw CTrainingFailure(RunFailure::OutOfMemory, CFailureDetail{m});
 }
 
 }  // namespace quorvane

@@ -16,19 +16,21 @@ namespace quorvane {
 
 class CTrainingFailure : public std::runtime_error {
  public:
-  explicit CTrainingFailure(RunFailure reason)
-      : std::runtime_error("the training run failed"), m_reason(reason) {}
+  explicit CTrainingFailure(RunFailure reason, CFailureDetail detail = {})
+      : std::runtime_error("the training run failed"), m_reason(reason), m_detail(detail) {}
   RunFailure Reason() const { return m_reason; }
+  const CFailureDetail& Detail() const { return m_detail; }
 
  private:
   RunFailure m_reason;
+  CFailureDetail m_detail;
 };
 
 // Throws CTrainingFailure for lack of memory unless ok.
 void RequireMemory(bool ok);
-// Throws like RequireMemory unless the three M x M matrices of a second-order iteration fit in
-// half the machine's memory: their pages are only touched later, where running out would
-// end the program instead of the run.
+// Throws like RequireMemory, with m as the failure's matrix order, unless the three M x M
+// matrices of a second-order iteration fit in half the machine's memory: their pages are only
+// touched later, where running out would end the program instead of the run.
 void RequireMatrixMemory(std::uint64_t m);
 
 class CTrainingStep {

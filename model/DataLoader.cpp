@@ -72,8 +72,13 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   info.DoModal();
   s.m_bClassification = (s.m_nInputs == 2 && info.m_nDataType == 0) ? 1 : 0;
 
-  // A dialog closed without OK lets a file of single values through; it has no inputs.
-  if (s.m_nInputs == 0) return Refuse(s, kMsgNoInputs);
+  // A dialog closed without OK lets a file of single values through; it has no inputs. The
+  // dialog's own refusal of OK has said so already.
+  if (s.m_nInputs == 0) {
+    if (!info.RefusedNoInputs()) return Refuse(s, kMsgNoInputs);
+    s.m_bDataLoaded = 0;
+    return LoadOutcome::Refused;
+  }
 
   std::size_t inputCount = 0;
   if (!COwnedArray::Product(s.m_nPatterns, s.m_nInputs, inputCount) ||

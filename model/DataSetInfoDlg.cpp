@@ -20,10 +20,16 @@ void CDataSetInfoDlg::DoDataExchange(CDataExchange& exchange) {
   exchange.Text(IDC_INFO_PATTERNS, m_nPatterns);
 }
 
+bool CDataSetInfoDlg::OnInitDialog() {
+  m_bRefusedNoInputs = false;
+  return CDialog::OnInitDialog();
+}
+
 void CDataSetInfoDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nInputs == 0) {
     ShowError(kMsgNoInputs);
+    m_bRefusedNoInputs = true;
     return;
   }
   if (m_nOutputs == 0) {

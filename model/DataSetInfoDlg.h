@@ -18,10 +18,17 @@ class CDataSetInfoDlg : public CDialog {
   int m_nDataType = 0;  // 0 Classification, 1 Approximation
   std::uint32_t m_nPatterns = 0;
 
+  bool OnInitDialog() override;
   void OnOK() override;
+  // Whether OK was refused for want of inputs since the dialog last opened: the user has been
+  // told then.
+  bool RefusedNoInputs() const { return m_bRefusedNoInputs; }
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
+
+ private:
+  bool m_bRefusedNoInputs = false;
 };
 
 }  // namespace quorvane

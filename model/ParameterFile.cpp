@@ -17,10 +17,12 @@ const char* const kParameterFileFilter = "Initial files (*.ini)|*.ini|";
 
 namespace {
 
-// The text of each refusal. The user reads one text for them all; naming every reason keeps a
-// new one from going unmapped.
+// The text of each refusal. The user reads one text for all that concern the unit count;
+// naming every reason keeps a new one from going unmapped.
 const char* RefusalText(ParameterFileRefusal refusal) {
   switch (refusal) {
+    case ParameterFileRefusal::NotFinite:
+      return kMsgParameterNotFinite;
     case ParameterFileRefusal::NoInputs:
     case ParameterFileRefusal::PartialUnit:
     case ParameterFileRefusal::OutWeightsCount:

@@ -27,6 +27,8 @@ const char* const kMsgUnitsAboveUniqueCenters =
     "Number of RBF units cannot be larger than 32768 when centers are selected without "
     "repetition";
 const char* const kMsgUnitsDoNotMatch = "Number of RBF units does not match!";
+const char* const kMsgParameterNotFinite =
+    "The parameter file holds a value that is not a finite number (nan or inf).";
 
 std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues) {
   return "Not enough memory for a network of " + std::to_string(units) +
@@ -104,6 +106,14 @@ const char* const kMsgYGridRangeTooLarge =
 std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder) {
   return "The output files of this grid take at least " + SizeText(bytes) + ", more than the " +
          SizeText(freeBytes) + " free in " + folder + ".";
+}
+
+std::string TrainingMemoryText(std::uint64_t matrixOrder) {
+  const std::string m = std::to_string(matrixOrder);
+  const double bytes = double(matrixOrder) * double(matrixOrder) * sizeof(double);
+  return std::string(kMsgTrainingMemory) + " It has " + m +
+         " parameters (each unit adds some for every input): three " + m + " x " + m +
+         " matrices of " + FormatFixed(bytes / 1e9, 1) + " GB each.";
 }
 
 }  // namespace quorvane

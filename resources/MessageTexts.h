@@ -28,6 +28,9 @@ extern const char* const kMsgWidthFixedNotPositive;
 extern const char* const kMsgUnitsAbovePatterns;
 extern const char* const kMsgUnitsAboveUniqueCenters;
 extern const char* const kMsgUnitsDoNotMatch;
+// A parameter file holding nan or inf, such as a block of a run whose error stopped being a
+// number.
+extern const char* const kMsgParameterNotFinite;
 // A network of units units that would hold more than maxValues values, or found no memory.
 std::string NetworkTooLargeText(std::uint64_t units, std::uint64_t maxValues);
 
@@ -65,6 +68,9 @@ extern const char* const kMsgNewDataMismatch;
 extern const char* const kMsgTrainingThreadNotStarted;
 extern const char* const kMsgResultBlockWriteFailed;
 extern const char* const kMsgTrainingMemory;
+// kMsgTrainingMemory with the size that did not fit: the three M x M matrices of a network of
+// matrixOrder parameters.
+std::string TrainingMemoryText(std::uint64_t matrixOrder);
 extern const char* const kMsgSingularMatrix;
 
 // The end of a run in which the error of a finished trial or growth step was not a finite

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Quorvane need, skipping
-# those already present. "bench" adds what the benchmarks compare against.
+# those already present. "bench" adds what the benchmarks compare against, "memory" the
+# measuring time(1) of scripts/batch-memory.sh.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -8,6 +9,9 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
   xdg-utils locales)
 if [[ "${1:-}" == "bench" ]]; then
   packages+=(libopenblas-dev liblapacke-dev)
+fi
+if [[ "${1:-}" == "memory" ]]; then
+  packages+=(time)
 fi
 
 missing=()

@@ -22,10 +22,11 @@ namespace {
 // The figures of the current iteration are redrawn at most this often.
 constexpr std::uint32_t kProgressIntervalMs = 40;
 
-const char* FailureText(RunFailure failure) {
+std::string FailureText(RunFailure failure, const CFailureDetail& detail) {
   switch (failure) {
     case RunFailure::OutOfMemory:
-      return kMsgTrainingMemory;
+      // The matrices grow with the inputs as well as the units: the size says which.
+      return detail.matrixOrder ? TrainingMemoryText(detail.matrixOrder) : kMsgTrainingMemory;
     case RunFailure::SingularMatrix:
       return kMsgSingularMatrix;
     case RunFailure::NoTrainedNetwork:
@@ -52,7 +53,7 @@ void CTrainingRun::StartOrStop() {
   if (m_worker.joinable()) m_worker.join();
   m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0};
   m_bSaveResults = s.m_bSaveResults != 0;
-  m_bClassification = s.m_bClassification != 0;
+  m_bSampleMap = s.m_bClassification != 0 && m_bMapSampling;
   m_nAlgorithm = s.m_nAlgorithm;
   m_bOnlineBoxWasEnabled = m_window.IsItemEnabled(IDC_ONLINE);
   s.m_bRunning = 1;
@@ -163,7 +164,7 @@ void CTrainingRun::ShowCurve(const CStepEnd& end, const CDoubleArray& history) {
 }
 
 void CTrainingRun::SampleClassMap() {
-  if (!m_bClassification || m_state.m_nInputs < 2) return;
+  if (!m_bSampleMap || m_state.m_nInputs < 2) return;
   const CSharedState& s = m_state;
   m_plots.map.Sample([&s](double x, double y) { return NetworkOutput2D(s, x, y); });
 }
@@ -176,8 +177,8 @@ bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
                            block.withInitialConditions, PostError) != BlockWrite::Failed;
 }
 
-void CTrainingRun::RunEnded(RunEnd how, RunFailure failure) {
-  if (failure != RunFailure::None) PostError(FailureText(failure));
+void CTrainingRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {
+  if (failure != RunFailure::None) PostError(FailureText(failure, detail));
   PostToWindow([this, how] { ShowRunEnd(how); });
 }
 

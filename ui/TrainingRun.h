@@ -52,6 +52,10 @@ class CTrainingRun : public CRunWindow {
   bool Active() const;
   // Null for none; set on the window's thread while no run is active.
   void SetObserver(CRunObserver* observer) { m_observer = observer; }
+  // Whether the ends of trials and growth steps sample the classification map (on until
+  // set): a front end that shows no picture of the map turns it off. Set on the window's
+  // thread while no run is active.
+  void SetMapSampling(bool sample) { m_bMapSampling = sample; }
 
   // CRunWindow, called on the worker's thread.
   CSharedState& State() override { return m_state; }
@@ -64,7 +68,7 @@ class CTrainingRun : public CRunWindow {
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override;
   bool ResultBlockReady(const CResultBlock& block) override;
-  void RunEnded(RunEnd how, RunFailure failure) override;
+  void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
 
  private:
   // Idle until a start; Stopping from a stop request until the worker's end is shown.
@@ -84,6 +88,7 @@ class CTrainingRun : public CRunWindow {
   CSharedState& m_state;
   CPlots m_plots;
   CRunObserver* m_observer = nullptr;
+  bool m_bMapSampling = true;
   std::thread m_worker;
   Phase m_phase = Phase::Idle;  // the window's thread's alone
 
@@ -91,7 +96,7 @@ class CTrainingRun : public CRunWindow {
   // disabled for the whole run.
   CRunSettings m_settings;
   bool m_bSaveResults = false;
-  bool m_bClassification = false;
+  bool m_bSampleMap = false;  // a two-input classification set, and sampling is on
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
   std::string m_strResultPath;  // the worker's alone during the run

@@ -26,7 +26,7 @@ void CHeadlessHost::AnswerFileChoice(std::optional<std::string> path) {
 void CHeadlessHost::AnswerPopupMenu(int commandId) { m_menuAnswers.push_back(commandId); }
 
 CHeadlessWindow& CHeadlessHost::Open(CDialog& dialog) {
-  auto window = std::make_unique<CHeadlessWindow>(dialog);
+  auto window = std::make_unique<CHeadlessWindow>(dialog, m_panelPaint);
   CHeadlessWindow& ref = *window;
   m_open[&dialog] = std::move(window);
   dialog.AttachWindow(&ref);
@@ -61,7 +61,7 @@ std::size_t CHeadlessHost::PumpPosted() {
 
 int CHeadlessHost::RunModal(CDialog& dialog) {
   CDialogWindow* outer = dialog.Window();
-  auto window = std::make_unique<CHeadlessWindow>(dialog);
+  auto window = std::make_unique<CHeadlessWindow>(dialog, m_panelPaint);
   CHeadlessWindow* ref = window.get();
   auto previous = std::move(m_open[&dialog]);
   m_open[&dialog] = std::move(window);

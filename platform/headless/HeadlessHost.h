@@ -56,6 +56,9 @@ class CHeadlessHost : public CHost {
   void SetLocalTimes(std::vector<CLocalTime> times) { m_times.assign(times.begin(), times.end()); }
   void SetExecutableFolder(const std::string& folder) { m_folder = folder; }
   void SetViewerAvailable(bool available) { m_bViewer = available; }
+  // How the panels of windows opened from now on serve a repaint; PanelPaint::Discard until
+  // set. Tests that read LastPaint() ask for PanelPaint::Record.
+  void SetPanelPaint(PanelPaint paint) { m_panelPaint = paint; }
 
   // A modeless window for the test to drive, such as the main window: built from the
   // dialog's template, OnInitDialog run, its panels painted, then left open.
@@ -97,6 +100,7 @@ class CHeadlessHost : public CHost {
   std::deque<CLocalTime> m_times;
   std::optional<std::string> m_folder;
   bool m_bViewer = true;
+  PanelPaint m_panelPaint = PanelPaint::Discard;
 
   std::map<const CDialog*, std::unique_ptr<CHeadlessWindow>> m_open;
   std::vector<CMessageRecord> m_messages;

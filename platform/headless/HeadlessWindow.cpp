@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/headless/DiscardingCanvas.h"
 #include "platform/headless/HeadlessPanelView.h"
 
 namespace quorvane {
@@ -21,12 +22,26 @@ CRect PixelRect(const CDluRect& r) {
 
 void CHeadlessPanelView::Repaint() {
   ++m_nRepaints;
-  auto canvas = std::make_unique<CRecordingCanvas>();
-  m_panel.OnPaint(*canvas);
-  m_last = std::move(canvas);
+  switch (m_paint) {
+    case PanelPaint::Discard: {
+      CDiscardingCanvas canvas;
+      m_panel.OnPaint(canvas);
+      break;
+    }
+    case PanelPaint::Record: {
+      // The earlier record goes first: two of a large map's paints never coexist.
+      m_last.reset();
+      auto canvas = std::make_unique<CRecordingCanvas>();
+      m_panel.OnPaint(*canvas);
+      m_last = std::move(canvas);
+      break;
+    }
+    case PanelPaint::Skip:
+      break;
+  }
 }
 
-CHeadlessWindow::CHeadlessWindow(CDialog& dialog) : m_dialog(dialog) {
+CHeadlessWindow::CHeadlessWindow(CDialog& dialog, PanelPaint paint) : m_dialog(dialog) {
   for (const CControlTemplate& c : dialog.Template().controls) {
     if (c.id == kNoControlId) continue;
     CHeadlessControl& control = m_controls[c.id];
@@ -34,7 +49,7 @@ CHeadlessWindow::CHeadlessWindow(CDialog& dialog) : m_dialog(dialog) {
     if (c.kind != ControlKind::ComboBox && c.kind != ControlKind::ListBox) control.text = c.text;
     if (c.kind == ControlKind::Panel)
       if (CPanel* panel = dialog.PanelOf(c.id))
-        m_panels[c.id] = std::make_unique<CHeadlessPanelView>(*panel, PixelRect(c.rect));
+        m_panels[c.id] = std::make_unique<CHeadlessPanelView>(*panel, PixelRect(c.rect), paint);
   }
 }
 

@@ -13,10 +13,9 @@
 #include "platform/DialogWindow.h"
 #include "platform/Host.h"
 #include "platform/Panel.h"
+#include "platform/headless/HeadlessPanelView.h"
 
 namespace quorvane {
-
-class CHeadlessPanelView;
 
 struct CHeadlessControl {
   const CControlTemplate* control = nullptr;
@@ -29,7 +28,8 @@ struct CHeadlessControl {
 
 class CHeadlessWindow : public CDialogWindow {
  public:
-  explicit CHeadlessWindow(CDialog& dialog);
+  // Its panels' repaints are served as paint says.
+  CHeadlessWindow(CDialog& dialog, PanelPaint paint);
   ~CHeadlessWindow() override;
 
   CDialog& Dialog() const { return m_dialog; }

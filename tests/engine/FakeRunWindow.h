@@ -36,6 +36,7 @@ class CFakeRunWindow : public CRunWindow {
   std::vector<std::uint32_t> progressIterations;
   std::vector<RunEnd> ends;
   std::vector<RunFailure> failures;
+  std::vector<CFailureDetail> details;
 
   // Runs the worker of the state's algorithm to its end on this thread.
   unsigned Run() {
@@ -69,9 +70,10 @@ class CFakeRunWindow : public CRunWindow {
     blocks.push_back(block);
     return blocks.size() > blockWritten.size() || blockWritten[blocks.size() - 1];
   }
-  void RunEnded(RunEnd how, RunFailure failure) override {
+  void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override {
     ends.push_back(how);
     failures.push_back(failure);
+    details.push_back(detail);
   }
 };
 

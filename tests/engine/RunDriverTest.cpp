@@ -265,8 +265,9 @@ TEST_P(CancelledRun, EndsStoppedWithoutAMessage) {
 // Second Order, Improved Second Order, Error Correction, First Order, Improved First Order.
 INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CancelledRun, ::testing::Values(0, 1, 2, 3, 4));
 
-// Whole runs on 1, 2 and 7 threads: more patterns than one block of rows and than one chunk of
-// the evaluation, so every kernel shares out its work; the error histories and the trained
+// Whole runs on 1, 2 and 7 threads, and on as many as the system would start of 64 when it
+// refuses every new one: more patterns than one block of rows and than one chunk of the
+// evaluation, so every kernel shares out its work; the error histories and the trained
 // network must have the same bits (bitwise comparisons).
 class ThreadCountRun : public ::testing::TestWithParam<int> {
  protected:
@@ -275,8 +276,9 @@ class ThreadCountRun : public ::testing::TestWithParam<int> {
     std::vector<double> outWeights, widths, centers, inWeights;
   };
 
-  static CResult Train(int algorithm, unsigned threads) {
+  static CResult Train(int algorithm, unsigned threads, bool refuseStarts = false) {
     SetEngineThreads(threads);
+    RefuseEngineThreadStartsForTesting(refuseStarts);
     CFakeRunWindow w;
     FillRandomNetwork(w.s, 9000, 2, 5, 77);
     for (std::uint32_t p = 0; p < w.s.m_nPatterns; ++p) {
@@ -288,6 +290,7 @@ class ThreadCountRun : public ::testing::TestWithParam<int> {
     w.s.m_nMaxUnits = 3;
     w.s.m_dDesiredError = 0.0;
     EXPECT_EQ(w.Run(), 0u);
+    RefuseEngineThreadStartsForTesting(false);
     SetEngineThreads(0);
     auto values = [](const COwnedArray& a) {
       return std::vector<double>(a.Data(), a.Data() + a.Size());
@@ -300,8 +303,8 @@ class ThreadCountRun : public ::testing::TestWithParam<int> {
 TEST_P(ThreadCountRun, GivesTheSameBitsOnAnyNumberOfThreads) {
   const CResult one = Train(GetParam(), 1);
   ASSERT_FALSE(one.histories.empty());
-  for (unsigned threads : {2u, 7u}) {
-    const CResult many = Train(GetParam(), threads);
+  for (unsigned threads : {2u, 7u, 64u}) {
+    const CResult many = Train(GetParam(), threads, threads == 64);
     ASSERT_EQ(many.histories.size(), one.histories.size()) << threads << " threads";
     for (std::size_t i = 0; i < one.histories.size(); ++i) {
       ASSERT_EQ(many.histories[i].size(), one.histories[i].size());
@@ -406,6 +409,9 @@ TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
   EXPECT_EQ(w.Run(), 1u);
   EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::OutOfMemory});
   EXPECT_EQ(w.ends, std::vector<RunEnd>{RunEnd::Stopped});
+  // H + 1 output weights, H widths and H x N centers: the order of the matrices that did not fit.
+  ASSERT_EQ(w.details.size(), 1u);
+  EXPECT_EQ(w.details[0].matrixOrder, 200001u + 200000u + 400000u);
 }
 
 }  // namespace

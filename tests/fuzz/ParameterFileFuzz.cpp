@@ -1,9 +1,11 @@
 // Initialization's Load From File of an arbitrary parameter file through the main window, over
 // a data set of one to four inputs (chosen by the first byte). A refused file must leave the
-// network drawn before it whole; a read one must fit the data set and verify on it. The
+// network drawn before it whole; a read one must fit the data set, hold finite values only and
+// verify on it. The
 // parameter file parser alone on the same text must accept exactly the files the command
 // reads, with the same network.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -87,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CFuzzSession::Require(read == parsed.has_value(), "the command reads what the parser accepts");
   if (read) {
     CFuzzSession::Require(NetworkMatchesDataSet(dlg), "a read network fits the data set");
+    for (const COwnedArray* a :
+         {&dlg.m_pInWeights, &dlg.m_pOutWeights, &dlg.m_pCenters, &dlg.m_pWidths})
+      for (double value : Values(*a))
+        CFuzzSession::Require(std::isfinite(value), "a read network is finite");
     CFuzzSession::Require(
         SameBits((*parsed)[0], dlg.m_pInWeights) && SameBits((*parsed)[1], dlg.m_pOutWeights) &&
             SameBits((*parsed)[2], dlg.m_pCenters) && SameBits((*parsed)[3], dlg.m_pWidths),

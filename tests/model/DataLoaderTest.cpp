@@ -153,7 +153,7 @@ TEST(DataLoader, FilesOfEveryShape) {
        0,
        {},
        {},
-       {kNoInputs, kNoInputs},
+       {kNoInputs},
        0},
       {"no number at all",
        "just words\r\n",
@@ -194,6 +194,31 @@ TEST(DataLoader, FilesOfEveryShape) {
       EXPECT_EQ(state.m_bDataLoaded, 0);
     }
     EXPECT_EQ(state.m_strTrainingSet, "set");
+  }
+}
+
+// However the user closes the dialog of a file of single values, the refusal is said once: by
+// OK if it was pressed, else by the load.
+TEST(DataLoader, AFileOfSingleValuesSaysItHasNoInputsOnce) {
+  const struct {
+    const char* name;
+    int okPresses;
+    std::size_t messages;
+  } cases[] = {{"Escape alone", 0, 1}, {"OK, then Escape", 1, 1}, {"OK twice, then Escape", 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHeadlessHost host;
+    CTempFolder folder;
+    CSharedState state;
+    host.AnswerFileChoice(folder.Write("single.txt", "5\r\n6\r\n7\r\n"));
+    host.ExpectDialog(IDD_DATASET_INFO, [&c](CHeadlessWindow& w) {
+      for (int i = 0; i < c.okPresses; ++i) w.Click(kIdOk);
+      w.PressEscape();
+    });
+    EXPECT_EQ(LoadDataFile(state), LoadOutcome::Refused);
+    EXPECT_EQ(state.m_bDataLoaded, 0);
+    ASSERT_EQ(host.Messages().size(), c.messages);
+    for (const CMessageRecord& m : host.Messages()) EXPECT_EQ(m.text, kNoInputs);
   }
 }
 

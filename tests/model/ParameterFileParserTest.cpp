@@ -50,6 +50,38 @@ TEST(ParameterFileParser, TheFirstLineFixesTheUnitsAndTheFirstLineThatDisagreesR
   }
 }
 
+// printf writes "nan", "-nan", "inf" and "-inf" for values that are not finite; the number
+// characters see none of them, so "-nan" reads as 0 and "nan" not at all.
+TEST(ParameterFileParser, ValuesThatAreNotFiniteRefuseTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<ParameterFileRefusal> refusal;
+  };
+  const auto refused = std::optional<ParameterFileRefusal>(ParameterFileRefusal::NotFinite);
+  const Case cases[] = {
+      {"-nan among the input weights", "1 -nan\r\n0 1\r\n1 2\r\n1", refused},
+      {"nan as the bias", "1 2\r\nnan 1\r\n1 2\r\n1", refused},
+      {"a line of nan alone, skipped as text", "1 2\r\n0 1\r\nnan nan\r\n1 2\r\n1", refused},
+      {"inf among the centers", "1 2\r\n0 1\r\n1 inf\r\n1", refused},
+      {"-inf as a width", "1 2\r\n0 1\r\n1 2\r\n-inf", refused},
+      {"in capitals", "1 2\r\n0 1\r\n1 2\r\nNaN", refused},
+      {"infinity", "1 2\r\n0 1\r\nInfinity 2\r\n1", refused},
+      {"a value that overflows", "1 2\r\n0 1\r\n1 2\r\n1e999", refused},
+      {"one that overflows downwards", "1 -2e400\r\n0 1\r\n1 2\r\n1", refused},
+      {"after the fourth line, ignored", "1 2\r\n0 1\r\n1 2\r\n1\r\nnan inf 1e999", std::nullopt},
+      {"words that only hold the letters", "information: banana\r\n1 2\r\n0 1\r\n1 2\r\n1",
+       std::nullopt},
+      {"a value that underflows to zero", "1 2\r\n0 1\r\n1 2\r\n1e-999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t units = 7;
+    EXPECT_EQ(ParseParameterFileUnits(AsRead(c.bytes), 2, units), c.refusal);
+    EXPECT_EQ(units, c.refusal ? 7u : 1u);
+  }
+}
+
 TEST(ParameterFileParser, ValuesGoToTheirArraysInLineOrderWithTheBiasFirst) {
   CGuardedArray inWeights(4), outWeights(3), centers(4), widths(2);
   ParseParameterFileValues(AsRead("XOR run\r\n1 2 3 4\r\n\r\n-9 5 6\r\n7 8 9 10\r\n0.5 0.25"),

@@ -151,6 +151,20 @@ TEST_F(ParameterFileTest, LinesThatDoNotMatchAreRefusedAndChangeNothing) {
   }
 }
 
+TEST_F(ParameterFileTest, ABlockOfARunThatWentNotFiniteIsRefusedAndChangesNothing) {
+  // The value lines of such a block, written "%.6f " as the results file writes them.
+  for (const char* file : {"-nan -nan \r\n-nan -nan \r\n-nan -nan \r\n-nan \r\n",
+                           "nan nan \r\nnan nan \r\nnan nan \r\nnan \r\n",
+                           "0.500000 inf \r\n1.000000 -inf \r\n0.000000 1.000000 \r\n"
+                           "1.000000 \r\n"}) {
+    SCOPED_TRACE(file);
+    host.ClearMessages();
+    EXPECT_EQ(Read(file), ParameterFileOutcome::Refused);
+    ExpectOneMessage("The parameter file holds a value that is not a finite number (nan or inf).");
+    ExpectNetworkUntouched();
+  }
+}
+
 TEST_F(ParameterFileTest, NoInputsIsRefusedWithoutDividing) {
   s.m_nInputs = 0;
   EXPECT_EQ(Read("1 2\r\n0\r\n\r\n\r\n"), ParameterFileOutcome::Refused);

@@ -262,6 +262,63 @@ TEST(HeadlessHost, AGeneratorSeedCountsDrawsWithoutStoppingTheClock) {
   EXPECT_NE(Host().GeneratorSeed(), 1u) << "the next seed's first draw is not this one's second";
 }
 
+constexpr int kPanelTemplateId = 902, kPanelId = 20;
+
+// A panel that counts its paints and draws one pixel a paint more than the paint before.
+class CCountingPanel : public CPanel {
+ public:
+  void OnPaint(CCanvas& canvas) override {
+    ++paints;
+    for (int i = 0; i < paints; ++i) canvas.SetPixel(i, 0, Rgb(1, 2, 3));
+  }
+  int paints = 0;
+};
+
+class CPanelDialog : public CDialog {
+ public:
+  CPanelDialog() : CDialog(Template()) { AttachPanel(kPanelId, panel); }
+  static const CDialogTemplate& Template() {
+    static const CDialogTemplate t{
+        kPanelTemplateId,
+        "Panel",
+        100,
+        80,
+        "MS Sans Serif",
+        8,
+        {{kPanelId, ControlKind::Panel, "", {0, 0, 40, 40}, kStyleNone}}};
+    return t;
+  }
+  CCountingPanel panel;
+};
+
+TEST(HeadlessHost, EachPanelPaintModeDrawsKeepsOrSkipsWhatItSays) {
+  const struct {
+    PanelPaint paint;
+    int paints;            // OnPaint calls for the opening paint and two requests
+    std::size_t recorded;  // drawing calls kept afterwards; 0: no record at all
+  } cases[] = {{PanelPaint::Discard, 3, 0}, {PanelPaint::Record, 3, 3}, {PanelPaint::Skip, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.paint));
+    CHeadlessHost host;
+    host.SetPanelPaint(c.paint);
+    CPanelDialog dlg;
+    CHeadlessWindow& w = host.Open(dlg);
+    dlg.panel.Invalidate();
+    dlg.panel.Invalidate();
+    host.PumpPosted();
+    const CHeadlessPanelView* view = w.PanelView(kPanelId);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->RepaintCount(), 3) << "every request is counted";
+    EXPECT_EQ(dlg.panel.paints, c.paints);
+    if (c.recorded == 0) {
+      EXPECT_EQ(view->LastPaint(), nullptr);
+    } else {
+      ASSERT_NE(view->LastPaint(), nullptr);
+      EXPECT_EQ(view->LastPaint()->Calls().size(), c.recorded) << "the last paint's calls only";
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvane

@@ -1,20 +1,29 @@
 // Files that cannot serve, through the headless host: paths that do not lead to a readable
-// file, empty files and files of one very long line, for each of the four readers; results in
-// a folder that cannot hold files; a results file deleted while the run goes on, and one on a
-// full disk. Every case ends with the reader's own message and the state its command names.
+// file (a FIFO among them, which must not make a reader wait), empty files and files of one
+// very long line, for each of the four readers; results in a folder that cannot hold files; a
+// results file deleted while the run goes on, and one on a full disk. Every case ends with the
+// reader's own message and the state its command names.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/MainWindowSession.h"
+#include "support/SocketFile.h"
 
 namespace quorvane {
 
@@ -37,6 +46,40 @@ std::string LongLine(std::size_t count) {
   }
   return line;
 }
+
+// While it lives, a reader that blocks opening the FIFO past the limit is let go: the guard
+// opens the FIFO's writing end and notes it, so the test fails instead of hanging.
+class CFifoGuard {
+ public:
+  CFifoGuard(const std::string& fifo, std::chrono::seconds limit)
+      : m_thread([this, fifo, limit] {
+          std::unique_lock<std::mutex> lock(m_lock);
+          if (m_done.wait_for(lock, limit, [this] { return m_bDone; })) return;
+          m_bBlocked = true;
+          // Opening the writing end without waiting succeeds only once a reader waits in open.
+          while (
+              !m_done.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_bDone; })) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+          }
+        }) {}
+  ~CFifoGuard() {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_bDone = true;
+    }
+    m_done.notify_one();
+    m_thread.join();
+  }
+  bool Blocked() const { return m_bBlocked; }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_done;
+  bool m_bDone = false;
+  std::atomic<bool> m_bBlocked{false};
+  std::thread m_thread;
+};
 
 class FileFailure : public CMainWindowSession {
  public:
@@ -145,6 +188,38 @@ TEST_F(FileFailure, PathsThatLeadToNoReadableFileAreAnsweredAsCannotOpen) {
       EXPECT_EQ(host.Messages()[0].text, answers[r].text);
       EXPECT_EQ(host.Messages()[0].style, answers[r].style);
       EXPECT_TRUE(host.UnscriptedDialogs().empty());
+      EXPECT_TRUE(readers[r].ok(*this));
+      EXPECT_EQ(Values(dlg.m_pInputs), inputs) << "the data set's arrays stay";
+    }
+  }
+}
+
+// A FIFO, a socket and devices are no files of text: each reader refuses them at once, with
+// its cannot-open message, and never waits for a FIFO's writer.
+TEST_F(FileFailure, FifosSocketsAndDevicesAreRefusedWithoutWaiting) {
+  const std::string fifo = folder.Path() + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket = folder.Path() + "/socket.txt";
+  ASSERT_TRUE(MakeSocketFile(socket));
+  const std::vector<std::string> paths = {fifo, socket, "/dev/null", "/dev/zero"};
+  const std::vector<CMessageRecord> answers = {{"Sorry, Cannot Open File!", "Error", 16},
+                                               {"Sorry, Cannot Open File!", "Error", 16},
+                                               {"Data file opening failed", "Error", 48},
+                                               {"New Data File Open Failed!", "Error", 16}};
+  const std::vector<Reader> readers = Readers();
+  for (std::size_t r = 0; r < readers.size(); ++r) {
+    for (const std::string& path : paths) {
+      SCOPED_TRACE(std::string(readers[r].name) + " at " + path);
+      Restore();
+      ASSERT_FALSE(HasFatalFailure());
+      {
+        CFifoGuard guard(fifo, std::chrono::seconds(10));
+        readers[r].read(*this, path);
+        EXPECT_FALSE(guard.Blocked()) << "the reader waited for a writer";
+      }
+      ASSERT_EQ(host.Messages().size(), 1u);
+      EXPECT_EQ(host.Messages()[0].text, answers[r].text);
+      EXPECT_EQ(host.Messages()[0].style, answers[r].style);
       EXPECT_TRUE(readers[r].ok(*this));
       EXPECT_EQ(Values(dlg.m_pInputs), inputs) << "the data set's arrays stay";
     }

@@ -16,7 +16,10 @@ namespace {
 // A user at the main window with a folder of data files.
 class LoadDataCommand : public ::testing::Test {
  protected:
-  void SetUp() override { window = &host.Open(dlg); }
+  void SetUp() override {
+    host.SetPanelPaint(PanelPaint::Record);
+    window = &host.Open(dlg);
+  }
 
   // Chooses the file and answers the Data Set Information dialog with a type.
   void Load(const std::optional<std::string>& path, int dataType = 0) {

@@ -29,7 +29,10 @@ CDoubleArray Errors(std::vector<double> values) {
 // A user at the main window, right-clicking the plots.
 class PlotCommands : public ::testing::Test {
  protected:
-  void SetUp() override { window = &host.Open(dlg); }
+  void SetUp() override {
+    host.SetPanelPaint(PanelPaint::Record);
+    window = &host.Open(dlg);
+  }
 
   const CRecordingCanvas& LastPaint(int id) {
     host.PumpPosted();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/Algorithms.h"
+#include "engine/ThreadPool.h"
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 
@@ -55,6 +56,48 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
   EXPECT_EQ(Text(IDC_TOTAL_TIME).size(), Text(IDC_TOTAL_TIME).find('.') + 4);
   EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "one summary point per trial";
   EXPECT_TRUE(host.Messages().empty());
+}
+
+TEST_F(TrainingCommand, TrialsSampleTheMapUnlessSamplingIsTurnedOff) {
+  for (const bool sample : {true, false, true}) {
+    SCOPED_TRACE(sample);
+    dlg.m_run.SetMapSampling(sample);
+    Load(xor4, 0);  // empties the map's lists
+    Initialize("2");
+    window->Type(IDC_ITERATIONS, "3");
+    RunToTheEnd();
+    const CClassMapPlot::CState map = dlg.m_plotClassMap.Snapshot();
+    EXPECT_EQ(map.m_aMapOut.IsEmpty(), !sample);
+    EXPECT_EQ(map.m_aPatX.GetSize(), 4u) << "the patterns are shown either way";
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+  }
+}
+
+// The system refusing the engine's threads (a process limit) leaves the work to the worker:
+// the run ends by itself with the figures of a run on one thread.
+TEST_F(TrainingCommand, ARunWhoseEngineThreadsAreRefusedTrainsOnTheWorker) {
+  std::string bytes;
+  for (int p = 0; p < 5000; ++p)
+    bytes += std::to_string(p % 71 / 71.0) + " " + std::to_string(p % 37 / 37.0) + " " +
+             std::to_string(p % 2) + "\r\n";
+  host.SetTickCount(2011);  // the same network for both runs
+  Load(bytes, 1);
+  std::string figures[2];
+  for (int refused = 0; refused < 2; ++refused) {
+    SCOPED_TRACE(refused);
+    SetEngineThreads(refused ? 64 : 1);
+    RefuseEngineThreadStartsForTesting(refused == 1);
+    Initialize("6", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
+    window->Type(IDC_ITERATIONS, "5");
+    window->Type(IDC_DESIRED_ERROR, "0");
+    RunToTheEnd();
+    RefuseEngineThreadStartsForTesting(false);
+    SetEngineThreads(0);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+    figures[refused] = Text(IDC_TOTAL_ERROR) + " " + Text(IDC_CUR_ITERATION);
+  }
+  EXPECT_EQ(figures[1], figures[0]);
 }
 
 TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
@@ -139,17 +182,38 @@ TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) 
   EXPECT_FALSE(dlg.m_run.Active());
 }
 
+// The message names the size that did not fit, which many inputs make as well as many units.
 TEST_F(TrainingCommand, ANetworkTooLargeToTrainEndsTheRunWithItsMessage) {
-  Load(xor4, 0);
-  // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
-  Initialize("200000", [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
-  RunToTheEnd();
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"Not enough memory to train a network of this size. Try fewer "
-                                     "RBF units."});
-  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
-  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
-  EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+  std::string wide;  // one pattern of 999999 inputs
+  for (int i = 0; i < 1000000; ++i) wide += "0.5 ";
+  const struct {
+    const char* name;
+    std::string data;
+    const char* units;
+    std::string message;
+  } cases[] = {
+      // 200000 units fit the arrays but give M x M matrices far beyond this machine's memory.
+      {"many units", xor4, "200000",
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 800001 "
+       "parameters (each unit adds some for every input): three 800001 x 800001 matrices of "
+       "5120.0 GB each."},
+      {"one unit of many inputs", wide, "1",
+       "Not enough memory to train a network of this size. Try fewer RBF units. It has 1000002 "
+       "parameters (each unit adds some for every input): three 1000002 x 1000002 matrices of "
+       "8000.0 GB each."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.ClearMessages();
+    Load(c.data, 0);
+    Initialize(c.units, [](CHeadlessWindow& w) { w.Click(IDC_INIT_CENTER_RANGE); });
+    RunToTheEnd();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(host.Messages().at(0).style, kMsgIconStop);
+    EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+    EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "a failed run ends as a stopped one";
+    EXPECT_TRUE(window->IsEnabled(IDC_INITIALIZATION));
+  }
 }
 
 // An error that overflows or stops being a number is told once, at the end of the run, with
