@@ -312,6 +312,14 @@ void CQtDialogWindow::accept() { m_dialog.HandleEvent(kIdOk, ControlEvent::Click
 void CQtDialogWindow::reject() { m_dialog.HandleEvent(kIdCancel, ControlEvent::Clicked); }
 
 void CQtDialogWindow::keyPressEvent(QKeyEvent* event) {
+  // Alt+F4 is the close box, as a window manager makes it; Ctrl+Q too, on the program's own
+  // window (the one without an owner), since closing that window ends the program.
+  const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+  const bool ctrlQ = event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier;
+  if (altF4 || (ctrlQ && !parentWidget())) {
+    m_dialog.OnClose();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
