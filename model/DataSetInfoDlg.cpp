@@ -20,6 +20,13 @@ void CDataSetInfoDlg::DoDataExchange(CDataExchange& exchange) {
   exchange.Text(IDC_INFO_PATTERNS, m_nPatterns);
 }
 
+bool CDataSetInfoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The counts are read-only: the type is the one thing to choose here.
+  FocusItem(m_nDataType == 0 ? IDC_INFO_CLASSIFICATION : IDC_INFO_APPROXIMATION);
+  return true;
+}
+
 void CDataSetInfoDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nInputs == 0) {

@@ -231,7 +231,11 @@ int CQtDialogWindow::GetCheck(int id) const {
 }
 
 void CQtDialogWindow::SetFocus(int id) {
-  if (QWidget* widget = Control(id)) widget->setFocus(Qt::OtherFocusReason);
+  QWidget* widget = Control(id);
+  if (!widget) return;
+  widget->setFocus(Qt::OtherFocusReason);
+  // A field given the focus is selected whole, so what the user types replaces it.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
 }
 
 int CQtDialogWindow::AddString(int id, const std::string& text) {

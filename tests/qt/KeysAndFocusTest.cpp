@@ -7,15 +7,18 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/DataSetInfoDlg.h"
 #include "platform/Host.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
+#include "results/OnlineTrainingDlg.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -88,6 +91,44 @@ TEST(MainWindowKeys, TheCloseBoxAltF4AndCtrlQEndTheProgramThroughClose) {
     EXPECT_TRUE(ended);
     EXPECT_TRUE(dlg.m_pInputs.IsNull()) << "the window's Close ran";
   }
+}
+
+// Each dialog opened on its own: the widget with the focus once it shows, and what typing
+// there does.
+TEST(DialogFocus, TheDialogsOpenOnTheFieldTheUserChanges) {
+  CDataSetInfoDlg info;
+  info.m_nInputs = 2;
+  info.m_nOutputs = 1;
+  info.m_nPatterns = 4;
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    info.m_nDataType = type;
+    const int expected = type == 0 ? IDC_INFO_CLASSIFICATION : IDC_INFO_APPROXIMATION;
+    bool focused = false;
+    WhenModal<CQtDialogWindow>([&](CQtDialogWindow& window) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      focused = QApplication::focusWidget() == window.Control(expected);
+      // Enter at the focused radio button is the dialog's OK.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(info.DoModal(), kIdOk);
+    EXPECT_TRUE(focused);
+  }
+
+  COnlineTrainingDlg online;
+  online.m_nCurrentUnits = 3;
+  online.m_nExtraUnits = 6;  // the number given last time
+  bool focused = false;
+  WhenModal<CQtDialogWindow>([&](CQtDialogWindow& window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focused = QApplication::focusWidget() == window.Control(IDC_ONLINE_EXTRA_UNITS);
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(online.DoModal(), kIdOk);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(online.m_nExtraUnits, 2u) << "what the user typed replaced the number";
+  EXPECT_EQ(online.m_nCurrentUnits, 3u);
 }
 
 }  // namespace

@@ -481,6 +481,7 @@ TEST_F(QtDialogWindowTest, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClose
   EXPECT_EQ(shownDuringMessage, "abc");
   EXPECT_EQ(Widget<QLineEdit>(kNumber)->text(), "42");
   EXPECT_EQ(window.focusWidget(), window.Control(kNumber));
+  EXPECT_EQ(Widget<QLineEdit>(kNumber)->selectedText(), "42") << "typing replaces it whole";
   EXPECT_EQ(Widget<QLineEdit>(kValue)->text(), "0.1");
   EXPECT_EQ(Widget<QLineEdit>(kName)->text(), "typed");
   EXPECT_EQ(dialog.m_nNumber, 42u);
