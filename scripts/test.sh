@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests and the Qt
-# window tests on the offscreen platform; then the headless tests again unoptimised (a Debug
-# build must compute the same numbers), under AddressSanitizer with UndefinedBehaviorSanitizer
+# window tests on the offscreen platform, and the install and Debian package of that build
+# (scripts/check-install.sh); then the headless tests again unoptimised (a Debug build must
+# compute the same numbers), under AddressSanitizer with UndefinedBehaviorSanitizer
 # (LeakSanitizer included), and under ThreadSanitizer. Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ build_and_test() {
 }
 
 build_and_test build/test -DQUORVANE_WITH_QT=ON
+scripts/check-install.sh build/test
 
 build_and_test build/debug -DQUORVANE_WITH_QT=OFF -DCMAKE_BUILD_TYPE=Debug
 
