@@ -50,13 +50,16 @@ const char* const kOptionsHelp =
     "extra units and optional new data\n"
     "  --output-folder DIR                       where result and output files go; default the "
     "executable's folder, as in the window\n"
-    "  --quiet\n";
+    "  --quiet\n"
+    "  --help | --version                        this list, or the program's version\n";
 
 }  // namespace
 
 std::string BatchHelp() {
   return "quorvane-batch DATA [options]\n" + AlgorithmHelpLine() + kOptionsHelp;
 }
+
+std::string BatchVersion() { return std::string("quorvane-batch ") + QUORVANE_VERSION + "\n"; }
 
 const char* const kBatchUsageLine =
     "usage: quorvane-batch DATA [options]; quorvane-batch --help lists the options";
@@ -256,8 +259,9 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
   try {
     for (std::size_t i = 0; i < args.size(); ++i) {
       const std::string& arg = args[i];
-      if (arg == "--help") {
-        parsed.kind = CParsedCommandLine::Kind::Help;
+      if (arg == "--help" || arg == "--version") {
+        parsed.kind =
+            arg == "--help" ? CParsedCommandLine::Kind::Help : CParsedCommandLine::Kind::Version;
         return parsed;
       }
       if (arg == "--save-results") {
