@@ -1,6 +1,7 @@
 """What a fit leaves behind and how the estimators take part in scikit-learn's tools."""
 
 import pickle
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 import pytest
@@ -51,6 +52,15 @@ def test_a_seed_repeats_a_fit_and_the_threads_do_not_change_it(xor):
     generators = [RBFRegressor(random_state=np.random.RandomState(5), **params) for _ in range(2)]
     a, b = (g.fit(X, y).network_ for g in generators)
     assert same_network(a, b)
+
+
+def test_fits_in_threads_at_once_give_the_fits_one_after_the_other(sinc):
+    X, y = sinc
+    estimators = [RBFRegressor(units=4, iterations=60, random_state=seed) for seed in range(6)]
+    alone = [clone(e).fit(X, y).network_ for e in estimators]
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        together = list(pool.map(lambda e: e.fit(X, y).network_, estimators))
+    assert all(same_network(a, b) for a, b in zip(alone, together))
 
 
 def test_labels_become_the_targets_0_and_1_in_sorted_order(xor):
