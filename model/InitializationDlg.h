@@ -44,6 +44,9 @@ class CInitializationDlg : public CDialog {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // The message of the first check of OK that the settings fail, or null; for a front end that
+  // sets the members itself instead of typing into the dialog.
+  const char* FirstFailedCheck() const;
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
@@ -55,8 +58,6 @@ class CInitializationDlg : public CDialog {
   // Enables row i's bound edits when its mode is 0, its fixed-value edit when it is 1.
   void ApplyRowRule(std::size_t i);
   void ApplyRowRules();
-  // The first check of OK that the settings fail, or null.
-  const char* FirstFailedCheck() const;
 };
 
 // Where the dialog object keeps one row's settings, and how the parameter summary names the row;

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libpng-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
-  xdotool xdg-utils locales desktop-file-utils dpkg-dev)
+  xdotool xdg-utils locales desktop-file-utils dpkg-dev python3-dev pybind11-dev python3-numpy
+  python3-sklearn python3-pytest)
 if [[ "${1:-}" == "bench" ]]; then
   packages+=(libopenblas-dev liblapacke-dev)
 fi

@@ -14,6 +14,7 @@
 #include "results/ResultBlock.h"
 #include "results/ResultFiles.h"
 #include "ui/ControlRules.h"
+#include "ui/RunFailureText.h"
 
 namespace quorvane {
 
@@ -21,21 +22,6 @@ namespace {
 
 // The figures of the current iteration are redrawn at most this often.
 constexpr std::uint32_t kProgressIntervalMs = 40;
-
-std::string FailureText(RunFailure failure, const CFailureDetail& detail) {
-  switch (failure) {
-    case RunFailure::OutOfMemory:
-      // The matrices grow with the inputs as well as the units: the size says which.
-      return detail.matrixOrder ? TrainingMemoryText(detail.matrixOrder) : kMsgTrainingMemory;
-    case RunFailure::SingularMatrix:
-      return kMsgSingularMatrix;
-    case RunFailure::NoTrainedNetwork:
-      return kMsgPreTrainedNetworkRequired;
-    case RunFailure::None:
-      break;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -178,7 +164,7 @@ bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
 }
 
 void CTrainingRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {
-  if (failure != RunFailure::None) PostError(FailureText(failure, detail));
+  if (failure != RunFailure::None) PostError(RunFailureText(failure, detail));
   PostToWindow([this, how] { ShowRunEnd(how); });
 }
 

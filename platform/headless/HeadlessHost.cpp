@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Dialog.h"
+#include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
 
 namespace quorvane {
@@ -127,9 +128,7 @@ void CHeadlessHost::SetGeneratorSeed(std::uint32_t seed) {
 
 std::uint32_t CHeadlessHost::GeneratorSeed() {
   if (!m_seed) return CHost::GeneratorSeed();
-  // Steps of 2^32 / golden ratio (odd, so 2^32 draws pass before one seed repeats): seeds one
-  // apart lead to sequences far apart, where steps of 1 would give a run the next seed's trials.
-  return *m_seed + m_nSeedsGiven.fetch_add(1) * 0x9E3779B9u;
+  return NthGeneratorSeed(*m_seed, m_nSeedsGiven.fetch_add(1));
 }
 
 CLocalTime CHeadlessHost::LocalTime() {

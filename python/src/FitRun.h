@@ -1,0 +1,129 @@
+#pragma once
+// One fit of an estimator: the window's commands done without a window, in the order a batch
+// run clicks them (the algorithm, the data set, Initialization, the run's fields, Start
+// Training), and the run itself by the algorithm's own worker on a thread of its own, which
+// reports here through the typed reports the window and the batch program observe. The
+// networks are drawn as a batch run with --seed draws them: Initialization's first, then one
+// per trial. Construct, Start once, wait for the end, then Outcome.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/RunWindow.h"
+#include "python/src/NetworkValues.h"
+
+namespace quorvane {
+
+// One row of the Initialization dialog: "Fixed as" or "Randomly Selected Between".
+struct CDrawSetting {
+  bool random = false;
+  double fixed = 1.0;
+  double low = 0.5;
+  double high = 1.0;
+};
+
+// The settings of a fit, with the window's names and defaults.
+struct CFitSettings {
+  int algorithm = 0;  // the row of engine/Algorithms
+  std::uint32_t units = 1;
+  std::uint32_t maxUnits = 5;               // the unit budget, or the extra units online
+  std::optional<std::uint32_t> iterations;  // none: the algorithm's default
+  double desiredError = 0.0001;
+  std::uint32_t trials = 1;
+  double learningConst = 0.001;
+  double momentum = 0.5;
+  CDrawSetting inWeights;
+  CDrawSetting outWeights;
+  CDrawSetting widths;
+  int centerMode = 2;  // 0 input range, 1 inputs with repetition, 2 without
+  std::uint32_t seed = 0;
+};
+
+// The data set: P patterns of N inputs, row by row, and their P targets.
+struct CFitData {
+  std::uint32_t patterns = 0;
+  std::uint32_t inputs = 0;
+  std::span<const double> x;
+  std::span<const double> targets;
+};
+
+// What a fit that ran to its end found.
+struct CFitOutcome {
+  CNetworkValues network;
+  double error = 0.0;            // the last trial's or growth step's final error
+  std::vector<double> errors;    // the final error of every trial or growth step
+  std::vector<double> history;   // the last one's errors, element 0 before its first iteration
+  std::uint32_t iterations = 0;  // the iterations the last one performed
+  std::string notFinite;         // the window's note when an error stopped being a finite number
+};
+
+class CFitRun final : public CRunWindow {
+ public:
+  // Does everything up to Start Training. Settings the window's dialogs refuse throw
+  // std::invalid_argument with the dialog's message; memory that runs out throws CNoMemory.
+  // initial: the network to start from (Load From File), or for the Error Correction
+  // Algorithm the trained network to continue (Online Training).
+  CFitRun(const CFitSettings& settings, const CFitData& data, const CNetworkValues* initial);
+  CFitRun(const CFitRun&) = delete;
+  CFitRun& operator=(const CFitRun&) = delete;
+  ~CFitRun() override;
+
+  // Starts the worker.
+  void Start();
+  // True once the worker has ended; waits at most the timeout for it.
+  bool WaitForEnd(std::chrono::milliseconds timeout);
+  // Stop Training: the worker ends at its next poll, before the next iteration.
+  void Stop();
+  // After the end: what the run found. A stopped run throws CRunFailed with RunFailure::None,
+  // a failed one CRunFailed with its reason and the window's message; an error the worker
+  // met outside the run's own reports is rethrown.
+  CFitOutcome Outcome();
+
+  // CRunWindow, on the worker's thread.
+  CSharedState& State() override { return m_state; }
+  const CRunSettings& Settings() const override { return m_settings; }
+  std::uint32_t TickCount() override;
+  void RandomizeNetwork() override;
+  bool RunStarting() override { return true; }
+  void StepStarted(const CStepStart&) override {}
+  void Progress(std::uint32_t, double) override {}
+  void StepEnded(const CStepEnd& end, const CDoubleArray& history,
+                 const CDoubleArray& errors) override;
+  bool ResultBlockReady(const CResultBlock&) override { return true; }
+  void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
+
+ private:
+  void LoadData(const CFitData& data);
+  void Initialize(const CFitSettings& settings, const CNetworkValues* initial);
+  void DrawNetwork();
+
+  CSharedState m_state;
+  CRunSettings m_settings;
+  std::uint32_t m_nSeed = 0;
+  std::uint32_t m_nDraws = 0;  // networks drawn so far
+
+  // The worker's alone until it has ended.
+  std::optional<CStepEnd> m_lastStep;
+  std::vector<double> m_errors;
+  std::vector<double> m_history;
+  std::optional<CStepEnd> m_firstNotFinite;
+  RunEnd m_end = RunEnd::Stopped;
+  RunFailure m_failure = RunFailure::None;
+  CFailureDetail m_failureDetail;
+  std::exception_ptr m_error;
+
+  std::thread m_worker;
+  std::mutex m_lock;
+  std::condition_variable m_ended;
+  bool m_bEnded = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,99 @@
+"""Networks: their output, and the parameter file read with Load From File's reader (its
+refusals raised with its messages) and written as a results block writes its value lines."""
+
+import os
+
+import numpy as np
+import pytest
+
+from conftest import EXAMPLES, run_batch, trained_network_lines
+from quorvane import Network, RBFRegressor, read_parameter_file
+
+# Two units over two inputs, with values that tell every array apart.
+NETWORK = dict(
+    in_weights=[[1.0, 0.5], [2.0, -1.0]],
+    out_weights=[0.25, 1.5, -0.75],
+    centers=[[0.5, 0.0], [-1.0, 2.0]],
+    widths=[0.8, 3.0],
+)
+
+
+def reference_outputs(network, X):
+    """y = w0 + sum_h w(h+1) exp(-sum_n (v(h,n) x(n) - c(h,n))^2 / sigma(h))."""
+    distances = ((X[:, None, :] * network.in_weights - network.centers) ** 2).sum(axis=2)
+    return network.out_weights[0] + np.exp(-distances / network.widths) @ network.out_weights[1:]
+
+
+def test_outputs_follow_the_network_formula():
+    network = Network(**NETWORK)
+    X = np.random.RandomState(3).uniform(-2, 2, size=(25, 2))
+    np.testing.assert_allclose(network.predict(X), reference_outputs(network, X), rtol=1e-13)
+    assert (network.n_inputs, network.n_units) == (2, 2)
+    assert Network(np.ones((0, 2)), [0.5], np.ones((0, 2)), []).predict(X).tolist() == [0.5] * 25
+
+
+def test_written_file_holds_four_value_lines_of_six_decimals(tmp_path):
+    path = tmp_path / "network.ini"
+    Network([[1.0, -0.5]], [0.25, 1234567.25], [[0.0, 1e-7]], [2.0]).write_parameter_file(path)
+    assert path.read_bytes() == (
+        b"1.000000 -0.500000\r\n0.250000 1234567.250000\r\n0.000000 0.000000\r\n2.000000\r\n"
+    )
+
+
+def test_written_network_reads_back_to_six_decimals(tmp_path):
+    path = tmp_path / "network.ini"
+    written = Network(**{k: np.asarray(v) + 1e-8 for k, v in NETWORK.items()})
+    written.write_parameter_file(os.fspath(path))
+    read = read_parameter_file(path, 2)
+    for name in NETWORK:
+        np.testing.assert_array_equal(getattr(read, name), np.round(getattr(written, name), 6))
+
+
+def test_a_results_block_copied_out_reads_back(sinc, tmp_path):
+    X, y = sinc
+    args = "--type approximation --algorithm errcor --max-units 3 --iterations 30 --save-results"
+    run = run_batch(EXAMPLES / "sinc.txt", args.split(), tmp_path)
+    block = tmp_path / "block.ini"
+    lines = trained_network_lines(run.files[0])
+    block.write_bytes("".join(line + "\r\n" for line in lines).encode())
+    read = read_parameter_file(block, 1)
+    trained = RBFRegressor(algorithm="errcor", max_units=3, iterations=30).fit(X, y).network_
+    for name in NETWORK:
+        np.testing.assert_allclose(getattr(read, name), getattr(trained, name), atol=5e-7)
+
+
+REFUSED_FILES = [
+    pytest.param("1 1\r\n1\r\n0 0\r\n1\r\n", id="the bias missing"),
+    pytest.param("1 1 1\r\n0 1\r\n0 0\r\n1\r\n", id="part of a unit"),
+    pytest.param("1 1\r\n0 1\r\n0 0 0\r\n1\r\n", id="a center too many"),
+    pytest.param("1 1\r\n0 1\r\n0 0\r\n", id="no widths"),
+]
+
+
+@pytest.mark.parametrize("text", REFUSED_FILES)
+def test_files_that_make_no_network_are_refused_with_the_window_message(text, tmp_path):
+    path = tmp_path / "bad.ini"
+    path.write_bytes(text.encode())
+    with pytest.raises(ValueError, match="^Number of RBF units does not match!$"):
+        read_parameter_file(path, 2)
+
+
+def test_the_reader_skips_text_lines_and_ignores_what_follows(tmp_path):
+    path = tmp_path / "network.ini"
+    path.write_bytes(b"units:\r\n\r\n1 2 3 4\r\n0 1 -1\r\n5 6 7 8\r\n0.5 2\r\nmore 9 9\r\n")
+    network = read_parameter_file(path, 2)
+    assert network.in_weights.tolist() == [[1, 2], [3, 4]]
+    assert network.out_weights.tolist() == [0, 1, -1]
+    assert network.centers.tolist() == [[5, 6], [7, 8]]
+    assert network.widths.tolist() == [0.5, 2]
+
+
+def test_files_that_cannot_be_used_raise_os_errors(tmp_path):
+    with pytest.raises(OSError, match="^Sorry, Cannot Open File!: .*missing.ini$"):
+        read_parameter_file(tmp_path / "missing.ini", 2)
+    with pytest.raises(OSError, match="Writing the parameter file failed: .*: Is a directory"):
+        Network(**NETWORK).write_parameter_file(tmp_path)
+    with pytest.raises(ValueError, match="without units"):
+        Network(np.ones((0, 2)), [1.0], np.ones((0, 2)), []).write_parameter_file(tmp_path / "x")
+    with pytest.raises(ValueError, match="n_inputs must lie between 1"):
+        read_parameter_file(tmp_path / "x", 0)
