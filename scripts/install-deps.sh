@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick xdotool
-  xdg-utils locales)
+  qt6-base-dev libgl-dev libpng-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
+  xdotool xdg-utils locales)
 if [[ "${1:-}" == "bench" ]]; then
   packages+=(libopenblas-dev liblapacke-dev)
 fi
