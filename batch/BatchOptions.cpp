@@ -53,13 +53,16 @@ const char* const kOptionsHelp =
     "current directory\n"
     "  --plots DIR                               write the plots as iterations.png, summary.png "
     "and, for two-input classification, map.png\n"
-    "  --quiet\n";
+    "  --quiet\n"
+    "  --help | --version                        this list, or the program's version\n";
 
 }  // namespace
 
 std::string BatchHelp() {
   return "quorvane-batch DATA [options]\n" + AlgorithmHelpLine() + kOptionsHelp;
 }
+
+std::string BatchVersion() { return std::string("quorvane-batch ") + QUORVANE_VERSION + "\n"; }
 
 const char* const kBatchUsageLine =
     "usage: quorvane-batch DATA [options]; quorvane-batch --help lists the options";
@@ -265,8 +268,9 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
   try {
     for (std::size_t i = 0; i < args.size(); ++i) {
       const std::string& arg = args[i];
-      if (arg == "--help") {
-        parsed.kind = CParsedCommandLine::Kind::Help;
+      if (arg == "--help" || arg == "--version") {
+        parsed.kind =
+            arg == "--help" ? CParsedCommandLine::Kind::Help : CParsedCommandLine::Kind::Version;
         return parsed;
       }
       if (arg == "--save-results") {

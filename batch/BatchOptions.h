@@ -57,10 +57,10 @@ struct CBatchOptions {
   bool quiet = false;
 };
 
-// What the command line amounts to: a run with its options, a request for help, or a refusal
-// with the reason to print.
+// What the command line amounts to: a run with its options, a request for help or for the
+// version, or a refusal with the reason to print.
 struct CParsedCommandLine {
-  enum class Kind { Run, Help, Unusable };
+  enum class Kind { Run, Help, Version, Unusable };
   Kind kind = Kind::Run;
   CBatchOptions options;
   std::string problem;  // for Unusable: names the option and what is wrong with it
@@ -71,6 +71,8 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text --help prints.
 std::string BatchHelp();
+// The line --version prints.
+std::string BatchVersion();
 // The one line printed after an unusable argument.
 extern const char* const kBatchUsageLine;
 

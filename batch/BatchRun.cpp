@@ -11,6 +11,9 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
     case CParsedCommandLine::Kind::Help:
       console.out << BatchHelp();
       return kBatchSucceeded;
+    case CParsedCommandLine::Kind::Version:
+      console.out << BatchVersion();
+      return kBatchSucceeded;
     case CParsedCommandLine::Kind::Unusable:
       console.err << "quorvane-batch: " << parsed.problem << '\n' << kBatchUsageLine << '\n';
       return kBatchUnusable;

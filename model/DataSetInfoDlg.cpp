@@ -22,7 +22,10 @@ void CDataSetInfoDlg::DoDataExchange(CDataExchange& exchange) {
 
 bool CDataSetInfoDlg::OnInitDialog() {
   m_bRefusedNoInputs = false;
-  return CDialog::OnInitDialog();
+  CDialog::OnInitDialog();
+  // The counts are read-only: the type is the one thing to choose here.
+  FocusItem(m_nDataType == 0 ? IDC_INFO_CLASSIFICATION : IDC_INFO_APPROXIMATION);
+  return true;
 }
 
 void CDataSetInfoDlg::OnOK() {

@@ -18,6 +18,7 @@ class CDataSetInfoDlg : public CDialog {
   int m_nDataType = 0;  // 0 Classification, 1 Approximation
   std::uint32_t m_nPatterns = 0;
 
+  // Shows the fields and gives the focus to the checked data set type.
   bool OnInitDialog() override;
   void OnOK() override;
   // Whether OK was refused for want of inputs since the dialog last opened: the user has been

@@ -10,8 +10,10 @@ std::uint8_t Mix(double from, double to, double t) {
   return static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
 }
 
+}  // namespace
+
 // exp(-d^2) from the tile's centre blends dark blue into yellow; a one-pixel frame in white.
-CIconImage Draw(int size) {
+CIconImage ProgramIconImage(int size) {
   CIconImage image{size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size)};
   const double centre = (size - 1) / 2.0;
   const double width = size * size / 24.0;
@@ -26,8 +28,6 @@ CIconImage Draw(int size) {
   return image;
 }
 
-}  // namespace
-
-std::vector<CIconImage> ProgramIcon() { return {Draw(32), Draw(16)}; }
+std::vector<CIconImage> ProgramIcon() { return {ProgramIconImage(32), ProgramIconImage(16)}; }
 
 }  // namespace quorvane

@@ -11,5 +11,7 @@ namespace quorvane {
 constexpr int IDR_MAINFRAME = 128;
 
 std::vector<CIconImage> ProgramIcon();
+// The same formula drawn at any size, as the desktop's icon theme wants it.
+CIconImage ProgramIconImage(int size);
 
 }  // namespace quorvane

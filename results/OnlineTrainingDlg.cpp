@@ -19,6 +19,13 @@ void COnlineTrainingDlg::DoDataExchange(CDataExchange& dx) {
   dx.Text(IDC_ONLINE_NEW_DATA, m_strNewData);
 }
 
+bool COnlineTrainingDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The unit count above it is read-only; the extra units are what the user types.
+  FocusItem(IDC_ONLINE_EXTRA_UNITS);
+  return true;
+}
+
 void COnlineTrainingDlg::OnBrowse() {
   // Taken first, so that an extra number typed before browsing survives the redisplay.
   UpdateData(true);

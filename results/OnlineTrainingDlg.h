@@ -19,6 +19,8 @@ class COnlineTrainingDlg : public CDialog {
   std::uint32_t m_nExtraUnits = 0;
   std::string m_strNewData;  // empty: no new data
 
+  // Shows the fields and gives the focus to Extra Number of RBF Units.
+  bool OnInitDialog() override;
   void OnOK() override;
   void OnBrowse();
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libpng-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
-  xdotool xdg-utils locales)
+  xdotool xdg-utils locales desktop-file-utils dpkg-dev)
 if [[ "${1:-}" == "bench" ]]; then
   packages+=(libopenblas-dev liblapacke-dev)
 fi

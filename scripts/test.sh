@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests and the Qt
-# window tests on the offscreen platform; then the headless tests again as an unoptimised Debug
-# build (which must compute the same numbers) under AddressSanitizer with
-# UndefinedBehaviorSanitizer (LeakSanitizer included), and optimised under ThreadSanitizer. Any
-# sanitizer report fails the run.
+# window tests on the offscreen platform, and the install and Debian package of that build
+# (scripts/check-install.sh); then the headless tests again as an unoptimised Debug build
+# (which must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
+# (LeakSanitizer included), and optimised under ThreadSanitizer. Any sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,6 +20,7 @@ build_and_test() {
 }
 
 build_and_test build/test -DQUORVANE_WITH_QT=ON
+scripts/check-install.sh build/test
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

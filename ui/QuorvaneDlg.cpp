@@ -107,15 +107,11 @@ void CQuorvaneDlg::ReleaseArrays() {
 }
 
 void CQuorvaneDlg::OnOK() {
-  if (!UpdateData(true)) return;
-  m_run.StopAndJoin();
-  EndDialog(kIdOk);
+  // Only takes the fields: a trained network must not go with a key pressed by habit.
+  UpdateData(true);
 }
 
-void CQuorvaneDlg::OnCancel() {
-  m_run.StopAndJoin();
-  EndDialog(kIdCancel);
-}
+void CQuorvaneDlg::OnCancel() {}
 
 void CQuorvaneDlg::OnClose() {
   m_run.StopAndJoin();

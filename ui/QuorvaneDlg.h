@@ -28,8 +28,10 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CQuorvaneDlg();
 
   bool OnInitDialog() override;
+  // The only way out (close box, Alt+F4, Ctrl+Q): stops and joins a run, releases the arrays.
   void OnClose() override;
-  // Enter and Escape end the window as a dialog's OK and Cancel do, after stopping a run.
+  // Enter takes the bound fields, with the message for one that is not a number; Escape does
+  // nothing. Neither ends the window.
   void OnOK() override;
   void OnCancel() override;
   // The About box on kSysCommandAbout; other commands have no handling here.

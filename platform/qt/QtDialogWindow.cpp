@@ -231,7 +231,11 @@ int CQtDialogWindow::GetCheck(int id) const {
 }
 
 void CQtDialogWindow::SetFocus(int id) {
-  if (QWidget* widget = Control(id)) widget->setFocus(Qt::OtherFocusReason);
+  QWidget* widget = Control(id);
+  if (!widget) return;
+  widget->setFocus(Qt::OtherFocusReason);
+  // A field given the focus is selected whole, so what the user types replaces it.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
 }
 
 int CQtDialogWindow::AddString(int id, const std::string& text) {
@@ -312,6 +316,14 @@ void CQtDialogWindow::accept() { m_dialog.HandleEvent(kIdOk, ControlEvent::Click
 void CQtDialogWindow::reject() { m_dialog.HandleEvent(kIdCancel, ControlEvent::Clicked); }
 
 void CQtDialogWindow::keyPressEvent(QKeyEvent* event) {
+  // Alt+F4 is the close box, as a window manager makes it; Ctrl+Q too, on the program's own
+  // window (the one without an owner), since closing that window ends the program.
+  const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+  const bool ctrlQ = event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier;
+  if (altF4 || (ctrlQ && !parentWidget())) {
+    m_dialog.OnClose();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,8 +1,9 @@
 #pragma once
 // The Qt window of one modal run of a CDialog: a fixed-size QDialog holding one widget per
 // template control at its rectangle converted from dialog units. It routes clicks, selection
-// changes, Enter, Escape, the close box and the right button to the dialog, and closes only
-// through EndDialog. The CDialog must outlive the window.
+// changes, Enter, Escape, the close box (and Alt+F4, and Ctrl+Q on a window without an owner)
+// and the right button to the dialog, and closes only through EndDialog. The CDialog must
+// outlive the window.
 
 #include <QDialog>
 #include <map>

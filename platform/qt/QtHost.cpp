@@ -1,11 +1,12 @@
 #include "platform/qt/QtHost.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,6 +29,28 @@ QMessageBox::Icon MessageIcon(unsigned style) {
       return QMessageBox::NoIcon;
   }
 }
+
+// While it lives, no window takes a close request: the last one is kept and given again once
+// the event loop serves the program's own events, so no dialog's OnClose runs in the middle of
+// the command that waits.
+class CCloseHeld : public QObject {
+ public:
+  CCloseHeld() { qApp->installEventFilter(this); }
+  ~CCloseHeld() override {
+    qApp->removeEventFilter(this);
+    if (m_window) QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Close || !object->isWidgetType()) return false;
+    m_window = static_cast<QWidget*>(object);
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> m_window;
+};
 
 }  // namespace
 
@@ -138,7 +161,21 @@ CLocalTime CQtHost::LocalTime() { return SystemLocalTime(); }
 std::string CQtHost::ExecutableFolder() { return SystemExecutableFolder(); }
 
 bool CQtHost::OpenInViewer(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+  CViewerLaunch launch(path);
+  if (!launch.Answer()) {
+    // The windows keep painting and posted tasks keep running; the user's input waits.
+    CCloseHeld held;
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+      if (launch.Answer()) wait.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kViewerPatience, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  // A launcher still running by then shows the file itself, in the foreground.
+  return launch.Answer().value_or(true);
 }
 
 void CQtHost::Post(std::function<void()> task) {

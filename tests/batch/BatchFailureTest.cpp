@@ -214,6 +214,15 @@ TEST(BatchFailure, HelpListsTheInterfaceAndRunsNothing) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
+TEST(BatchFailure, VersionPrintsOneLineAndRunsNothing) {
+  const CBatchOutcome run = RunBatchInProcess({"missing.txt", "--version", "--units", "x"});
+  EXPECT_EQ(run.exit, kBatchSucceeded);
+  EXPECT_EQ(run.out, BatchVersion());
+  EXPECT_EQ(run.out.rfind("quorvane-batch 1.", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+  EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 
 }  // namespace quorvane

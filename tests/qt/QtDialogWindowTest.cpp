@@ -282,7 +282,7 @@ TEST_F(QtDialogWindowTest, BoundFieldsMakeTheRoundTripThroughTheWidgets) {
   EXPECT_EQ(dialog.m_nRadio, 0);
 }
 
-TEST_F(QtDialogWindowTest, EnterEscapeAndCloseBoxGoToTheDialogAndNeverCloseTheWindow) {
+TEST_F(QtDialogWindowTest, EnterEscapeTheCloseBoxAndItsKeysGoToTheDialogAndNeverCloseIt) {
   window.show();
   using E = CProbeDialog::CEvent;
   struct Case {
@@ -307,6 +307,23 @@ TEST_F(QtDialogWindowTest, EnterEscapeAndCloseBoxGoToTheDialogAndNeverCloseTheWi
   EXPECT_EQ(dialog.closes, 1);
   EXPECT_TRUE(dialog.events.empty());
   EXPECT_TRUE(window.isVisible());
+
+  // Alt+F4 is the close box of every window; Ctrl+Q only of one without an owner, the
+  // program's own, and a field with the focus passes both on.
+  QTest::keyClick(window.Control(kNumber), Qt::Key_F4, Qt::AltModifier);
+  QTest::keyClick(window.Control(kName), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(dialog.closes, 3);
+  CProbeDialog owned;
+  CQtDialogWindow ownedWindow(owned, &window);
+  owned.AttachWindow(&ownedWindow);
+  ownedWindow.show();
+  QTest::keyClick(ownedWindow.Control(kNumber), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(owned.closes, 0);
+  QTest::keyClick(ownedWindow.Control(kNumber), Qt::Key_F4, Qt::AltModifier);
+  EXPECT_EQ(owned.closes, 1);
+  owned.AttachWindow(nullptr);
+  EXPECT_TRUE(dialog.events.empty());
+  EXPECT_EQ(Widget<QLineEdit>(kName)->text(), "") << "Ctrl+Q typed nothing";
 }
 
 TEST_F(QtDialogWindowTest, RightButtonOverTheDialogPanelsAndStaticsReachesTheDialogOnly) {
@@ -464,6 +481,7 @@ TEST_F(QtDialogWindowTest, ARefusedFieldShowsItsStoredValueOnceTheMessageIsClose
   EXPECT_EQ(shownDuringMessage, "abc");
   EXPECT_EQ(Widget<QLineEdit>(kNumber)->text(), "42");
   EXPECT_EQ(window.focusWidget(), window.Control(kNumber));
+  EXPECT_EQ(Widget<QLineEdit>(kNumber)->selectedText(), "42") << "typing replaces it whole";
   EXPECT_EQ(Widget<QLineEdit>(kValue)->text(), "0.1");
   EXPECT_EQ(Widget<QLineEdit>(kName)->text(), "typed");
   EXPECT_EQ(dialog.m_nNumber, 42u);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/qt/QtHost.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "support/StandInLauncher.h"
 
 namespace quorvane {
 
@@ -98,6 +101,52 @@ TEST(QtHost, TasksPostedFromAnotherThreadRunInOrderOnTheGuiThread) {
   for (int i = 0; i < 200; ++i) expected[i] = i;
   EXPECT_EQ(order, expected);
   EXPECT_TRUE(allOnGuiThread);
+}
+
+// The viewer through stand-in launchers on the PATH: the launcher's exit status is the answer.
+TEST(QtHostViewer, TheLaunchersExitStatusIsTheAnswer) {
+  {
+    CStandInLauncher handsOver(CStandInLauncher::Record() + "\nexit 0");
+    EXPECT_TRUE(Host().OpenInViewer("/tmp/q out/1_output.txt"));
+    EXPECT_EQ(handsOver.Arguments(), "1\n/tmp/q out/1_output.txt\n");
+  }
+  CStandInLauncher fails(CStandInLauncher::Record() + "\nexit 3");
+  EXPECT_FALSE(Host().OpenInViewer("/tmp/q out/1_output.txt"));
+  EXPECT_EQ(fails.Arguments(), "1\n/tmp/q out/1_output.txt\n") << "it was asked, and said no";
+}
+
+// While the launcher hands the file over, the program's own events go on (a window repaints,
+// the worker's posted updates arrive), but a close request waits until the command is done.
+TEST(QtHostViewer, WhileTheLauncherWorksPostedTasksRunAndACloseWaits) {
+  struct CCounting : CDialog {
+    CCounting() : CDialog(DataSetInfoTemplate()) {}
+    void OnClose() override { ++closes; }
+    int closes = 0;
+  } dialog;
+  CQtDialogWindow window(dialog, nullptr);
+  dialog.AttachWindow(&window);
+  window.show();
+  CStandInLauncher standIn("sleep 0.3\nexit 0");
+  bool posted = false;
+  Host().Post([&posted] { posted = true; });
+  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  EXPECT_TRUE(Host().OpenInViewer("/tmp/out.txt"));
+  EXPECT_TRUE(posted);
+  EXPECT_EQ(dialog.closes, 0) << "no OnClose in the middle of a command";
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(dialog.closes, 1) << "the close comes once the command is done";
+  dialog.AttachWindow(nullptr);
+}
+
+// The plain desktop's fallback runs the viewer in the launcher's foreground: after the
+// patience the file counts as handed over, and the window is the user's again.
+TEST(QtHostViewer, ALauncherThatKeepsRunningHasHandedTheFileOver) {
+  CStandInLauncher standIn("echo $$ >\"$(dirname \"$0\")/pid\"\nexec sleep 60");
+  EXPECT_TRUE(Host().OpenInViewer("/tmp/out.txt"));
+  pid_t pid = 0;
+  std::ifstream(standIn.Folder() + "/pid") >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, SIGTERM), 0) << "the viewer was still running";
 }
 
 }  // namespace quorvane

@@ -1,7 +1,7 @@
 // The roads a user walks, through the real widgets on the offscreen platform: load a
 // two-input classification file, initialise with the defaults, train, wait for the normal
-// end and verify on the training patterns; and an Error Correction run followed by an online
-// run with new data.
+// end and verify on the training patterns, with a viewer that cannot start; and an Error Correction
+// run followed by an online run with new data.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "platform/SystemServices.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
+#include "support/StandInLauncher.h"
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -109,6 +110,7 @@ class UserRoad : public ::testing::Test {
 TEST_F(UserRoad, TrainWithTheSecondOrderMethodAndVerifyOnTheTrainingPatterns) {
   const std::string data =
       folder.Write("xor.txt", "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n0.2 0.1 0\r\n0.9 0.1 1\r\n");
+  CStandInLauncher viewer(CStandInLauncher::Record() + "\nexit 3");
   CQuorvaneDlg dlg;
   bool ended = false;
   std::string iterations, startText, viewerMessage;
@@ -124,12 +126,18 @@ TEST_F(UserRoad, TrainWithTheSecondOrderMethodAndVerifyOnTheTrainingPatterns) {
     startText = static_cast<QPushButton*>(Control(main, IDC_START_TRAINING))->text().toStdString();
     verificationEnabled = Control(main, IDC_VERIFICATION)->isEnabled();
     loadDataEnabled = Control(main, IDC_LOAD_DATA)->isEnabled();
-    // Offscreen there is no viewer: the program names the file instead.
-    WhenModal<QMessageBox>([&](QMessageBox& box) {
-      viewerMessage = box.text().toStdString();
-      box.accept();
+    // The viewer cannot start: the program names the file instead. The message comes after
+    // the launcher has answered, so it is watched for rather than expected at the next turn.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        viewerMessage = box->text().toStdString();
+        box->accept();
+      }
     });
+    watcher.start(20);
     Click(main, IDC_VERIFICATION);
+    watcher.stop();
     picture = main.grab().toImage();
     main.close();
   });
@@ -144,7 +152,11 @@ TEST_F(UserRoad, TrainWithTheSecondOrderMethodAndVerifyOnTheTrainingPatterns) {
   EXPECT_EQ(startText, "Start Training");
   EXPECT_TRUE(verificationEnabled);
   EXPECT_TRUE(loadDataEnabled);
-  EXPECT_NE(viewerMessage.find("_output.txt"), std::string::npos) << viewerMessage;
+  const std::string asked = viewer.Arguments();
+  ASSERT_EQ(asked.rfind("1\n", 0), 0u) << asked;
+  const std::string stamped = asked.substr(2, asked.size() - 3);
+  EXPECT_TRUE(stamped.ends_with("_output.txt")) << stamped;
+  EXPECT_NE(viewerMessage.find(stamped), std::string::npos) << viewerMessage;
   EXPECT_EQ(picture.width(), 971);
   EXPECT_EQ(picture.height(), 582);
 

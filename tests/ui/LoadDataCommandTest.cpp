@@ -115,13 +115,16 @@ TEST_F(LoadDataCommand, FailuresShowTheirMessageAndLeaveTheFieldAlone) {
 TEST_F(LoadDataCommand, TheDataSetTypeIsOfferedAgainAtTheNextLoad) {
   Load(folder.Write("a.txt", xor4), 1);
   int checked = -1;
+  int focus = kNoControlId;
   host.AnswerFileChoice(folder.Write("b.txt", xor4));
-  host.ExpectDialog(IDD_DATASET_INFO, [&checked](CHeadlessWindow& w) {
+  host.ExpectDialog(IDD_DATASET_INFO, [&checked, &focus](CHeadlessWindow& w) {
     checked = w.GetCheck(IDC_INFO_APPROXIMATION);
+    focus = w.FocusId();
     w.PressEscape();  // closing without OK still lets the load go on
   });
   window->Click(IDC_LOAD_DATA);
   EXPECT_EQ(checked, 1);
+  EXPECT_EQ(focus, IDC_INFO_APPROXIMATION) << "the focus is on the choice, not on a count";
   EXPECT_EQ(dlg.m_bDataLoaded, 1);
   EXPECT_EQ(dlg.m_bClassification, 0);
 }

@@ -80,6 +80,7 @@ class OnlineCommand : public ::testing::Test {
   void CheckOnline(const std::string& extra, const std::optional<std::string>& newData) {
     host.ExpectDialog(IDD_ONLINE_TRAINING, [this, extra, newData](CHeadlessWindow& w) {
       EXPECT_EQ(w.GetText(IDC_ONLINE_CURRENT_UNITS), std::to_string(dlg.m_nUnits));
+      EXPECT_EQ(w.FocusId(), IDC_ONLINE_EXTRA_UNITS) << "not on the read-only count";
       w.Type(IDC_ONLINE_EXTRA_UNITS, extra);
       if (newData) {
         host.AnswerFileChoice(*newData);

@@ -56,20 +56,22 @@ TEST_F(RunLoad, AHundredWindowsClosedDuringARunOnOneHost) {
     w.Type(IDC_ITERATIONS, "4000000000");
     w.Type(IDC_DESIRED_ERROR, "0");
     ASSERT_TRUE(w.Click(IDC_START_TRAINING));
-    // Every way of ending the window, with the worker's updates still waiting. The close box
-    // stops the run and releases the arrays at once; Enter and Escape only end the modal run,
-    // and the window object joins its worker when it goes.
-    if (cycle % 3 == 0) {
+    // Every way of leaving the window, with the worker's updates still waiting. The close box
+    // stops the run and releases the arrays at once, after Enter and Escape or without them:
+    // those two end nothing. A window object that goes without its close box joins its worker.
+    if (cycle % 3 != 2) {
+      if (cycle % 3 == 1) {
+        w.Type(IDC_NOTE, "closing");  // Enter on the focused start button would only stop
+        w.PressEnter();
+        w.PressEscape();
+        EXPECT_FALSE(w.Ended());
+        EXPECT_TRUE(other->m_run.Active());
+      }
       w.CloseBox();
+      EXPECT_TRUE(w.Ended());
       EXPECT_FALSE(other->m_run.Active());
       EXPECT_TRUE(other->m_pInputs.IsNull()) << "released only after the worker ended";
-    } else if (cycle % 3 == 1) {
-      w.Type(IDC_NOTE, "closing");  // Enter on the focused start button would only stop
-      w.PressEnter();
-    } else {
-      w.PressEscape();
     }
-    EXPECT_TRUE(w.Ended());
     other.reset();
     host.PumpPosted();  // what the run posted for the window that is gone
   }

@@ -165,7 +165,7 @@ TEST_F(TrainingCommand, ClosingDuringARunStopsAndJoinsTheWorkerFirst) {
   EXPECT_EQ(dlg.m_bCancelKernels.load(), 0) << "the cancel request ends with the join";
 }
 
-TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) {
+TEST_F(TrainingCommand, EnterAndEscapeDuringARunKeepTheWindowAndTheRun) {
   Load(xor4, 0);
   Select(3);
   Initialize("2");
@@ -174,11 +174,19 @@ TEST_F(TrainingCommand, EnterAndEscapeDuringARunStopAndJoinBeforeTheWindowEnds) 
   ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
   window->Type(IDC_TRIALS, "lots");
   window->PressEnter();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgNotUnsigned});
   EXPECT_FALSE(window->Ended()) << "a field that is no number keeps the window open";
   EXPECT_TRUE(dlg.m_run.Active()) << "and the run going";
+  window->Type(IDC_TRIALS, "3");
+  window->PressEnter();
+  EXPECT_EQ(dlg.m_nTrials.load(), 3u) << "Enter takes the fields";
   window->PressEscape();
+  EXPECT_FALSE(window->Ended()) << "Escape, pressed to dismiss a menu, ends nothing";
+  EXPECT_TRUE(dlg.m_run.Active());
+  EXPECT_FALSE(dlg.m_pInputs.IsNull());
+  EXPECT_EQ(host.Messages().size(), 1u);
+  window->CloseBox();
   EXPECT_TRUE(window->Ended());
-  EXPECT_EQ(window->Result(), kIdCancel);
   EXPECT_FALSE(dlg.m_run.Active());
 }
 
