@@ -22,7 +22,7 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The output folder, made with its parents if it is not there yet; empty when it cannot be.
+// The output folder, made with its parents if it is not there yet; none when it cannot be.
 // Folders get the mode the umask leaves of 0777, as mkdir -p makes them.
 std::optional<std::string> PreparedOutputFolder() {
   const std::string folder = Host().OutputFolder();
