@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/PicturePainter.h"
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
 
@@ -49,7 +50,9 @@ const char* const kOptionsHelp =
     "  --online-extra K [--online-data FILE]     after an errcor run, continue online with K "
     "extra units and optional new data\n"
     "  --output-folder DIR                       where result and output files go; default the "
-    "executable's folder, as in the window\n"
+    "current directory\n"
+    "  --plots DIR                               write the plots as iterations.png, summary.png "
+    "and, for two-input classification, map.png\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 
@@ -218,6 +221,12 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
        [](CBatchOptions& o, const std::string&, const std::string& v) { o.onlineData = v; }},
       {"--output-folder",
        [](CBatchOptions& o, const std::string&, const std::string& v) { o.outputFolder = v; }},
+      {"--plots",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         if (!PicturesCanBePainted())
+           Refuse(n, "this quorvane-batch was built without Qt, which paints the pictures");
+         o.plotsFolder = v;
+       }},
   };
   return options;
 }

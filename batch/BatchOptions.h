@@ -52,7 +52,8 @@ struct CBatchOptions {
   CVerifyOption verify;
   std::optional<std::string> onlineExtra;
   std::optional<std::string> onlineData;
-  std::optional<std::string> outputFolder;
+  std::optional<std::string> outputFolder;  // the current directory when not given
+  std::optional<std::string> plotsFolder;   // where the plots' pictures go, when asked for
   bool quiet = false;
 };
 

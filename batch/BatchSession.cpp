@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "batch/PlotPictures.h"
 #include "batch/StopSignals.h"
 #include "engine/Algorithms.h"
 #include "platform/NumberConversion.h"
@@ -22,6 +23,13 @@ constexpr int kGrid1DEdits[3] = {IDC_TEST1D_MIN, IDC_TEST1D_MAX, IDC_TEST1D_POIN
 constexpr int kGrid2DEdits[6] = {IDC_TEST2D_XMIN, IDC_TEST2D_XMAX, IDC_TEST2D_XPOINTS,
                                  IDC_TEST2D_YMIN, IDC_TEST2D_YMAX, IDC_TEST2D_YPOINTS};
 
+// The absolute current directory, so the paths listed name the files wherever they are read.
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string(".") : folder.string();
+}
+
 }  // namespace
 
 CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console)
@@ -30,26 +38,28 @@ CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& 
       m_progress(console.err, console.errIsTerminal && !options.quiet) {}
 
 int CBatchSession::Run() {
-  if (m_options.outputFolder) {
+  for (const auto& [folder, option] : {std::pair{&m_options.outputFolder, "--output-folder"},
+                                       std::pair{&m_options.plotsFolder, "--plots"}}) {
     std::error_code error;
-    if (!std::filesystem::is_directory(*m_options.outputFolder, error)) {
-      m_console.err << "quorvane-batch: --output-folder: " << *m_options.outputFolder
-                    << " is not a folder\n"
+    if (*folder && !std::filesystem::is_directory(**folder, error)) {
+      m_console.err << "quorvane-batch: " << option << ": " << **folder << " is not a folder\n"
                     << kBatchUsageLine << '\n';
       return kBatchUnusable;
     }
-    m_host.SetExecutableFolder(*m_options.outputFolder);
   }
+  // A command-line program writes where it is started, not beside itself.
+  m_host.SetOutputFolder(m_options.outputFolder ? *m_options.outputFolder : CurrentFolder());
   if (m_options.seed) m_host.SetGeneratorSeed(*m_options.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
-  // The map is sampled only for a picture of it, and no option asks for one.
-  m_dlg.m_run.SetMapSampling(false);
+  // The map is sampled only for a picture of it.
+  m_dlg.m_run.SetMapSampling(m_options.plotsFolder.has_value());
   m_window = &m_host.Open(m_dlg);
 
   const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
                     (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
-                    (m_options.verify.source == CVerifyOption::Source::None || Verify());
+                    (m_options.verify.source == CVerifyOption::Source::None || Verify()) &&
+                    (!m_options.plotsFolder || WritePictures());
   if (const int signal = StopSignal()) return StoppedBySignal(signal);
   if (m_bErrorNotFinite) {
     ReportResults();
@@ -212,6 +222,14 @@ bool CBatchSession::Verify() {
     m_written.push_back(stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt");
   }
   return Succeeded("Verification", written);
+}
+
+bool CBatchSession::WritePictures() {
+  const std::unique_ptr<CPicturePainter> painter = MakePicturePainter();
+  std::string problem;
+  if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, m_written, problem)) return true;
+  m_console.err << "Error: " << problem << '\n';
+  return false;
 }
 
 void CBatchSession::ReportResults() {

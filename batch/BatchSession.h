@@ -1,11 +1,11 @@
 #pragma once
 // One quorvane-batch session: the main window opened on the batch host and clicked through
 // Load Data, Initialization, Start Training, Online Training and Verification, each dialog
-// answered from the options. Every message box ends the session as a failure, except the note
-// that names the verification file when no viewer runs. A stop signal (batch/StopSignals.h)
-// presses Stop Training during a run and ends the session after the command it came in.
-// Construct it on the thread that is to be the window's thread, with no other host alive, and
-// call Run once.
+// answered from the options, then pictures of the plots when asked for. Every message box ends
+// the session as a failure, except the note that names the verification file when no viewer
+// runs. A stop signal (batch/StopSignals.h) presses Stop Training during a run and ends the
+// session after the command it came in. Construct it on the thread that is to be the window's
+// thread, with no other host alive, and call Run once.
 
 #include <cstddef>
 #include <string>
@@ -35,6 +35,8 @@ class CBatchSession : private CRunObserver {
   bool Train();
   bool ArmOnlineTraining();
   bool Verify();
+  // The plots' pictures into the --plots folder, after every command has run.
+  bool WritePictures();
   void ReportResults();
   // Ends the session after the signal: its one line, then what was written.
   int StoppedBySignal(int signal);

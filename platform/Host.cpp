@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/OutputFolder.h"
+
 namespace quorvane {
 
 namespace {
@@ -24,6 +26,8 @@ void SetHost(CHost* host) { g_host.store(host, std::memory_order_release); }
 CHost* CurrentHost() { return g_host.load(std::memory_order_acquire); }
 
 std::uint32_t CHost::GeneratorSeed() { return TickCount(); }
+
+std::string CHost::OutputFolder() { return OutputFolderFor(ExecutableFolder()); }
 
 void CHost::ForgetDialog(const CDialog&) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 // The services that the program asks of its window system, one host per process: modal runs
-// of dialogs, message boxes, the open-file chooser, time, the executable's folder, showing a
-// file in the desktop's viewer, and posting work to the window's thread. The headless host
-// (tests, batch runs) and the Qt host (the real window) implement it.
+// of dialogs, message boxes, the open- and save-file choosers, time, the executable's folder and
+// the folder files go into, pictures of panels, showing a file in the desktop's viewer, and
+// posting work to the window's thread. The headless host (tests, batch runs) and the Qt host
+// (the real window) implement it.
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +11,12 @@
 
 #include "platform/Geometry.h"
 #include "platform/MenuTemplate.h"
+#include "platform/Picture.h"
 
 namespace quorvane {
 
 class CDialog;
+class CPanel;
 
 // Results of a modal run.
 constexpr int kIdOk = 1;
@@ -23,7 +26,7 @@ constexpr int kIdCancel = 2;
 constexpr unsigned kMsgIconStop = 16;
 constexpr unsigned kMsgIconExclamation = 48;
 
-// What an open-file chooser is asked for. The filter has the form
+// What a file chooser is asked for. The filter has the form
 // "Text files (*.txt)|*.txt|All files (*.*)|*.*||": name and pattern pairs.
 struct CFileRequest {
   std::string defaultExtension;
@@ -55,6 +58,8 @@ class CHost {
   virtual int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) = 0;
   // Lets the user pick an existing file; false when the user cancels.
   virtual bool ChooseOpenFile(const CFileRequest& request, std::string& path) = 0;
+  // Lets the user name a file to write, new or to be replaced; false when the user cancels.
+  virtual bool ChooseSaveFile(const CFileRequest& request, std::string& path) = 0;
   // Milliseconds since an arbitrary start; wraps around at 2^32.
   virtual std::uint32_t TickCount() = 0;
   // The seed of the generator that draws a network. By default the tick count, so networks
@@ -64,6 +69,12 @@ class CHost {
   virtual CLocalTime LocalTime() = 0;
   // The folder that holds the program, without a trailing separator.
   virtual std::string ExecutableFolder() = 0;
+  // The folder the program's files go into, without a trailing separator; it may not exist
+  // yet. By default OutputFolderFor(ExecutableFolder()) (platform/OutputFolder.h).
+  virtual std::string OutputFolder();
+  // The panel's picture, pixel for pixel as its window shows it now; false when the panel has
+  // no window. Window's thread.
+  virtual bool PanelPicture(CPanel& panel, CPicture& picture) = 0;
   // Opens the file in the desktop's default viewer; false when none could be started.
   virtual bool OpenInViewer(const std::string& path) = 0;
   // Runs the task later on the window's thread, in posting order; never waits. Any thread.

@@ -17,13 +17,18 @@ constexpr int IDD_ONLINE_TRAINING = 140;
 constexpr int IDD_ITER_Y_RANGE = 1039;
 constexpr int IDD_SUMMARY_Y_RANGE = 1040;
 
-// Popup menus of the two curve plots and their commands.
+// Popup menus of the plots and their commands.
 constexpr int IDR_ITERATION_MENU = 134;
 constexpr int IDR_SUMMARY_MENU = 135;
 constexpr int ID_ITER_X_RANGE = 32771;
 constexpr int ID_SUMMARY_X_RANGE = 32772;
 constexpr int ID_ITER_Y_RANGE = 32773;
 constexpr int ID_SUMMARY_Y_RANGE = 32774;
+// Saving each plot as a picture: the last item of the curve plots' menus, and the map's menu.
+constexpr int IDR_MAP_MENU = 141;
+constexpr int ID_ITER_SAVE_PICTURE = 32775;
+constexpr int ID_SUMMARY_SAVE_PICTURE = 32776;
+constexpr int ID_MAP_SAVE_PICTURE = 32777;
 
 // About box.
 constexpr int IDC_ABOUT_SECOND_LINE = 1200;

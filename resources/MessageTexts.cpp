@@ -116,4 +116,8 @@ std::string TrainingMemoryText(std::uint64_t matrixOrder) {
          " matrices of " + FormatFixed(bytes / 1e9, 1) + " GB each.";
 }
 
+std::string PictureWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Saving the picture failed: " + path + ": " + reason;
+}
+
 }  // namespace quorvane

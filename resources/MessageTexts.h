@@ -90,4 +90,8 @@ extern const char* const kMsgYGridRangeTooLarge;
 // A grid whose two output files take at least bytes, more than the freeBytes left in folder.
 std::string GridOutputTooLargeText(double bytes, double freeBytes, const std::string& folder);
 
+// Pictures of the plots, saved from a plot's menu or by quorvane-batch --plots.
+// The picture could not be written to path; reason is the system's.
+std::string PictureWriteFailedText(const std::string& path, const std::string& reason);
+
 }  // namespace quorvane

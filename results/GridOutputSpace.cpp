@@ -27,8 +27,8 @@ double MinimumGridOutputBytes(std::uint64_t count, std::uint32_t inputs) {
 }
 
 bool GridOutputFits(std::uint64_t count, std::uint32_t inputs) {
-  const std::string executableFolder = Host().ExecutableFolder();
-  const std::string folder = executableFolder.empty() ? std::string(".") : executableFolder;
+  const std::string outputFolder = Host().OutputFolder();
+  const std::string folder = outputFolder.empty() ? std::string(".") : outputFolder;
   struct statvfs space {};
   if (::statvfs(folder.c_str(), &space) != 0) return true;
   const double freeBytes = static_cast<double>(space.f_bavail) * space.f_frsize;

@@ -1,6 +1,8 @@
 #pragma once
-// The files the program writes land in the executable's folder under a name that starts with a
-// stamp of the local time, "%d%d%d_%d%d%d" of year, month, day, hour, minute and second without
+// The files the program writes land in the host's output folder (the executable's folder while
+// it can be written, else Quorvane in the user's documents; the batch program's own folder),
+// created with its parents when the first file needs it, under a name that starts with a stamp
+// of the local time, "%d%d%d_%d%d%d" of year, month, day, hour, minute and second without
 // zero padding. Files are created exclusively, so no earlier file is ever emptied: a name
 // already taken (by a run of the same second, in this process or another, or by an older file
 // whose unpadded stamp reads the same) gets a counter before its suffix, from 2 on:

@@ -1,5 +1,6 @@
 #pragma once
-// "About Quorvane": the icon, the version and one line on what the program is; OK closes it.
+// "About Quorvane": the icon, the version, one line on what the program is and one on where its
+// files go; OK closes it.
 
 #include "platform/Dialog.h"
 

@@ -36,7 +36,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnCancel() override;
   // The About box on kSysCommandAbout; other commands have no handling here.
   void OnSysCommand(unsigned id) override;
-  // Opens the range menu of the curve plot under the click.
+  // Opens the menu of the plot under the click.
   void OnRButtonDown(CPoint client) override;
 
   // Commands.
@@ -63,6 +63,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnSetIterationYRange();
   void OnSetSummaryMultiplier();
   void OnSetSummaryYRange();
+  // Asks for a file name and saves the plot's picture there as PNG, offering name first.
+  void OnSavePicture(CPanel& plot, const char* name);
 
   CRangeDlg m_dlgIterXRange{IDD_ITER_X_RANGE};
   CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};

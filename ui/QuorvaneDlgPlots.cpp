@@ -1,11 +1,16 @@
-// The main window's plot commands: the curve plots' context menus with their range and
-// multiplier dialogs, and Clear Curves.
+// The main window's plot commands: the plots' context menus with the curve plots' range and
+// multiplier dialogs and every plot's picture, and Clear Curves.
 
+#include <filesystem>
 #include <optional>
 
+#include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/PngFile.h"
 #include "resources/ControlIds.h"
 #include "resources/Menus.h"
+#include "resources/MessageTexts.h"
+#include "ui/PlotPictureNames.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -28,6 +33,15 @@ bool OnPanel(const CPanel& panel, CPoint screen) {
   return panel.View() && panel.View()->ScreenRect().Contains(screen);
 }
 
+const char* const kPictureFileFilter = "PNG images (*.png)|*.png||";
+
+// The chooser starts in the folder the program's files go to, once it exists.
+std::string SuggestedPicturePath(const char* name) {
+  const std::string folder = Host().OutputFolder();
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error) ? folder + "/" + name : name;
+}
+
 }  // namespace
 
 void CQuorvaneDlg::MapPlotCommands() {
@@ -38,6 +52,13 @@ void CQuorvaneDlg::MapPlotCommands() {
   OnEvent(ID_ITER_Y_RANGE, ControlEvent::MenuCommand, [this] { OnSetIterationYRange(); });
   OnEvent(ID_SUMMARY_X_RANGE, ControlEvent::MenuCommand, [this] { OnSetSummaryMultiplier(); });
   OnEvent(ID_SUMMARY_Y_RANGE, ControlEvent::MenuCommand, [this] { OnSetSummaryYRange(); });
+  const std::pair<int, std::pair<CPanel*, const char*>> pictures[] = {
+      {ID_ITER_SAVE_PICTURE, {&m_plotIteration, kIterationPictureName}},
+      {ID_SUMMARY_SAVE_PICTURE, {&m_plotSummary, kSummaryPictureName}},
+      {ID_MAP_SAVE_PICTURE, {&m_plotClassMap, kMapPictureName}}};
+  for (const auto& [command, picture] : pictures)
+    OnEvent(command, ControlEvent::MenuCommand,
+            [this, plot = picture.first, name = picture.second] { OnSavePicture(*plot, name); });
 }
 
 void CQuorvaneDlg::OnRButtonDown(CPoint client) {
@@ -46,7 +67,21 @@ void CQuorvaneDlg::OnRButtonDown(CPoint client) {
     TrackPopupMenu(MenuTemplate(IDR_ITERATION_MENU), screen);
   else if (OnPanel(m_plotSummary, screen))
     TrackPopupMenu(MenuTemplate(IDR_SUMMARY_MENU), screen);
+  else if (OnPanel(m_plotClassMap, screen))
+    TrackPopupMenu(MenuTemplate(IDR_MAP_MENU), screen);
   CDialog::OnRButtonDown(client);
+}
+
+void CQuorvaneDlg::OnSavePicture(CPanel& plot, const char* name) {
+  std::string path;
+  if (!Host().ChooseSaveFile(CFileRequest{"png", SuggestedPicturePath(name), kPictureFileFilter},
+                             path))
+    return;
+  // The pixels the panel shows now, even while a run goes on changing them.
+  CPicture picture;
+  if (!Host().PanelPicture(plot, picture)) return;
+  std::string reason;
+  if (!WritePngFile(path, picture, reason)) ShowError(PictureWriteFailedText(path, reason));
 }
 
 void CQuorvaneDlg::OnClearCurves() {

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "platform/Dialog.h"
+#include "platform/Panel.h"
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
+#include "platform/headless/RasterCanvas.h"
 
 namespace quorvane {
 
@@ -22,6 +24,10 @@ void CHeadlessHost::ExpectDialog(int templateId, DialogScript script) {
 
 void CHeadlessHost::AnswerFileChoice(std::optional<std::string> path) {
   m_fileAnswers.push_back(std::move(path));
+}
+
+void CHeadlessHost::AnswerSaveChoice(std::optional<std::string> path) {
+  m_saveAnswers.push_back(std::move(path));
 }
 
 void CHeadlessHost::AnswerPopupMenu(int commandId) { m_menuAnswers.push_back(commandId); }
@@ -109,14 +115,28 @@ int CHeadlessHost::TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) {
   return 0;
 }
 
-bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
-  m_fileRequests.push_back(request);
-  if (m_fileAnswers.empty()) return false;
-  std::optional<std::string> answer = std::move(m_fileAnswers.front());
-  m_fileAnswers.pop_front();
+namespace {
+
+// The next scripted answer of a chooser; false when there is none or it cancels.
+bool NextChoice(std::deque<std::optional<std::string>>& answers, std::string& path) {
+  if (answers.empty()) return false;
+  std::optional<std::string> answer = std::move(answers.front());
+  answers.pop_front();
   if (!answer) return false;
   path = *answer;
   return true;
+}
+
+}  // namespace
+
+bool CHeadlessHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
+  m_fileRequests.push_back(request);
+  return NextChoice(m_fileAnswers, path);
+}
+
+bool CHeadlessHost::ChooseSaveFile(const CFileRequest& request, std::string& path) {
+  m_saveRequests.push_back(request);
+  return NextChoice(m_saveAnswers, path);
 }
 
 std::uint32_t CHeadlessHost::TickCount() { return m_ticks ? *m_ticks : SystemTickCount(); }
@@ -140,6 +160,22 @@ CLocalTime CHeadlessHost::LocalTime() {
 
 std::string CHeadlessHost::ExecutableFolder() {
   return m_folder ? *m_folder : SystemExecutableFolder();
+}
+
+std::string CHeadlessHost::OutputFolder() {
+  return m_outputFolder ? *m_outputFolder : CHost::OutputFolder();
+}
+
+bool CHeadlessHost::PanelPicture(CPanel& panel, CPicture& picture) {
+  if (!panel.View()) return false;
+  const CSize size = panel.View()->ClientSize();
+  CRasterCanvas canvas(size.cx, size.cy);
+  panel.OnPaint(canvas);
+  picture = CPicture{size.cx, size.cy, {}};
+  picture.pixels.reserve(static_cast<std::size_t>(size.cx) * size.cy);
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) picture.pixels.push_back(canvas.Pixel(x, y));
+  return true;
 }
 
 bool CHeadlessHost::OpenInViewer(const std::string& path) {

@@ -1,23 +1,14 @@
 #include "platform/qt/QtApplication.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <clocale>
 
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtStopSignals.h"
 
 namespace quorvane {
-
-void ConfigureQtProcess() {
-  // Metric-compatible faces, so dialog units and plot text come out at the designed sizes.
-  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-  std::setlocale(LC_NUMERIC, "C");
-}
 
 int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
                      const std::function<void()>& body) {

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "platform/IconImage.h"
+#include "platform/qt/QtProcess.h"
 
 namespace quorvane {
-
-// Settings every Qt process of ours needs once its QApplication exists: the substitutes of the
-// templates' and plots' fonts, and C number formatting (Qt adopts the environment's locale, and
-// the files we read and write must never see a decimal comma).
-void ConfigureQtProcess();
 
 // Creates the application, configures it, gives every window the icon, sets a CQtHost as the
 // host and runs body (which builds the main window and runs it modally), during which SIGINT

@@ -13,6 +13,7 @@
 #include "platform/SystemServices.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/QtPanelWidget.h"
 
 namespace quorvane {
 
@@ -114,11 +115,10 @@ int CQtHost::MessageBox(const std::string& text, const std::string& caption, uns
   return kIdOk;
 }
 
-bool CQtHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
-  QFileDialog chooser(QApplication::activeModalWidget());
-  CModalScope scope(*this, &chooser);
-  chooser.setAcceptMode(QFileDialog::AcceptOpen);
-  chooser.setFileMode(QFileDialog::ExistingFile);
+namespace {
+
+// Runs the chooser as the request says; the path chosen, or false when the user cancels.
+bool RunChooser(QFileDialog& chooser, const CFileRequest& request, std::string& path) {
   QString filter = QString::fromUtf8(QtNameFilter(request.filter));
   if (!filter.isEmpty()) chooser.setNameFilter(filter);
   chooser.setDefaultSuffix(QString::fromUtf8(request.defaultExtension));
@@ -126,6 +126,31 @@ bool CQtHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
     chooser.selectFile(QFile::decodeName(request.initialName.c_str()));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return false;
   path = QFile::encodeName(chooser.selectedFiles().front()).toStdString();
+  return true;
+}
+
+}  // namespace
+
+bool CQtHost::ChooseOpenFile(const CFileRequest& request, std::string& path) {
+  QFileDialog chooser(QApplication::activeModalWidget());
+  CModalScope scope(*this, &chooser);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  return RunChooser(chooser, request, path);
+}
+
+bool CQtHost::ChooseSaveFile(const CFileRequest& request, std::string& path) {
+  QFileDialog chooser(QApplication::activeModalWidget());
+  CModalScope scope(*this, &chooser);
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  return RunChooser(chooser, request, path);
+}
+
+bool CQtHost::PanelPicture(CPanel& panel, CPicture& picture) {
+  auto* widget = dynamic_cast<CQtPanelWidget*>(panel.View());
+  if (!widget) return false;
+  picture = widget->Picture();
   return true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The host of the real program: dialogs as QDialog windows, Qt's message boxes and file
-// chooser, the desktop's viewer through `xdg-open`, and posted tasks as queued calls on the
-// GUI thread. Create it on the GUI thread after the QApplication, and keep both alive while
-// any dialog runs.
+// choosers, pictures of the panels as their widgets paint them, the desktop's viewer through
+// `xdg-open`, and posted tasks as queued calls on the GUI thread. Create it on the GUI thread
+// after the QApplication, and keep both alive while any dialog runs.
 
 #include <chrono>
-
 #include <vector>
 
 #include "platform/Host.h"
@@ -24,6 +23,9 @@ class CQtHost : public CHost {
   int RunModal(CDialog& dialog) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
+  // A QFileDialog in save mode, which asks before it lets the user replace a file.
+  bool ChooseSaveFile(const CFileRequest& request, std::string& path) override;
+  bool PanelPicture(CPanel& panel, CPicture& picture) override;
   std::uint32_t TickCount() override;
   CLocalTime LocalTime() override;
   std::string ExecutableFolder() override;

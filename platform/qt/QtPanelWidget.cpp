@@ -1,9 +1,8 @@
 #include "platform/qt/QtPanelWidget.h"
 
-#include <QImage>
 #include <QPainter>
 
-#include "platform/qt/QtCanvas.h"
+#include "platform/qt/PanelImage.h"
 
 namespace quorvane {
 
@@ -25,14 +24,13 @@ CRect CQtPanelWidget::ScreenRect() const {
   return CRect{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
 }
 
-void CQtPanelWidget::paintEvent(QPaintEvent*) {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(palette().color(QPalette::Window));
-  {
-    CQtCanvas canvas(image);
-    m_panel.OnPaint(canvas);
-  }
-  QPainter(this).drawImage(0, 0, image);
+QImage CQtPanelWidget::Image() {
+  return PaintPanelImage(size(), palette().color(QPalette::Window),
+                         [this](CCanvas& canvas) { m_panel.OnPaint(canvas); });
 }
+
+CPicture CQtPanelWidget::Picture() { return PictureOf(Image()); }
+
+void CQtPanelWidget::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Image()); }
 
 }  // namespace quorvane

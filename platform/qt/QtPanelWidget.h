@@ -3,9 +3,11 @@
 // whole panel into an off-screen image and shows it in one block. Mouse events pass through to
 // the dialog. The panel must outlive the widget; the widget detaches itself when destroyed.
 
+#include <QImage>
 #include <QWidget>
 
 #include "platform/Panel.h"
+#include "platform/Picture.h"
 
 namespace quorvane {
 
@@ -15,6 +17,10 @@ class CQtPanelWidget : public QWidget, public CPanelView {
  public:
   CQtPanelWidget(CPanel& panel, QWidget* parent);
   ~CQtPanelWidget() override;
+
+  // What the widget shows: the panel's whole paint as an image, and as a picture.
+  QImage Image();
+  CPicture Picture();
 
   void Repaint() override;
   CSize ClientSize() const override;

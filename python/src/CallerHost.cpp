@@ -32,6 +32,10 @@ bool CCallerHost::ChooseOpenFile(const CFileRequest&, std::string& path) {
   return true;
 }
 
+bool CCallerHost::ChooseSaveFile(const CFileRequest&, std::string&) { return false; }
+
+bool CCallerHost::PanelPicture(CPanel&, CPicture&) { return false; }
+
 std::uint32_t CCallerHost::TickCount() { return SystemTickCount(); }
 
 CLocalTime CCallerHost::LocalTime() { return SystemLocalTime(); }

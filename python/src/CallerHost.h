@@ -18,6 +18,9 @@ class CCallerHost : public CHost {
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
   bool ChooseOpenFile(const CFileRequest& request, std::string& path) override;
+  // Nothing is saved through a chooser and there are no panels to picture.
+  bool ChooseSaveFile(const CFileRequest& request, std::string& path) override;
+  bool PanelPicture(CPanel& panel, CPicture& picture) override;
   std::uint32_t TickCount() override;
   CLocalTime LocalTime() override;
   std::string ExecutableFolder() override;

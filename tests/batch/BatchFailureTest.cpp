@@ -208,9 +208,9 @@ TEST(BatchFailure, HelpListsTheInterfaceAndRunsNothing) {
   EXPECT_EQ(run.exit, kBatchSucceeded);
   EXPECT_EQ(run.out, BatchHelp());
   EXPECT_EQ(run.err, "");
-  for (const char* option :
-       {"--algorithm sogm|isom|errcor|fogm|ifom", "--params FILE",
-        "--verify training | testing=FILE", "--online-extra K", "--output-folder DIR", "--quiet"})
+  for (const char* option : {"--algorithm sogm|isom|errcor|fogm|ifom", "--params FILE",
+                             "--verify training | testing=FILE", "--online-extra K",
+                             "--output-folder DIR", "--plots DIR", "--quiet"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

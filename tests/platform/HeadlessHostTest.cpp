@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -242,6 +243,36 @@ TEST(HeadlessHost, ScriptedServices) {
   EXPECT_EQ(host.OpenedInViewer(), std::vector<std::string>{"/opt/q/out.txt"});
 }
 
+TEST(HeadlessHost, TheSaveChooserIsScriptedAndRecordedApartFromTheOpenChooser) {
+  CHeadlessHost host;
+  host.AnswerFileChoice("/data/in.txt");
+  host.AnswerSaveChoice("/data/out.png");
+  host.AnswerSaveChoice(std::nullopt);
+  const CFileRequest request{"png", "plot.png", "PNG images (*.png)|*.png||"};
+  std::string path;
+  ASSERT_TRUE(Host().ChooseSaveFile(request, path));
+  EXPECT_EQ(path, "/data/out.png");
+  path.clear();
+  EXPECT_FALSE(Host().ChooseSaveFile(request, path)) << "the user cancels";
+  EXPECT_FALSE(Host().ChooseSaveFile(request, path)) << "no answer cancels too";
+  EXPECT_EQ(path, "");
+  ASSERT_EQ(host.SaveRequests().size(), 3u);
+  EXPECT_EQ(host.SaveRequests()[0].initialName, "plot.png");
+  EXPECT_TRUE(host.FileRequests().empty());
+  ASSERT_TRUE(Host().ChooseOpenFile(CFileRequest{}, path));
+  EXPECT_EQ(path, "/data/in.txt") << "the open chooser's answers are its own";
+}
+
+TEST(HeadlessHost, TheOutputFolderFollowsTheExecutablesUnlessOneIsSet) {
+  CHeadlessHost host;
+  const std::string executable = std::filesystem::temp_directory_path().string();
+  host.SetExecutableFolder(executable);
+  EXPECT_EQ(Host().OutputFolder(), executable) << "a folder that can be written keeps the files";
+  host.SetOutputFolder("/data/runs");
+  EXPECT_EQ(Host().OutputFolder(), "/data/runs");
+  EXPECT_EQ(Host().ExecutableFolder(), executable);
+}
+
 // The generator's seed follows the clock until a seed is set; then it comes from the seed and a
 // count of the draws, while the clock goes on measuring.
 TEST(HeadlessHost, AGeneratorSeedCountsDrawsWithoutStoppingTheClock) {
@@ -317,6 +348,26 @@ TEST(HeadlessHost, EachPanelPaintModeDrawsKeepsOrSkipsWhatItSays) {
       EXPECT_EQ(view->LastPaint()->Calls().size(), c.recorded) << "the last paint's calls only";
     }
   }
+}
+
+TEST(HeadlessHost, APanelsPictureIsItsClientAreaRasterised) {
+  CHeadlessHost host;
+  CPanelDialog dlg;
+  host.Open(dlg);
+  CPicture picture;
+  ASSERT_TRUE(Host().PanelPicture(dlg.panel, picture));
+  const CSize size = dlg.panel.View()->ClientSize();
+  EXPECT_EQ(picture.width, size.cx);
+  EXPECT_EQ(picture.height, size.cy);
+  ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(size.cx) * size.cy);
+  // The picture is a paint of its own: the second paint draws two pixels.
+  EXPECT_EQ(picture.At(0, 0), Rgb(1, 2, 3));
+  EXPECT_EQ(picture.At(1, 0), Rgb(1, 2, 3));
+  EXPECT_EQ(picture.At(2, 0), Rgb(0, 0, 0));
+  EXPECT_EQ(picture.At(0, 1), Rgb(0, 0, 0));
+
+  CCountingPanel detached;
+  EXPECT_FALSE(Host().PanelPicture(detached, picture)) << "a panel without a window";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "results/ResultFiles.h"
+#include "support/OrdinaryUser.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace quorvane {
@@ -79,8 +82,48 @@ TEST_F(ResultFiles, AnOlderFileWithTheSameUnpaddedNameIsKept) {
   EXPECT_EQ(Read(older), "older results");
 }
 
+// An installed program's folder cannot be written: the window's files go to Quorvane in the
+// user's documents folder, which the first file creates with its parents.
+TEST_F(ResultFiles, FilesOfAProgramInAFolderThatCannotBeWrittenGoToTheDocuments) {
+  namespace fs = std::filesystem;
+  const std::string installed = folder.Path() + "/usr/bin";
+  fs::create_directories(installed);
+  fs::permissions(installed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
+  const std::string home = folder.Path() + "/home";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::all);  // the ordinary user's own home
+  CScopedEnvironment environment;
+  environment.Set("HOME", home);
+  environment.Set("PATH", folder.Path() + "/no-programs");  // no xdg-user-dir: ~/Documents
+  host.SetExecutableFolder(installed);
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+
+  const auto answer = AnswerAsOrdinaryUser([&] {
+    ::umask(022);
+    std::string results;
+    COutputPaths output;
+    if (!CreateResultFile(results, Report()) || !CreateOutputFiles(output, Report()))
+      return std::string();
+    struct stat documents {
+    }, quorvane{};
+    ::stat((home + "/Documents").c_str(), &documents);
+    ::stat((home + "/Documents/Quorvane").c_str(), &quorvane);
+    return results + "|" + output.stamped + "|" + output.draft + "|" +
+           std::to_string(documents.st_mode & 0777) + "|" + std::to_string(quorvane.st_mode & 0777);
+  });
+  ASSERT_TRUE(answer.has_value());
+  const std::string target = home + "/Documents/Quorvane/";
+  EXPECT_EQ(*answer, target + "2011319_957_result.txt|" + target + "2011319_957_output.txt|" +
+                         target + ".output.txt.2011319_957|" + std::to_string(0755) + "|" +
+                         std::to_string(0755));
+  EXPECT_TRUE(fs::is_empty(installed));
+}
+
 TEST_F(ResultFiles, CreationFailuresAreReported) {
-  host.SetExecutableFolder(folder.Path() + "/no/such/folder");
+  // A missing folder is made when the first file needs it; one under a plain file cannot be.
+  host.SetOutputFolder(folder.Write("plain.txt", "not a folder") + "/no/such/folder");
   std::string path;
   COutputPaths output;
   EXPECT_FALSE(CreateResultFile(path, Report()));
@@ -89,7 +132,7 @@ TEST_F(ResultFiles, CreationFailuresAreReported) {
             (std::vector<std::string>{"Create Result File Failed!", "Create Result File Failed!"}));
 
   reported.clear();
-  host.SetExecutableFolder(folder.Path());
+  host.SetOutputFolder(folder.Path());
   std::filesystem::create_directory(folder.Path() + "/output.txt");
   EXPECT_FALSE(CreateOutputFiles(output, Report()));
   EXPECT_EQ(Reported(), std::vector<std::string>{"Create Result File Failed (output.txt)!"});

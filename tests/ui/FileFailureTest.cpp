@@ -274,7 +274,7 @@ TEST_F(FileFailure, ALongDataLineIsOnePattern) {
 }
 
 TEST_F(FileFailure, AResultsFolderThatCannotHoldFilesEndsTheRunAndTheVerification) {
-  host.SetExecutableFolder(folder.Write("plain.txt", "not a folder"));
+  host.SetOutputFolder(folder.Write("plain.txt", "not a folder"));
   window->Type(IDC_ITERATIONS, "5");
   ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
   RunToTheEnd();

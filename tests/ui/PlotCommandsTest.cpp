@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/CanvasCalls.h"
+#include "support/PngDecode.h"
+#include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -19,6 +23,7 @@ using Strings = std::vector<std::string>;
 // The iteration plot covers (11, 11) to (426, 289), the trials plot (11, 293) to (426, 570).
 constexpr CPoint kOnIterationPlot{200, 100};
 constexpr CPoint kOnSummaryPlot{200, 400};
+constexpr CPoint kOnClassMap{700, 400};
 
 CDoubleArray Errors(std::vector<double> values) {
   CDoubleArray a;
@@ -81,6 +86,7 @@ TEST_F(PlotCommands, TheMenuThatOpensDependsOnWhereTheClickIs) {
     CPoint at;
     int menu;  // 0: none
   };
+  // The map's menu has the curve plots' last item only.
   const Case cases[] = {
       {{11, 11}, IDR_ITERATION_MENU},  // top-left corner is inside
       {{425, 288}, IDR_ITERATION_MENU},
@@ -89,8 +95,8 @@ TEST_F(PlotCommands, TheMenuThatOpensDependsOnWhereTheClickIs) {
       {{11, 293}, IDR_SUMMARY_MENU},
       {{425, 569}, IDR_SUMMARY_MENU},
       {{10, 400}, 0},
-      {{700, 400}, 0},  // the classification map
-      {{500, 50}, 0},   // the log
+      {{700, 400}, IDR_MAP_MENU},  // the classification map
+      {{500, 50}, 0},              // the log
   };
   for (const Case& c : cases) {
     const std::size_t before = host.PopupMenus().size();
@@ -103,9 +109,12 @@ TEST_F(PlotCommands, TheMenuThatOpensDependsOnWhereTheClickIs) {
     const CPopupMenuRecord& shown = host.PopupMenus().back();
     EXPECT_EQ(shown.menu.id, c.menu);
     EXPECT_EQ(shown.screen, c.at);
-    ASSERT_EQ(shown.menu.items.size(), 2u);
-    EXPECT_EQ(shown.menu.items[0].text, "Set X Range");
-    EXPECT_EQ(shown.menu.items[1].text, "Set Y Range");
+    Strings items;
+    for (const CMenuItem& item : shown.menu.items) items.push_back(item.text);
+    if (c.menu == IDR_MAP_MENU)
+      EXPECT_EQ(items, (Strings{"Save as PNG..."}));
+    else
+      EXPECT_EQ(items, (Strings{"Set X Range", "Set Y Range", "Save as PNG..."}));
   }
   EXPECT_TRUE(host.UnscriptedDialogs().empty()) << "dismissing a menu opens nothing";
 }
@@ -267,6 +276,71 @@ TEST_F(PlotCommands, CloseEmptiesTheCurvePlots) {
   window->CloseBox();
   EXPECT_TRUE(dlg.m_plotIteration.Snapshot().m_aX.IsEmpty());
   EXPECT_TRUE(dlg.m_plotSummary.Snapshot().m_aY.IsEmpty());
+}
+
+TEST_F(PlotCommands, EachPlotsSaveItemWritesTheChosenFileWithThePanelsPixels) {
+  CTempFolder folder;
+  host.SetOutputFolder(folder.Path());
+  dlg.m_plotIteration.SetHistory(Errors({0.5, 0.01, 1e-4}), 0);
+  dlg.m_plotSummary.SetErrors(Errors({0.5, 0.2}), 1, 0);
+  dlg.m_plotClassMap.SetPatterns(Errors({0.0, 1.0}), Errors({0.0, 1.0}), Errors({0.0, 1.0}));
+  dlg.m_plotClassMap.ShowMap(1);
+  const struct {
+    int command;
+    CPoint at;
+    int panel;
+    CPanel* plot;
+    const char* offered;
+    CColor drawn;  // a colour only that plot's content paints
+  } cases[] = {
+      {ID_ITER_SAVE_PICTURE, kOnIterationPlot, IDC_ITERATION_PLOT, &dlg.m_plotIteration,
+       "iterations.png", Rgb(0, 0, 255)},
+      {ID_SUMMARY_SAVE_PICTURE, kOnSummaryPlot, IDC_SUMMARY_PLOT, &dlg.m_plotSummary, "summary.png",
+       Rgb(0, 255, 0)},
+      {ID_MAP_SAVE_PICTURE, kOnClassMap, IDC_CLASS_MAP, &dlg.m_plotClassMap, "map.png",
+       Rgb(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offered);
+    const std::string path = folder.Path() + "/saved-" + c.offered;
+    host.AnswerSaveChoice(path);
+    Choose(c.command, c.at);
+    ASSERT_FALSE(host.SaveRequests().empty());
+    const CFileRequest& asked = host.SaveRequests().back();
+    EXPECT_EQ(asked.initialName, folder.Path() + "/" + c.offered);
+    EXPECT_EQ(asked.defaultExtension, "png");
+    EXPECT_EQ(asked.filter, "PNG images (*.png)|*.png||");
+
+    const std::optional<CPicture> saved = DecodePng(path);
+    ASSERT_TRUE(saved.has_value());
+    const CSize panel = window->PanelView(c.panel)->ClientSize();
+    EXPECT_EQ(saved->width, panel.cx);
+    EXPECT_EQ(saved->height, panel.cy);
+    CPicture shown;
+    ASSERT_TRUE(Host().PanelPicture(*c.plot, shown));
+    EXPECT_TRUE(*saved == shown) << "the file holds the panel's pixels";
+    EXPECT_NE(std::count(saved->pixels.begin(), saved->pixels.end(), c.drawn), 0);
+  }
+  EXPECT_TRUE(host.Messages().empty());
+}
+
+TEST_F(PlotCommands, ACancelledChooserWritesNothingAndARefusedWriteSaysWhy) {
+  CTempFolder folder;
+  host.SetOutputFolder(folder.Path() + "/not-made-yet");
+  Choose(ID_MAP_SAVE_PICTURE, kOnClassMap);  // no answer: the user cancels
+  ASSERT_EQ(host.SaveRequests().size(), 1u);
+  EXPECT_EQ(host.SaveRequests()[0].initialName, "map.png") << "no folder to start in yet";
+  EXPECT_TRUE(host.Messages().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+
+  const std::string refused = folder.Path() + "/missing/plot.png";
+  host.AnswerSaveChoice(refused);
+  Choose(ID_ITER_SAVE_PICTURE, kOnIterationPlot);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].text,
+            "Saving the picture failed: " + refused + ": No such file or directory");
+  EXPECT_EQ(host.Messages()[0].caption, "Error");
+  EXPECT_EQ(host.Messages()[0].style, kMsgIconStop);
 }
 
 }  // namespace
