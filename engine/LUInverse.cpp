@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Cancellation.h"
+#include "engine/KernelPeers.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
@@ -122,9 +123,13 @@ bool FiniteMultipliers(const double* a, std::size_t n) {
 
 }  // namespace
 
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
-               CCancelFlag cancel) {
-  const std::size_t groups = (n + kColumns - 1) / kColumns;
+namespace {
+
+// Columns [first, last) of the inverse into out, column first + c of row i at out[i * stride +
+// c], in groups from `first` on.
+bool InverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
+                    std::size_t last, double* out, std::size_t stride, CCancelFlag cancel) {
+  const std::size_t groups = (last - first + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
   ParallelFor(groups, [&](std::size_t group) {
@@ -136,17 +141,31 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
       return;
     }
     std::fill_n(x, n * kColumns, 0.0);
-    const std::size_t first = group * kColumns;
-    const std::size_t columns = std::min(kColumns, n - first);
-    for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;
+    const std::size_t column = first + group * kColumns;
+    const std::size_t columns = std::min(kColumns, last - column);
+    for (std::size_t c = 0; c < columns; ++c) x[(column + c) * kColumns + c] = 1.0;
     SolveGroup(a, n, perm, kColumns - columns, finite, x);
-    for (std::size_t i = 0; i < n; ++i) std::copy_n(x + i * kColumns, columns, inv + i * n + first);
+    for (std::size_t i = 0; i < n; ++i)
+      std::copy_n(x + i * kColumns, columns, out + i * stride + (column - first));
   });
   return !failed.load();
 }
 
+}  // namespace
+
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+               CCancelFlag cancel) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->Invert(a, n, perm, inv, cancel);
+  return InverseColumns(a, n, perm, 0, n, inv, n, cancel);
+}
+
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {
   return LUInverse(a, n, perm, inv, nullptr);
+}
+
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
+                      std::size_t last, double* columns, CCancelFlag cancel) {
+  return InverseColumns(a, n, perm, first, last, columns, last - first, cancel);
 }
 
 }  // namespace quorvane

@@ -18,5 +18,11 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
 // CTrainingCancelled once it is set.
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel);
+// Both hand the whole inverse to the kernel peers while some are set (engine/KernelPeers.h).
+
+// Columns [first, last) of the inverse alone, as LUInverse computes them, into the n x (last -
+// first) row-major `columns`; first <= last <= n. Polls `cancel` as LUInverse does.
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
+                      std::size_t last, double* columns, CCancelFlag cancel);
 
 }  // namespace quorvane

@@ -5,7 +5,9 @@
 // full-square sum bit for bit because j(i) j(k) == j(k) j(i). Callers guarantee one output and
 // that M is the length of the packed vector for a layout matching the builder.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Cancellation.h"
 #include "engine/Views.h"
@@ -34,5 +36,27 @@ bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work);
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
 // Gradient only, with input weights: the Improved First Order Method.
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
+// The two quasi-Hessian builders hand their work to the kernel peers while some are set
+// (engine/KernelPeers.h); the gradient builders always run here.
+
+// The columns [firstColumn, lastColumn) of Q on and above the diagonal: each element summed
+// over all patterns in order, as the whole build sums it. firstColumn is a multiple of
+// kTileColumns and lastColumn one too or M; an empty range builds no element of Q.
+struct CQuasiHessianPart {
+  std::size_t firstColumn = 0;
+  std::size_t lastColumn = 0;
+  bool gradient = false;  // the whole gradient too
+};
+
+// Builds one part: allocates (zeroed) the arrays as the builders do and fills the part's
+// elements of Q, whose other elements are left zero or partial (those below the diagonal) and
+// must not be used, and the gradient when asked. The whole matrix is mirrored, a part is not:
+// with every part's upper elements in one matrix, MirrorQuasiHessian completes it.
+bool BuildQuasiHessianPart(const CBuildInputs& in, bool withInWeights, CWorkArrays work,
+                           const CQuasiHessianPart& part);
+// parts + 1 column bounds that split Q's upper triangle into parts of about equal elements.
+std::vector<std::size_t> QuasiHessianColumnBounds(std::size_t M, std::size_t parts);
+// Q(i, k) = Q(k, i) for every i > k.
+void MirrorQuasiHessian(std::size_t M, double* Q);
 
 }  // namespace quorvane
