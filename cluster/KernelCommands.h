@@ -1,0 +1,41 @@
+#pragma once
+// What rank 0 asks the other processes of an MPI run and how they answer: the commands, the
+// replies' status, and which share of each kernel a rank computes. Both ends compute the
+// shares from the same counts, so they never travel.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace quorvane {
+
+enum class KernelCommand : std::uint32_t {
+  DataSet = 1,            // the patterns the builds run over, with their fingerprint
+  BuildQuasiHessian = 2,  // the network: each rank builds its columns of Q
+  Invert = 3,             // LU factors and permutation: each rank solves its inverse columns
+  Cancel = 4,             // the command with this number is no longer wanted
+  Quit = 5,               // the run is over
+};
+
+enum class KernelReply : std::uint32_t {
+  Done = 0,         // followed by the share's values
+  OutOfMemory = 1,  // the share, or the data set before it, could not be held
+  Cancelled = 2,
+  Failed = 3,       // anything else: the command could not be carried out
+};
+
+// Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
+std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
+
+// Q's elements on and above the diagonal in columns [first, last), row by row, and back.
+std::vector<double> UpperElements(const double* Q, std::size_t M, std::size_t first,
+                                  std::size_t last);
+// False when `values` is not the count UpperElements gives for these columns.
+bool PutUpperElements(std::span<const double> values, std::size_t M, std::size_t first,
+                      std::size_t last, double* Q);
+
+// A 64-bit fingerprint of the bytes of a data set, to tell whether the servers hold it.
+std::uint64_t Fingerprint(std::span<const double> values, std::uint64_t seed);
+
+}  // namespace quorvane

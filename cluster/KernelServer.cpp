@@ -1,0 +1,189 @@
+#include "cluster/KernelServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "cluster/KernelCommands.h"
+#include "engine/Cancellation.h"
+#include "engine/LUInverse.h"
+#include "engine/QuasiHessian.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::chrono::milliseconds kHeartbeat{250};
+constexpr std::chrono::microseconds kIdlePoll{500};
+
+// What a server holds between commands.
+struct CServerState {
+  std::uint32_t patterns = 0;
+  std::uint32_t inputs = 0;
+  std::vector<double> x;
+  std::vector<double> targets;
+  bool dataMissing = true;  // none came, or the last one could not be held
+
+  CDataView Data() const { return {patterns, inputs, x, targets}; }
+};
+
+// A command's work: fills the reply's values, or returns why it has none.
+using CWork = std::function<KernelReply(CWireWriter& values, CCancelFlag cancel)>;
+
+void TakeDataSet(CWireReader& reader, CServerState& state) {
+  state.dataMissing = true;
+  state.x.clear();
+  state.targets.clear();
+  try {
+    if (reader.Get(state.patterns) && reader.Get(state.inputs) && reader.GetArray(state.x) &&
+        reader.GetArray(state.targets) &&
+        state.x.size() == std::size_t{state.patterns} * state.inputs &&
+        state.targets.size() == state.patterns)
+      state.dataMissing = false;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank, int ranks,
+                       CWireWriter& values, CCancelFlag cancel) {
+  if (state.dataMissing) return KernelReply::OutOfMemory;
+  std::uint8_t withInWeights = 0;
+  CBuildInputs in;
+  std::vector<double> inWeights, outWeights, widths, centers;
+  std::uint32_t units = 0, inputs = 0, outputs = 0;
+  if (!reader.Get(withInWeights) || !reader.Get(in.params) || !reader.Get(units) ||
+      !reader.Get(inputs) || !reader.Get(outputs) || !reader.GetArray(inWeights) ||
+      !reader.GetArray(outWeights) || !reader.GetArray(widths) || !reader.GetArray(centers))
+    return KernelReply::Failed;
+  in.data = state.Data();
+  in.network = {units, inputs, outputs, inWeights, outWeights, widths, centers};
+  in.cancel = cancel;
+  const std::vector<std::size_t> bounds = QuasiHessianColumnBounds(in.params, ranks);
+  COwnedArray gradient, hessian, inverse;
+  if (!BuildQuasiHessianPart(in, withInWeights != 0, {gradient, hessian, inverse},
+                             {bounds[rank], bounds[rank + 1], false}))
+    return KernelReply::OutOfMemory;
+  const std::vector<double> upper =
+      UpperElements(hessian.Data(), in.params, bounds[rank], bounds[rank + 1]);
+  values.PutArray(std::span<const double>(upper));
+  return KernelReply::Done;
+}
+
+KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& values,
+                        CCancelFlag cancel) {
+  std::vector<std::size_t> perm;
+  std::vector<double> factors;
+  if (!reader.GetArray(perm) || !reader.GetArray(factors) ||
+      factors.size() != perm.size() * perm.size())
+    return KernelReply::Failed;
+  const std::size_t n = perm.size();
+  for (const std::size_t p : perm)
+    if (p >= n) return KernelReply::Failed;
+  const std::vector<std::size_t> bounds = InverseColumnBounds(n, ranks);
+  std::vector<double> columns(n * (bounds[rank + 1] - bounds[rank]));
+  if (!LUInverseColumns(factors.data(), n, perm.data(), bounds[rank], bounds[rank + 1],
+                        columns.data(), cancel))
+    return KernelReply::OutOfMemory;
+  values.PutArray(std::span<const double>(columns));
+  return KernelReply::Done;
+}
+
+// Runs the work on a thread of its own and answers rank 0, sending heartbeats meanwhile and
+// setting the work's cancel flag when rank 0 cancels this command.
+void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
+  std::atomic<std::uint8_t> cancel{0};
+  std::atomic<bool> done{false};
+  KernelReply status = KernelReply::Failed;
+  CWireWriter values;
+  auto run = [&] {
+    try {
+      status = work(values, &cancel);
+    } catch (const CTrainingCancelled&) {
+      status = KernelReply::Cancelled;
+    } catch (const std::bad_alloc&) {
+      status = KernelReply::OutOfMemory;
+    } catch (...) {
+      status = KernelReply::Failed;
+    }
+    done = true;
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(run);
+  } catch (const std::system_error&) {
+    run();  // without a thread there are no heartbeats; a long share may then count as lost
+  }
+  auto next = std::chrono::steady_clock::now();
+  while (!done.load()) {
+    if (std::chrono::steady_clock::now() >= next) {
+      channel.Post(0, MpiTag::Heartbeat, {});
+      next += kHeartbeat;
+    }
+    channel.Sent();
+    if (std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command)) {
+      CWireReader reader(*message);
+      KernelCommand kind{};
+      std::uint64_t number = 0;
+      if (reader.Get(kind) && reader.Get(number) && kind == KernelCommand::Cancel &&
+          number == sequence)
+        cancel = 1;
+    }
+    std::this_thread::sleep_for(kIdlePoll);
+  }
+  if (worker.joinable()) worker.join();
+  CWireWriter reply;
+  reply.Put(sequence);
+  reply.Put(status);
+  CBytes bytes = std::move(reply.Bytes());
+  if (status == KernelReply::Done) bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
+  channel.Post(0, MpiTag::Reply, std::move(bytes));
+}
+
+}  // namespace
+
+int ServeKernels(CMpiChannel& channel) {
+  CServerState state;
+  const int rank = channel.Rank(), ranks = channel.Size();
+  try {
+    for (;;) {
+      std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command);
+      channel.Sent();
+      if (!message) {
+        std::this_thread::sleep_for(kIdlePoll);
+        continue;
+      }
+      CWireReader reader(*message);
+      KernelCommand kind{};
+      std::uint64_t sequence = 0;
+      if (!reader.Get(kind) || !reader.Get(sequence)) return 1;
+      switch (kind) {
+        case KernelCommand::DataSet:
+          TakeDataSet(reader, state);
+          break;
+        case KernelCommand::BuildQuasiHessian:
+          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+            return BuildShare(reader, state, rank, ranks, values, cancel);
+          });
+          break;
+        case KernelCommand::Invert:
+          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+            return InvertShare(reader, rank, ranks, values, cancel);
+          });
+          break;
+        case KernelCommand::Cancel:
+          break;  // for a command already answered
+        case KernelCommand::Quit:
+          while (!channel.Sent()) std::this_thread::sleep_for(kIdlePoll);
+          return 0;
+      }
+    }
+  } catch (const CPeerError&) {
+    return 1;
+  }
+}
+
+}  // namespace quorvane
