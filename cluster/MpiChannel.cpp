@@ -108,7 +108,7 @@ std::chrono::milliseconds PeerTimeout() {
     if (end != text && *end == '\0' && seconds > 0 && seconds < 1e6)
       return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   }
-  return std::chrono::seconds(60);
+  return std::chrono::seconds(30);
 }
 
 }  // namespace quorvane

@@ -63,7 +63,7 @@ class CMpiChannel {
 };
 
 // Seconds without a sign of life after which a process counts as lost: QUORVANE_MPI_TIMEOUT
-// when it is a positive number, else 60.
+// when it is a positive number, else 30.
 std::chrono::milliseconds PeerTimeout();
 
 }  // namespace quorvane

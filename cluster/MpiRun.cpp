@@ -11,6 +11,11 @@
 
 namespace quorvane {
 
+namespace {
+// Exit statuses from here on are 128 plus a stop signal's number.
+constexpr int kFirstSignalStatus = 128;
+}  // namespace
+
 bool StartedByMpiLauncher() {
   return std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK") ||
          std::getenv("PMI_RANK");
@@ -40,10 +45,12 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
     SetKernelPeers(&peers);
     status = session();
     SetKernelPeers(nullptr);
-    if (!peers.Close()) {
-      // A lost rank never reaches MPI_Finalize, which would wait for it.
-      std::cout.flush();
-      std::cerr.flush();
+    // What the session wrote is out before anything below can end the process.
+    std::cout.flush();
+    std::cerr.flush();
+    // After a stop signal (under mpirun often the sign that another rank died) the user wants
+    // the run over at once; a lost rank never reaches MPI_Finalize, which would wait for it.
+    if (status >= kFirstSignalStatus || !peers.Close()) {
       MPI_Abort(MPI_COMM_WORLD, status ? status : 1);
       return status;
     }

@@ -19,7 +19,8 @@ build_and_test() {
   ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 300
 }
 
-build_and_test build/test -DQUORVANE_WITH_QT=ON
+# With MPI, so the tests of quorvane-batch under mpirun run here without a build of their own.
+build_and_test build/test -DQUORVANE_WITH_QT=ON -DQUORVANE_MPI=ON
 # The Python package's tests, with Debian's python3 against the package build/test holds.
 PYTHONPATH=build/test/python PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q \
   -p no:cacheprovider tests/python
