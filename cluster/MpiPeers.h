@@ -29,6 +29,8 @@ class CMpiPeers final : public CKernelPeers {
   bool Close();
   // Bytes rank 0 has sent and received for the kernels so far.
   std::uint64_t BytesMoved() const { return m_bytesMoved; }
+  // The processes of the run, rank 0 included.
+  int Ranks() const { return m_channel.Size(); }
 
  private:
   using Clock = std::chrono::steady_clock;
