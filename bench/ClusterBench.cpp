@@ -2,7 +2,8 @@
 // threads: the quasi-Hessian build (P M^2 / 2 multiply-adds), the LU decomposition on rank 0
 // (M^3 / 3) and the inverse (M^3), for P = 20000 patterns of N = 2 inputs and H = 100, 200 and
 // 400 units (M = 401, 801 and 1601); beside them the work a split cannot share: forming the
-// Jacobian rows (every rank forms all of them) and evaluating the error (rank 0). Run it plainly with QUORVANE_THREADS=KxT, and under
+// Jacobian rows (every rank forms all of them) and evaluating the error (rank 0). Run it plainly
+// with QUORVANE_THREADS=KxT, and under
 //   mpirun -n K -x QUORVANE_THREADS=T quorvane_cluster_bench
 // where rank 0 measures and the other ranks serve. Counters: ranks, threads per rank and the
 // bytes rank 0 sent and received per iteration, from which the README's scaling model is made.
@@ -18,8 +19,8 @@
 #include "cluster/MpiPeers.h"
 #include "cluster/MpiRun.h"
 #include "engine/DampedStep.h"
-#include "engine/QuasiHessian.h"
 #include "engine/KernelPeers.h"
+#include "engine/QuasiHessian.h"
 #include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
 

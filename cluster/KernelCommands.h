@@ -22,7 +22,7 @@ enum class KernelReply : std::uint32_t {
   Done = 0,         // followed by the share's values
   OutOfMemory = 1,  // the share, or the data set before it, could not be held
   Cancelled = 2,
-  Failed = 3,       // anything else: the command could not be carried out
+  Failed = 3,  // anything else: the command could not be carried out
 };
 
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.

@@ -139,7 +139,8 @@ void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
   reply.Put(sequence);
   reply.Put(status);
   CBytes bytes = std::move(reply.Bytes());
-  if (status == KernelReply::Done) bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
+  if (status == KernelReply::Done)
+    bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
   channel.Post(0, MpiTag::Reply, std::move(bytes));
 }
 

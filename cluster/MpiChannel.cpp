@@ -1,7 +1,6 @@
 #include "cluster/MpiChannel.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,7 +13,9 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{1} << 30;
 
 // Pieces of a message of `size` bytes whose first piece starts with the 8-byte total.
-std::size_t Pieces(std::size_t size) { return (size + sizeof(std::uint64_t) + kPiece - 1) / kPiece; }
+std::size_t Pieces(std::size_t size) {
+  return (size + sizeof(std::uint64_t) + kPiece - 1) / kPiece;
+}
 
 }  // namespace
 

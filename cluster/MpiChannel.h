@@ -6,13 +6,13 @@
 // process. One thread at a time uses a channel, and the process was started with
 // MPI_THREAD_SERIALIZED or more.
 
+#include <mpi.h>
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <stdexcept>
-
-#include <mpi.h>
 
 #include "cluster/WireFormat.h"
 
@@ -27,7 +27,8 @@ enum class MpiTag : int {
 
 class CPeerError : public std::runtime_error {
  public:
-  explicit CPeerError(int rank) : std::runtime_error("a process of the MPI run failed"), m_rank(rank) {}
+  explicit CPeerError(int rank)
+      : std::runtime_error("a process of the MPI run failed"), m_rank(rank) {}
   int Rank() const { return m_rank; }
 
  private:

@@ -161,9 +161,8 @@ void CMpiPeers::TakeAbandoned() {
 }
 
 void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
-  const std::uint64_t fingerprint =
-      Fingerprint(data.x, Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) |
-                                                        data.inputs));
+  const std::uint64_t fingerprint = Fingerprint(
+      data.x, Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) | data.inputs));
   if (m_dataShared && fingerprint == m_dataFingerprint) return;
   CWireWriter body;
   body.Put(data.patterns);

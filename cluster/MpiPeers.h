@@ -57,7 +57,7 @@ class CMpiPeers final : public CKernelPeers {
   std::uint64_t m_sequence = 0;
   bool m_dataShared = false;
   std::uint64_t m_dataFingerprint = 0;
-  std::vector<bool> m_awaited;   // per rank: its answer to the last command is due
+  std::vector<bool> m_awaited;    // per rank: its answer to the last command is due
   std::vector<bool> m_abandoned;  // per rank: its answer is due but no longer wanted
   std::vector<Clock::time_point> m_lastSign;
   int m_lost = 0;

@@ -1,9 +1,9 @@
 #include "cluster/MpiRun.h"
 
+#include <mpi.h>
+
 #include <cstdlib>
 #include <iostream>
-
-#include <mpi.h>
 
 #include "cluster/KernelServer.h"
 #include "cluster/MpiChannel.h"
@@ -17,8 +17,7 @@ constexpr int kFirstSignalStatus = 128;
 }  // namespace
 
 bool StartedByMpiLauncher() {
-  return std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK") ||
-         std::getenv("PMI_RANK");
+  return std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK") || std::getenv("PMI_RANK");
 }
 
 int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) {

@@ -259,11 +259,11 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   for (CJacobianRow& builder : builders) {
     if (!builder.Prepare(in.data, in.network, withInWeights)) return false;
   }
-  Require(part.firstColumn == part.lastColumn ||
-              (part.firstColumn % kTileColumns == 0 && part.firstColumn < part.lastColumn &&
-               (part.lastColumn % kTileColumns == 0 || part.lastColumn == M) &&
-               part.lastColumn <= M),
-          "the columns of a quasi-Hessian part start and end on a tile column panel");
+  Require(
+      part.firstColumn == part.lastColumn ||
+          (part.firstColumn % kTileColumns == 0 && part.firstColumn < part.lastColumn &&
+           (part.lastColumn % kTileColumns == 0 || part.lastColumn == M) && part.lastColumn <= M),
+      "the columns of a quasi-Hessian part start and end on a tile column panel");
   const std::vector<CProductTask> tasks =
       part.firstColumn == part.lastColumn
           ? ProductTasks(blocks[0], Q != nullptr, part.gradient, 0, 0)

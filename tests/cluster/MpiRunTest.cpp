@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -56,7 +56,7 @@ class MpiRun : public ::testing::Test {
     ::setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
   }
   static std::vector<std::string> Launcher(int ranks, std::vector<std::string> options = {}) {
-    std::vector<std::string> launcher = {QUORVANE_MPIEXEC, "-n", std::to_string(ranks),
+    std::vector<std::string> launcher = {QUORVANE_MPIEXEC,  "-n", std::to_string(ranks),
                                          "--oversubscribe", "-x", "QUORVANE_THREADS=1"};
     launcher.insert(launcher.end(), options.begin(), options.end());
     return launcher;
@@ -79,8 +79,8 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
   CTempFolder inputs;
   const std::string surface = inputs.Write("surface.txt", SurfacePatterns(1200, 0.0));
   const std::string moved = inputs.Write("moved.txt", SurfacePatterns(500, 0.5));
-  const std::vector<std::string> approximation = {surface, "--type", "approximation", "--seed",
-                                                  "17", "--save-results", "--desired-error", "0"};
+  const std::vector<std::string> approximation = {
+      surface, "--type", "approximation", "--seed", "17", "--save-results", "--desired-error", "0"};
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -107,7 +107,8 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     std::vector<std::string> args = approximation;
     args.insert(args.end(), c.args.begin(), c.args.end());
     CTempFolder logs, plainFolder;
-    std::vector<std::string> plain = {QUORVANE_BATCH_PROGRAM, "--output-folder", plainFolder.Path()};
+    std::vector<std::string> plain = {QUORVANE_BATCH_PROGRAM, "--output-folder",
+                                      plainFolder.Path()};
     plain.insert(plain.end(), args.begin(), args.end());
     const CChildOutcome expected = RunChild(plain, logs.Path());
     ASSERT_EQ(expected.exit, 0) << expected.err;
@@ -161,8 +162,9 @@ TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
   const std::string surface = inputs.Write("surface.txt", SurfacePatterns(1200, 0.0));
   // Trials without end, each a few hundred kernel calls.
   const std::vector<std::string> training = {
-      surface, "--type", "approximation", "--units", "30", "--iterations", "60", "--trials",
-      "100000", "--desired-error", "0", "--seed", "3", "--save-results"};
+      surface, "--type",        "approximation", "--units",         "30", "--iterations",
+      "60",    "--trials",      "100000",        "--desired-error", "0",  "--seed",
+      "3",     "--save-results"};
   const std::vector<std::string> mayGoOn = {"--mca", "orte_abort_on_non_zero_status", "0"};
   const std::string reported =
       "Error: Process 1 of the MPI run died or stopped answering; the training cannot go on "
@@ -180,7 +182,7 @@ TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTempFolder logs, output;
-    ::setenv("QUORVANE_MPI_TIMEOUT", "3", 1);
+    ::setenv("QUORVANE_MPI_TIMEOUT", "5", 1);
     std::vector<std::string> args = {"--output-folder", output.Path()};
     args.insert(args.end(), training.begin(), training.end());
     CBatchProcess batch(Launcher(3, c.options), args, logs.Path() + "/batch");

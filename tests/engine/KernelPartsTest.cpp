@@ -26,16 +26,16 @@ TEST(QuasiHessianParts, PartsPutTogetherGiveTheWholeBuildBitForBit) {
     bool withInWeights;
     std::size_t parts;
   } cases[] = {
-      {40, 2, 3, false, 1},      // M = 10: one part is the whole build
-      {40, 2, 3, false, 3},      // fewer panels than parts: empty parts
-      {1100, 2, 30, false, 2},   // two blocks of rows, M = 91 not on a panel boundary
-      {300, 3, 21, true, 3},     // with input weights
-      {700, 1, 100, false, 5},   // M = 201
-      {90, 4, 16, true, 4},      // M = 145
+      {40, 2, 3, false, 1},     // M = 10: one part is the whole build
+      {40, 2, 3, false, 3},     // fewer panels than parts: empty parts
+      {1100, 2, 30, false, 2},  // two blocks of rows, M = 91 not on a panel boundary
+      {300, 3, 21, true, 3},    // with input weights
+      {700, 1, 100, false, 5},  // M = 201
+      {90, 4, 16, true, 4},     // M = 145
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.units << " units, " << c.inputs << " inputs, "
-                                      << c.parts << " parts");
+    SCOPED_TRACE(::testing::Message()
+                 << c.units << " units, " << c.inputs << " inputs, " << c.parts << " parts");
     CSharedState s;
     FillRandomNetwork(s, c.patterns, c.inputs, c.units, 5);
     s.m_nAlgorithm = c.withInWeights ? 1 : 0;
