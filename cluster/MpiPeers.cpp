@@ -244,8 +244,9 @@ bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, 
   return true;
 }
 
-bool CMpiPeers::Close() {
+bool CMpiPeers::Close(std::chrono::milliseconds patience) {
   if (m_lost) return false;
+  m_timeout = std::min(m_timeout, patience);
   try {
     TakeAbandoned();
     CWireWriter quit;

@@ -24,9 +24,10 @@ class CMpiPeers final : public CKernelPeers {
   bool Invert(const double* a, std::size_t n, const std::size_t* perm, double* inv,
               CCancelFlag cancel) override;
 
-  // Waits for the answers still due and tells the servers to quit. False when a server is
-  // lost: the run must then be aborted, as MPI cannot end it in order.
-  bool Close();
+  // Waits for the answers still due and tells the servers to quit, allowing each at most
+  // `patience` (and never more than the timeout) for a sign of life. False when a server is
+  // lost or too slow: the run must then be aborted, as MPI cannot end it in order.
+  bool Close(std::chrono::milliseconds patience);
   // Bytes rank 0 has sent and received for the kernels so far.
   std::uint64_t BytesMoved() const { return m_bytesMoved; }
   // The processes of the run, rank 0 included.
@@ -53,7 +54,7 @@ class CMpiPeers final : public CKernelPeers {
   bool Silent(int rank, Clock::time_point now) const;
 
   CMpiChannel& m_channel;
-  const std::chrono::milliseconds m_timeout;
+  std::chrono::milliseconds m_timeout;
   std::uint64_t m_sequence = 0;
   bool m_dataShared = false;
   std::uint64_t m_dataFingerprint = 0;

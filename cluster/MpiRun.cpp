@@ -2,6 +2,7 @@
 
 #include <mpi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -14,6 +15,9 @@ namespace quorvane {
 namespace {
 // Exit statuses from here on are 128 plus a stop signal's number.
 constexpr int kFirstSignalStatus = 128;
+// How long the other ranks may take to end their work after a stop signal: mpirun ends a job
+// about a second after it sends one.
+constexpr std::chrono::milliseconds kStoppedPatience{500};
 }  // namespace
 
 bool StartedByMpiLauncher() {
@@ -48,8 +52,9 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
     std::cout.flush();
     std::cerr.flush();
     // After a stop signal (under mpirun often the sign that another rank died) the user wants
-    // the run over at once; a lost rank never reaches MPI_Finalize, which would wait for it.
-    if (status >= kFirstSignalStatus || !peers.Close()) {
+    // the run over soon; a lost rank never reaches MPI_Finalize, which would wait for it.
+    const bool stopped = status >= kFirstSignalStatus;
+    if (!peers.Close(stopped ? kStoppedPatience : PeerTimeout())) {
       MPI_Abort(MPI_COMM_WORLD, status ? status : 1);
       return status;
     }

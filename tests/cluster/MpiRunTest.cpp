@@ -157,7 +157,7 @@ pid_t RankBelow(pid_t launcher, int rank) {
   return 0;
 }
 
-TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
+TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
   CTempFolder inputs;
   const std::string surface = inputs.Write("surface.txt", SurfacePatterns(1200, 0.0));
   // Trials without end, each a few hundred kernel calls.
@@ -171,13 +171,16 @@ TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
       "without it.";
   const struct {
     const char* name;
+    int rank;
     int signal;
     std::vector<std::string> options;
     std::string line;  // on standard error
+    int exit;          // the status, or -1 for any failure
   } cases[] = {
-      {"killed, reported by rank 0", SIGKILL, mayGoOn, reported},
-      {"stopped, reported by rank 0", SIGSTOP, {}, reported},
-      {"killed under mpirun's own rule", SIGKILL, {}, "noticed that process rank 1"},
+      {"rank 1 killed, reported by rank 0", 1, SIGKILL, mayGoOn, reported, -1},
+      {"rank 1 stopped, reported by rank 0", 1, SIGSTOP, {}, reported, 1},
+      {"rank 1 killed under mpirun's own rule", 1, SIGKILL, {}, "noticed that process rank 1", -1},
+      {"rank 0 asked to stop", 0, SIGTERM, {}, "quorvane-batch: stopped by SIGTERM", 143},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,14 +192,21 @@ TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
     ::unsetenv("QUORVANE_MPI_TIMEOUT");
     ASSERT_TRUE(batch.Started());
     ASSERT_TRUE(batch.WaitFor([&] { return batch.Err().find("trial 1: ") != std::string::npos; }));
-    const pid_t rank1 = RankBelow(batch.Pid(), 1);
-    ASSERT_GT(rank1, 0);
-    ::kill(rank1, c.signal);
+    const pid_t target = RankBelow(batch.Pid(), c.rank);
+    ASSERT_GT(target, 0);
+    ::kill(target, c.signal);
     const auto start = std::chrono::steady_clock::now();
     const CProcessOutcome outcome = batch.Wait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-    EXPECT_NE(outcome.exit, 0);
+    if (c.exit < 0)
+      EXPECT_NE(outcome.exit, 0);
+    else
+      EXPECT_EQ(outcome.exit, c.exit);
     EXPECT_NE(outcome.err.find(c.line), std::string::npos) << outcome.err;
+    // A stopped run lists its final error and the results file.
+    if (c.rank == 0) {
+      EXPECT_EQ(Lines(outcome.out).size(), 2u) << outcome.out;
+    }
     // The results file holds the finished trials' blocks, each whole, and nothing after them.
     std::vector<std::string> results;
     for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
@@ -205,7 +215,7 @@ TEST_F(MpiRun, ARankThatDiesOrHangsEndsTheRunWithAFailureAndWholeFiles) {
     EXPECT_GE(Count(results[0], kBlockEnd), 1u);
     EXPECT_TRUE(results[0].ends_with(kBlockEnd));
     EXPECT_EQ(Count(results[0], kBlockLine), 2 * Count(results[0], kBlockEnd));
-    if (rank1 > 0 && c.signal == SIGSTOP) ::kill(rank1, SIGKILL);
+    if (c.signal == SIGSTOP) ::kill(target, SIGKILL);
   }
 }
 
