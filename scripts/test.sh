@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests, the Qt window
 # tests on the offscreen platform, quorvane-batch under mpirun and the Python package's tests
-# (a Dask search among them), and the install and Debian
-# package of that build (scripts/check-install.sh); then the headless tests again as an
-# unoptimised Debug build (which must compute the same numbers) under AddressSanitizer with
-# UndefinedBehaviorSanitizer (LeakSanitizer included), and optimised under ThreadSanitizer. Any
-# sanitizer report fails the run.
+# (a Dask search among them), and the install and Debian package of that build
+# (scripts/check-install.sh); then the headless tests again as an unoptimised Debug build (which
+# must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
+# (LeakSanitizer included), and optimised under ThreadSanitizer. Any sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
