@@ -27,7 +27,9 @@ SCRIPT = textwrap.dedent(
         print("finished")
     except KeyboardInterrupt:
         print("interrupted, fitted:", hasattr(estimator, "network_"))
-    print("again:", quorvane.RBFRegressor(iterations=5, desired_error=0).fit(X, y).n_iter_)
+    # A fixed seed: about one drawn network in a hundred makes this one singular.
+    again = quorvane.RBFRegressor(iterations=5, desired_error=0, random_state=1)
+    print("again:", again.fit(X, y).n_iter_)
     """
 )
 
