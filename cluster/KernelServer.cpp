@@ -63,6 +63,11 @@ KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank,
   in.network = {units, inputs, outputs, inWeights, outWeights, widths, centers};
   in.cancel = cancel;
   const std::vector<std::size_t> bounds = QuasiHessianColumnBounds(in.params, ranks);
+  // With few column panels some ranks have no columns: nothing to form.
+  if (bounds[rank] == bounds[rank + 1]) {
+    values.PutArray(std::span<const double>());
+    return KernelReply::Done;
+  }
   COwnedArray gradient, hessian, inverse;
   if (!BuildQuasiHessianPart(in, withInWeights != 0, {gradient, hessian, inverse},
                              {bounds[rank], bounds[rank + 1], false}))
