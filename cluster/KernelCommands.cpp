@@ -13,26 +13,79 @@ std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts) {
   return bounds;
 }
 
-std::vector<double> UpperElements(const double* Q, std::size_t M, std::size_t first,
-                                  std::size_t last) {
+namespace {
+
+constexpr std::size_t kRows = 4;     // a tile's rows
+constexpr std::size_t kColumns = 8;  // a column panel's columns
+
+// Calls visit(offset, count) for every stretch of Q a piece covers, row by row of its tiles,
+// and gradient(offset, count) for its panels' gradient entries.
+template <class Tiles, class Gradient>
+void ForEachStretch(const CQuasiHessianPiece& piece, std::size_t M, Tiles visit,
+                    Gradient gradient) {
+  for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel) {
+    const std::size_t k0 = panel * kColumns;
+    const std::size_t columns = std::min(kColumns, M - k0);
+    // The tiles that reach the diagonal or lie above it.
+    const std::size_t lastRow = std::min(piece.lastRow, (k0 + columns - 1) / kRows + 1);
+    for (std::size_t rowTile = piece.firstRow; rowTile < lastRow; ++rowTile) {
+      for (std::size_t i = rowTile * kRows; i < std::min(M, rowTile * kRows + kRows); ++i)
+        visit(i * M + k0, columns);
+    }
+  }
+  if (piece.firstRow != 0) return;
+  for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel)
+    gradient(panel * kColumns, std::min(kColumns, M - panel * kColumns));
+}
+
+std::size_t ValueCount(std::span<const CQuasiHessianPiece> pieces, std::size_t M) {
+  std::size_t count = 0;
+  auto add = [&](std::size_t, std::size_t n) { count += n; };
+  for (const CQuasiHessianPiece& piece : pieces) ForEachStretch(piece, M, add, add);
+  return count;
+}
+
+}  // namespace
+
+std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks) {
+  std::vector<std::size_t> load(static_cast<std::size_t>(ranks), 0);
+  std::vector<CQuasiHessianPiece> mine;
+  for (const CQuasiHessianPiece& piece : QuasiHessianPieces(M, true)) {
+    const auto least = std::min_element(load.begin(), load.end()) - load.begin();
+    load[least] += ValueCount({&piece, 1}, M);
+    if (least == rank) mine.push_back(piece);
+  }
+  return mine;
+}
+
+std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
+                                const double* Q, const double* g) {
   std::vector<double> values;
-  for (std::size_t i = 0; i < last; ++i) {
-    const double* row = Q + i * M;
-    values.insert(values.end(), row + std::max(i, first), row + last);
+  values.reserve(ValueCount(pieces, M));
+  for (const CQuasiHessianPiece& piece : pieces) {
+    ForEachStretch(
+        piece, M,
+        [&](std::size_t at, std::size_t n) { values.insert(values.end(), Q + at, Q + at + n); },
+        [&](std::size_t at, std::size_t n) { values.insert(values.end(), g + at, g + at + n); });
   }
   return values;
 }
 
-bool PutUpperElements(std::span<const double> values, std::size_t M, std::size_t first,
-                      std::size_t last, double* Q) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < last; ++i) count += last - std::max(i, first);
-  if (values.size() != count || last > M) return false;
+bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
+                    std::size_t M, double* Q, double* g) {
+  if (values.size() != ValueCount(pieces, M)) return false;
   const double* from = values.data();
-  for (std::size_t i = 0; i < last; ++i) {
-    const std::size_t k0 = std::max(i, first);
-    std::copy(from, from + (last - k0), Q + i * M + k0);
-    from += last - k0;
+  for (const CQuasiHessianPiece& piece : pieces) {
+    ForEachStretch(
+        piece, M,
+        [&](std::size_t at, std::size_t n) {
+          std::copy(from, from + n, Q + at);
+          from += n;
+        },
+        [&](std::size_t at, std::size_t n) {
+          std::copy(from, from + n, g + at);
+          from += n;
+        });
   }
   return true;
 }

@@ -8,11 +8,13 @@
 #include <span>
 #include <vector>
 
+#include "engine/QuasiHessian.h"
+
 namespace quorvane {
 
 enum class KernelCommand : std::uint32_t {
   DataSet = 1,            // the patterns the builds run over, with their fingerprint
-  BuildQuasiHessian = 2,  // the network: each rank builds its columns of Q
+  BuildQuasiHessian = 2,  // the network: each rank builds its pieces of Q
   Invert = 3,             // LU factors and permutation: each rank solves its inverse columns
   Cancel = 4,             // the command with this number is no longer wanted
   Quit = 5,               // the run is over
@@ -28,12 +30,18 @@ enum class KernelReply : std::uint32_t {
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
 
-// Q's elements on and above the diagonal in columns [first, last), row by row, and back.
-std::vector<double> UpperElements(const double* Q, std::size_t M, std::size_t first,
-                                  std::size_t last);
-// False when `values` is not the count UpperElements gives for these columns.
-bool PutUpperElements(std::span<const double> values, std::size_t M, std::size_t first,
-                      std::size_t last, double* Q);
+// The pieces of the quasi-Hessian (QuasiHessianPieces(M, true)) that a rank builds: each piece
+// goes to the rank with the fewest elements so far, in the pieces' order, so every rank gets
+// about as many.
+std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks);
+
+// The values the pieces computed, as they computed them: every element of their tiles, then
+// for the pieces of the first row tiles their panels' gradient entries; and back into Q and g.
+std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
+                                const double* Q, const double* g);
+// False, before anything is written, when `values` is not the count PieceValues gives.
+bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
+                    std::size_t M, double* Q, double* g);
 
 // A 64-bit fingerprint of the bytes of a data set, to tell whether the servers hold it.
 std::uint64_t Fingerprint(std::span<const double> values, std::uint64_t seed);

@@ -62,19 +62,17 @@ KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank,
   in.data = state.Data();
   in.network = {units, inputs, outputs, inWeights, outWeights, widths, centers};
   in.cancel = cancel;
-  const std::vector<std::size_t> bounds = QuasiHessianColumnBounds(in.params, ranks);
-  // With few column panels some ranks have no columns: nothing to form.
-  if (bounds[rank] == bounds[rank + 1]) {
+  const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(in.params, rank, ranks);
+  // With few pieces some ranks have none: nothing to form.
+  if (pieces.empty()) {
     values.PutArray(std::span<const double>());
     return KernelReply::Done;
   }
   COwnedArray gradient, hessian, inverse;
-  if (!BuildQuasiHessianPart(in, withInWeights != 0, {gradient, hessian, inverse},
-                             {bounds[rank], bounds[rank + 1], false}))
+  if (!BuildQuasiHessianPieces(in, withInWeights != 0, pieces, {gradient, hessian, inverse}))
     return KernelReply::OutOfMemory;
-  const std::vector<double> upper =
-      UpperElements(hessian.Data(), in.params, bounds[rank], bounds[rank + 1]);
-  values.PutArray(std::span<const double>(upper));
+  const std::vector<double> built = PieceValues(pieces, in.params, hessian.Data(), gradient.Data());
+  values.PutArray(std::span<const double>(built));
   return KernelReply::Done;
 }
 
@@ -89,10 +87,15 @@ KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& v
   for (const std::size_t p : perm)
     if (p >= n) return KernelReply::Failed;
   const std::vector<std::size_t> bounds = InverseColumnBounds(n, ranks);
-  std::vector<double> columns(n * (bounds[rank + 1] - bounds[rank]));
-  if (!LUInverseColumns(factors.data(), n, perm.data(), bounds[rank], bounds[rank + 1],
-                        columns.data(), cancel))
+  const std::size_t first = bounds[rank], width = bounds[rank + 1] - first;
+  std::vector<double> inverse(n * n);
+  if (!LUInverseColumns(factors.data(), n, perm.data(), first, first + width, inverse.data(),
+                        cancel))
     return KernelReply::OutOfMemory;
+  // Only the share's columns travel, row by row.
+  std::vector<double> columns(n * width);
+  for (std::size_t i = 0; i < n; ++i)
+    std::copy_n(inverse.data() + i * n + first, width, columns.data() + i * width);
   values.PutArray(std::span<const double>(columns));
   return KernelReply::Done;
 }

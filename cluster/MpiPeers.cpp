@@ -178,7 +178,6 @@ void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
 bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   ShareDataSet(in.data, in.cancel);
   const std::size_t M = in.params;
-  const std::vector<std::size_t> bounds = QuasiHessianColumnBounds(M, m_channel.Size());
   CWireWriter body;
   body.Put<std::uint8_t>(withInWeights);
   body.Put(in.params);
@@ -190,10 +189,10 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
   body.PutArray(in.network.widths);
   body.PutArray(in.network.centers);
   Broadcast(KernelCommand::BuildQuasiHessian, body.Bytes(), true, in.cancel);
-  // Rank 0's columns come first; it forms the whole gradient too.
+  // Rank 0 builds its own pieces while the others build theirs.
   bool built = false;
   try {
-    built = BuildQuasiHessianPart(in, withInWeights, work, {bounds[0], bounds[1], true});
+    built = BuildQuasiHessianPieces(in, withInWeights, PiecesOfRank(M, 0, m_channel.Size()), work);
   } catch (...) {
     Abandon();
     throw;
@@ -204,8 +203,8 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
   }
   const std::vector<std::vector<double>> shares = Collect(in.cancel);
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
-    if (!PutUpperElements(Values(shares[rank]), M, bounds[rank], bounds[rank + 1],
-                          work.hessian.Data()))
+    if (!PutPieceValues(Values(shares[rank]), PiecesOfRank(M, rank, m_channel.Size()), M,
+                        work.hessian.Data(), work.gradient.Data()))
       Lost(rank);
   }
   MirrorQuasiHessian(M, work.hessian.Data());
@@ -219,12 +218,9 @@ bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, 
   body.PutArray(std::span<const std::size_t>(perm, n));
   body.PutArray(std::span<const double>(a, n * n));
   Broadcast(KernelCommand::Invert, body.Bytes(), true, cancel);
-  std::vector<double> own;
   bool solved = false;
   try {
-    own.resize(n * (bounds[1] - bounds[0]));
-    solved = LUInverseColumns(a, n, perm, bounds[0], bounds[1], own.data(), cancel);
-  } catch (const std::bad_alloc&) {
+    solved = LUInverseColumns(a, n, perm, bounds[0], bounds[1], inv, cancel);
   } catch (...) {
     Abandon();
     throw;
@@ -233,9 +229,8 @@ bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, 
     Abandon();
     return false;
   }
-  std::vector<std::vector<double>> shares = Collect(cancel);
-  shares[0] = std::move(own);
-  for (int rank = 0; rank < m_channel.Size(); ++rank) {
+  const std::vector<std::vector<double>> shares = Collect(cancel);
+  for (int rank = 1; rank < m_channel.Size(); ++rank) {
     const std::size_t first = bounds[rank], width = bounds[rank + 1] - first;
     if (shares[rank].size() != n * width) Lost(rank);
     for (std::size_t i = 0; i < n; ++i)

@@ -163,9 +163,11 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
   return LUInverse(a, n, perm, inv, nullptr);
 }
 
-bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
-                      std::size_t last, double* columns, CCancelFlag cancel) {
-  return InverseColumns(a, n, perm, first, last, columns, last - first, cancel);
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel) {
+  end = std::min(end, n);
+  if (begin >= end) return true;
+  return InverseColumns(a, n, perm, begin, end, inv + begin, n, cancel);
 }
 
 }  // namespace quorvane

@@ -20,9 +20,10 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
                CCancelFlag cancel);
 // Both hand the whole inverse to the kernel peers while some are set (engine/KernelPeers.h).
 
-// Columns [first, last) of the inverse alone, as LUInverse computes them, into the n x (last -
-// first) row-major `columns`; first <= last <= n. Polls `cancel` as LUInverse does.
-bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
-                      std::size_t last, double* columns, CCancelFlag cancel);
+// Columns [begin, end) of the inverse alone (end clipped to n), with the same bits as LUInverse
+// gives them; the other columns of inv are not touched. A process of a distributed solve calls
+// this for its share of the columns.
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel);
 
 }  // namespace quorvane

@@ -1,7 +1,6 @@
 #include "engine/QuasiHessian.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -106,17 +105,9 @@ class CRowBlock {
   double* m_errors = nullptr;
 };
 
-// A piece of the product phase: row tiles [firstRow, lastRow) against column panels
-// [firstPanel, lastPanel), so that each packed panel is used by several tiles while it is in
-// cache. The pieces of the first row tiles also take the panels' gradient entries.
-struct CProductTask {
-  std::size_t firstRow;
-  std::size_t lastRow;
-  std::size_t firstPanel;
-  std::size_t lastPanel;
-  bool tiles;     // adds the block to the tiles of Q
-  bool gradient;  // adds the block to the panels' gradient entries
-};
+// A piece of the product phase (CQuasiHessianPiece) covers row tiles against column panels,
+// so that each packed panel is used by several tiles while it is in cache.
+using CProductTask = CQuasiHessianPiece;
 
 // Q(i, k) += j_b(i) j_b(k) over the block's rows [b0, b1), in row order, for the task's tiles.
 void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
@@ -170,37 +161,6 @@ void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t p
   }
 }
 
-// Pieces covering the tiles on and above the diagonal in the column panels [panelBegin,
-// panelEnd), the longest rows first so that the dynamic share-out ends evenly, then pieces of
-// the first row tiles that take only the gradient entries of the panels outside that range.
-// Without the quasi-Hessian only gradient pieces remain.
-std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian, bool withGradient,
-                                       std::size_t panelBegin, std::size_t panelEnd) {
-  std::vector<CProductTask> tasks;
-  const std::size_t panels = block.RightGroups();
-  if (!withHessian) panelBegin = panelEnd = panels;
-  const std::size_t rowTiles = withHessian ? block.LeftGroups() : 1;
-  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
-    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
-    for (std::size_t first = std::max(panelBegin, firstRow * kTileRows / kTileColumns);
-         first < panelEnd; first += kPanelsPerTask)
-      tasks.push_back({firstRow, lastRow, first, std::min(panelEnd, first + kPanelsPerTask), true,
-                       withGradient && firstRow == 0});
-  }
-  if (!withGradient) return tasks;
-  for (std::size_t first = 0; first < panels; first += kPanelsPerTask) {
-    const std::size_t last = std::min(panels, first + kPanelsPerTask);
-    for (std::size_t panel = first; panel < last; ++panel) {
-      if (panel >= panelBegin && panel < panelEnd) continue;
-      if (tasks.empty() || tasks.back().tiles || tasks.back().lastPanel != panel)
-        tasks.push_back({0, 0, panel, panel + 1, false, true});
-      else
-        ++tasks.back().lastPanel;
-    }
-  }
-  return tasks;
-}
-
 void MirrorUpperToLower(std::size_t M, double* Q) {
   constexpr std::size_t kRowsPerTask = 32;
   ParallelFor(Groups(M, kRowsPerTask), [M, Q](std::size_t task) {
@@ -211,11 +171,11 @@ void MirrorUpperToLower(std::size_t M, double* Q) {
   });
 }
 
-// The quasi-Hessian and its inverse are null unless withHessian. Only the columns of `part`
-// are summed into Q, and the gradient only when the part asks for it; Q is mirrored when the
-// part is the whole matrix.
+// The quasi-Hessian and its inverse are null unless withHessian. Only `tasks` are built, from
+// QuasiHessianPieces; Q is mirrored when `whole`.
 bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
-                COwnedArray* hessian, COwnedArray* hessianInv, const CQuasiHessianPart& part) {
+                COwnedArray* hessian, COwnedArray* hessianInv, std::span<const CProductTask> tasks,
+                bool whole) {
   CJacobianRow layout;
   if (!layout.Prepare(in.data, in.network, withInWeights)) return false;
   const std::size_t M = layout.Length();
@@ -259,16 +219,6 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   for (CJacobianRow& builder : builders) {
     if (!builder.Prepare(in.data, in.network, withInWeights)) return false;
   }
-  Require(
-      part.firstColumn == part.lastColumn ||
-          (part.firstColumn % kTileColumns == 0 && part.firstColumn < part.lastColumn &&
-           (part.lastColumn % kTileColumns == 0 || part.lastColumn == M) && part.lastColumn <= M),
-      "the columns of a quasi-Hessian part start and end on a tile column panel");
-  const std::vector<CProductTask> tasks =
-      part.firstColumn == part.lastColumn
-          ? ProductTasks(blocks[0], Q != nullptr, part.gradient, 0, 0)
-          : ProductTasks(blocks[0], Q != nullptr, part.gradient, part.firstColumn / kTileColumns,
-                         Groups(part.lastColumn, kTileColumns));
   double* g = gradient.Data();
   const std::size_t P = in.data.patterns;
   // Rows of the block starting at pattern p0 formed by row task `task`.
@@ -293,55 +243,60 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     ParallelFor(tasks.size() + rowTasksFrom(next), [&](std::size_t index) {
       if (index >= tasks.size()) return formRows(blocks[current ^ 1], next, index - tasks.size());
       const CProductTask& task = tasks[index];
-      if (task.gradient) {
+      if (task.firstRow == 0) {
         for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel)
           AddBlockToGradient(block, depth, panel, M, g);
       }
-      if (Q && task.tiles) AddBlockToTiles(block, depth, task, M, Q);
+      if (Q) AddBlockToTiles(block, depth, task, M, Q);
     });
   }
-  if (Q && part.firstColumn == 0 && part.lastColumn == M) MirrorUpperToLower(M, Q);
+  if (Q && whole) MirrorUpperToLower(M, Q);
   return true;
 }
 
-CQuasiHessianPart Whole(const CBuildInputs& in) { return {0, in.params, true}; }
+bool AccumulateAll(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
+                   COwnedArray* hessian, COwnedArray* hessianInv) {
+  const std::vector<CProductTask> tasks = QuasiHessianPieces(in.params, hessian != nullptr);
+  return Accumulate(in, withInWeights, gradient, hessian, hessianInv, tasks, true);
+}
 
 }  // namespace
 
-bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
-  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, false, work);
-  return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv, Whole(in));
-}
-bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
-  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, true, work);
-  return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv, Whole(in));
-}
-bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {
-  return Accumulate(in, false, gradient, nullptr, nullptr, Whole(in));
-}
-bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient) {
-  return Accumulate(in, true, gradient, nullptr, nullptr, Whole(in));
-}
-
-bool BuildQuasiHessianPart(const CBuildInputs& in, bool withInWeights, CWorkArrays work,
-                           const CQuasiHessianPart& part) {
-  return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, part);
-}
-
-std::vector<std::size_t> QuasiHessianColumnBounds(std::size_t M, std::size_t parts) {
-  // Column k of the upper triangle holds k + 1 elements, so the first c columns hold about
-  // c^2 / 2: the bounds go at M sqrt(r / parts), on panel boundaries.
-  std::vector<std::size_t> bounds(parts + 1, 0);
-  for (std::size_t r = 1; r < parts; ++r) {
-    const double at = double(M) * std::sqrt(double(r) / double(parts));
-    const std::size_t panel = static_cast<std::size_t>(at / kTileColumns + 0.5) * kTileColumns;
-    bounds[r] = std::clamp(panel, bounds[r - 1], Groups(M, kTileColumns) * kTileColumns);
+std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian) {
+  // The longest rows first, so that the dynamic share-out ends evenly.
+  std::vector<CQuasiHessianPiece> pieces;
+  const std::size_t panels = Groups(M, kTileColumns);
+  const std::size_t rowTiles = withHessian ? Groups(M, kTileRows) : 1;
+  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
+    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
+    for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
+         first += kPanelsPerTask)
+      pieces.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
   }
-  bounds[parts] = M;
-  for (std::size_t r = 1; r < parts; ++r) bounds[r] = std::min(bounds[r], M);
-  return bounds;
+  return pieces;
+}
+
+bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
+                             std::span<const CQuasiHessianPiece> pieces, CWorkArrays work) {
+  return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, pieces,
+                    false);
 }
 
 void MirrorQuasiHessian(std::size_t M, double* Q) { MirrorUpperToLower(M, Q); }
+
+bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, false, work);
+  return AccumulateAll(in, false, work.gradient, &work.hessian, &work.hessianInv);
+}
+bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, true, work);
+  return AccumulateAll(in, true, work.gradient, &work.hessian, &work.hessianInv);
+}
+bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {
+  return AccumulateAll(in, false, gradient, nullptr, nullptr);
+}
+bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient) {
+  return AccumulateAll(in, true, gradient, nullptr, nullptr);
+}
 
 }  // namespace quorvane

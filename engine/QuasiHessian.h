@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/Cancellation.h"
@@ -39,24 +40,32 @@ bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
 // The two quasi-Hessian builders hand their work to the kernel peers while some are set
 // (engine/KernelPeers.h); the gradient builders always run here.
 
-// The columns [firstColumn, lastColumn) of Q on and above the diagonal: each element summed
-// over all patterns in order, as the whole build sums it. firstColumn is a multiple of
-// kTileColumns and lastColumn one too or M; an empty range builds no element of Q.
-struct CQuasiHessianPart {
-  std::size_t firstColumn = 0;
-  std::size_t lastColumn = 0;
-  bool gradient = false;  // the whole gradient too
+// One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
+// column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that
+// reach the diagonal or lie above it; pieces with firstRow 0 also take their panels' gradient
+// entries. Each element a piece covers is summed over all patterns in order, so a piece has the
+// whole build's bits wherever it is built.
+struct CQuasiHessianPiece {
+  std::size_t firstRow;
+  std::size_t lastRow;
+  std::size_t firstPanel;
+  std::size_t lastPanel;
 };
 
-// Builds one part: allocates (zeroed) the arrays as the builders do and fills the part's
-// elements of Q, whose other elements are left zero or partial (those below the diagonal) and
-// must not be used, and the gradient when asked. The whole matrix is mirrored, a part is not:
-// with every part's upper elements in one matrix, MirrorQuasiHessian completes it.
-bool BuildQuasiHessianPart(const CBuildInputs& in, bool withInWeights, CWorkArrays work,
-                           const CQuasiHessianPart& part);
-// parts + 1 column bounds that split Q's upper triangle into parts of about equal elements.
-std::vector<std::size_t> QuasiHessianColumnBounds(std::size_t M, std::size_t parts);
-// Q(i, k) = Q(k, i) for every i > k.
+// The pieces covering the gradient and Q on and above the diagonal once each for M positions,
+// in the order the builders share them among threads; only the gradient's pieces without Q.
+std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian);
+
+// Builds only `pieces` (some of QuasiHessianPieces(M, true)) into work, allocated and zeroed as
+// the builders do, without or with input weights: the gradient entries and the elements of Q
+// on or above the diagonal that they cover get the whole build's bits, the rest stays zero, and
+// Q is not mirrored (below the diagonal, tiles on it hold sums the mirror overwrites). A
+// process of a distributed build builds its pieces; gathered into one array,
+// MirrorQuasiHessian finishes.
+bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
+                             std::span<const CQuasiHessianPiece> pieces, CWorkArrays work);
+
+// Copies Q's upper triangle onto its lower one, as the builders end.
 void MirrorQuasiHessian(std::size_t M, double* Q);
 
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 // The messages of an MPI run as the other end reads them: a reader never reads past the bytes it
-// was given, however its counts claim, and a share of Q goes back exactly where it came from.
+// was given, however its counts claim, and the ranks' pieces of Q and the gradient cover each
+// place once and go back exactly where they came from.
 
 #include <gtest/gtest.h>
 
@@ -45,29 +46,46 @@ TEST(WireReader, RefusesWhatTheBytesDoNotHold) {
   EXPECT_FALSE(claimed.GetArray(read));
 }
 
-TEST(UpperElements, AShareGoesBackWhereItCameFrom) {
-  const std::size_t M = 13;
-  std::vector<double> Q(M * M);
-  for (std::size_t i = 0; i < M * M; ++i) Q[i] = double(i);
-  const struct { std::size_t first, last; } shares[] = {{0, 8}, {8, 13}, {8, 8}, {0, 13}};
-  for (const auto& share : shares) {
-    SCOPED_TRACE(::testing::Message() << share.first << " to " << share.last);
-    const std::vector<double> values = UpperElements(Q.data(), M, share.first, share.last);
-    std::vector<double> back(M * M, -1.0);
-    ASSERT_TRUE(PutUpperElements(values, M, share.first, share.last, back.data()));
-    for (std::size_t i = 0; i < M; ++i) {
-      for (std::size_t k = 0; k < M; ++k) {
-        const bool inShare = k >= share.first && k < share.last && i <= k;
-        EXPECT_EQ(back[i * M + k], inShare ? Q[i * M + k] : -1.0) << i << ", " << k;
+TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
+  // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
+  constexpr std::size_t kLargestPiece = 16 * 32;
+  for (const std::size_t M : {13u, 121u, 401u}) {
+    for (const int ranks : {1, 2, 3, 7}) {
+      SCOPED_TRACE(::testing::Message() << "M = " << M << ", " << ranks << " ranks");
+      std::vector<double> Q(M * M), g(M);
+      for (std::size_t i = 0; i < M * M; ++i) Q[i] = double(i) + 0.5;
+      for (std::size_t i = 0; i < M; ++i) g[i] = -double(i);
+      std::vector<double> back(M * M, -1.0), gradient(M, -1.0);
+      // How often each place of Q and g is written, over all ranks.
+      std::vector<int> writesQ(M * M, 0), writesG(M, 0);
+      std::vector<std::size_t> sizes;
+      for (int rank = 0; rank < ranks; ++rank) {
+        const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(M, rank, ranks);
+        const std::vector<double> share = PieceValues(pieces, M, Q.data(), g.data());
+        sizes.push_back(share.size());
+        ASSERT_TRUE(PutPieceValues(share, pieces, M, back.data(), gradient.data()));
+        std::vector<double> markQ(M * M, 0.0), markG(M, 0.0);
+        ASSERT_TRUE(PutPieceValues(std::vector<double>(share.size(), 1.0), pieces, M, markQ.data(),
+                                   markG.data()));
+        for (std::size_t i = 0; i < M * M; ++i) writesQ[i] += markQ[i] == 1.0;
+        for (std::size_t i = 0; i < M; ++i) writesG[i] += markG[i] == 1.0;
+        // One value too many or too few is refused before anything is written.
+        std::vector<double> longer = share;
+        longer.push_back(0.0);
+        EXPECT_FALSE(PutPieceValues(longer, pieces, M, markQ.data(), markG.data()));
       }
-    }
-    // One value too many or too few is refused before anything is written.
-    std::vector<double> longer = values;
-    longer.push_back(0.0);
-    EXPECT_FALSE(PutUpperElements(longer, M, share.first, share.last, back.data()));
-    if (!values.empty()) {
-      EXPECT_FALSE(PutUpperElements(std::span<const double>(values.data(), values.size() - 1), M,
-                                    share.first, share.last, back.data()));
+      for (std::size_t i = 0; i < M; ++i) {
+        for (std::size_t k = i; k < M; ++k) {
+          ASSERT_EQ(writesQ[i * M + k], 1) << i << ", " << k;
+          ASSERT_EQ(back[i * M + k], Q[i * M + k]) << i << ", " << k;
+        }
+      }
+      EXPECT_EQ(writesG, std::vector<int>(M, 1));
+      EXPECT_EQ(gradient, g);
+      // About equal shares: none more than a piece above the average.
+      std::size_t total = 0;
+      for (const std::size_t size : sizes) total += size;
+      for (const std::size_t size : sizes) EXPECT_LE(size, total / ranks + kLargestPiece);
     }
   }
 }
