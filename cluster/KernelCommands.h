@@ -13,7 +13,8 @@
 namespace quorvane {
 
 enum class KernelCommand : std::uint32_t {
-  DataSet = 1,            // the patterns the builds run over, with their fingerprint
+  DataSet = 1,            // the counts of the patterns the builds run over
+  DataPiece = 6,          // a stretch of their inputs, then targets, after DataSet
   BuildQuasiHessian = 2,  // the network: each rank builds its pieces of Q
   Invert = 3,             // LU factors and permutation: each rank solves its inverse columns
   Cancel = 4,             // the command with this number is no longer wanted
@@ -26,6 +27,10 @@ enum class KernelReply : std::uint32_t {
   Cancelled = 2,
   Failed = 3,  // anything else: the command could not be carried out
 };
+
+// Values of the data set in one DataPiece: a server never needs more than this beyond the data
+// set itself to take it, so one short of memory still answers.
+constexpr std::size_t kDataPieceValues = std::size_t{1} << 17;
 
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);

@@ -26,7 +26,7 @@ struct CServerState {
   std::uint32_t inputs = 0;
   std::vector<double> x;
   std::vector<double> targets;
-  bool dataMissing = true;  // none came, or the last one could not be held
+  bool dataMissing = true;  // none came, or the last one could not be held or was not whole
 
   CDataView Data() const { return {patterns, inputs, x, targets}; }
 };
@@ -34,23 +34,41 @@ struct CServerState {
 // A command's work: fills the reply's values, or returns why it has none.
 using CWork = std::function<KernelReply(CWireWriter& values, CCancelFlag cancel)>;
 
-void TakeDataSet(CWireReader& reader, CServerState& state) {
-  state.dataMissing = true;
-  state.x.clear();
-  state.targets.clear();
+// The counts of a new data set: its arrays are made for the pieces that follow.
+void StartDataSet(CWireReader& reader, CServerState& state) {
+  state = CServerState{};
   try {
-    if (reader.Get(state.patterns) && reader.Get(state.inputs) && reader.GetArray(state.x) &&
-        reader.GetArray(state.targets) &&
-        state.x.size() == std::size_t{state.patterns} * state.inputs &&
-        state.targets.size() == state.patterns)
+    if (reader.Get(state.patterns) && reader.Get(state.inputs)) {
+      state.x.reserve(std::size_t{state.patterns} * state.inputs);
+      state.targets.reserve(state.patterns);
       state.dataMissing = false;
+    }
   } catch (const std::bad_alloc&) {
+    state = CServerState{};
+  } catch (const std::length_error&) {
+    state = CServerState{};
   }
+}
+
+// A piece of the inputs, then of the targets; a set that could not be held takes none.
+void TakeDataPiece(CWireReader& reader, CServerState& state) {
+  std::vector<double> values;
+  if (state.dataMissing || !reader.GetArray(values)) return;
+  const std::size_t inputs = std::size_t{state.patterns} * state.inputs;
+  std::vector<double>& to = state.x.size() < inputs ? state.x : state.targets;
+  const std::size_t room = (&to == &state.x ? inputs : state.patterns) - to.size();
+  if (values.size() > room) {
+    state = CServerState{};
+    return;
+  }
+  to.insert(to.end(), values.begin(), values.end());  // within the reserved capacity
 }
 
 KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank, int ranks,
                        CWireWriter& values, CCancelFlag cancel) {
-  if (state.dataMissing) return KernelReply::OutOfMemory;
+  if (state.dataMissing || state.x.size() != std::size_t{state.patterns} * state.inputs ||
+      state.targets.size() != state.patterns)
+    return KernelReply::OutOfMemory;
   std::uint8_t withInWeights = 0;
   CBuildInputs in;
   std::vector<double> inWeights, outWeights, widths, centers;
@@ -171,7 +189,10 @@ int ServeKernels(CMpiChannel& channel) {
       if (!reader.Get(kind) || !reader.Get(sequence)) return 1;
       switch (kind) {
         case KernelCommand::DataSet:
-          TakeDataSet(reader, state);
+          StartDataSet(reader, state);
+          break;
+        case KernelCommand::DataPiece:
+          TakeDataPiece(reader, state);
           break;
         case KernelCommand::BuildQuasiHessian:
           Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
@@ -191,6 +212,9 @@ int ServeKernels(CMpiChannel& channel) {
       }
     }
   } catch (const CPeerError&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Not even a command fits: rank 0 sees this rank end.
     return 1;
   }
 }

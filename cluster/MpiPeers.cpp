@@ -164,13 +164,19 @@ void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
   const std::uint64_t fingerprint = Fingerprint(
       data.x, Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) | data.inputs));
   if (m_dataShared && fingerprint == m_dataFingerprint) return;
-  CWireWriter body;
-  body.Put(data.patterns);
-  body.Put(data.inputs);
-  body.PutArray(data.x);
-  body.PutArray(data.targets);
+  CWireWriter counts;
+  counts.Put(data.patterns);
+  counts.Put(data.inputs);
   m_dataShared = false;
-  Broadcast(KernelCommand::DataSet, body.Bytes(), false, cancel);
+  Broadcast(KernelCommand::DataSet, counts.Bytes(), false, cancel);
+  // The inputs, then the targets, in pieces of a bounded size.
+  for (const std::span<const double> values : {data.x, data.targets}) {
+    for (std::size_t at = 0; at < values.size(); at += kDataPieceValues) {
+      CWireWriter piece;
+      piece.PutArray(values.subspan(at, std::min(kDataPieceValues, values.size() - at)));
+      Broadcast(KernelCommand::DataPiece, piece.Bytes(), false, cancel);
+    }
+  }
   m_dataShared = true;
   m_dataFingerprint = fingerprint;
 }
