@@ -41,7 +41,10 @@ def noisy_sets():
     random = np.random.RandomState(SEED)
     X = random.uniform(size=(442, 10))
     clean = (
-        10 * np.sin(np.pi * X[:, 0] * X[:, 1]) + 20 * (X[:, 2] - 0.5) ** 2 + 10 * X[:, 3] + 5 * X[:, 4]
+        10 * np.sin(np.pi * X[:, 0] * X[:, 1])
+        + 20 * (X[:, 2] - 0.5) ** 2
+        + 10 * X[:, 3]
+        + 5 * X[:, 4]
     )
     y = clean + random.normal(scale=3.0, size=len(clean))
     mean, spread = y[:300].mean(), y[:300].std()
@@ -109,7 +112,8 @@ def textbook_rbf(choose_centers, X, y, size):
     for factor in (0.01, 0.03, 0.1, 0.3, 1.0, 3.0):
         width = factor * median
         centers = choose_centers(X[fit_at], y[fit_at], size, width)
-        error = test_error(GaussianDesign(centers, width, X[fit_at], y[fit_at]), X[check_at], y[check_at])
+        network = GaussianDesign(centers, width, X[fit_at], y[fit_at])
+        error = test_error(network, X[check_at], y[check_at])
         if error < best_error:
             best_width, best_error = width, error
     return GaussianDesign(choose_centers(X, y, size, best_width), best_width, X, y)
@@ -188,15 +192,19 @@ def table(name, X, y, X_test, y_test, iterations):
             cell = f"{test_error(model, X_test, y_test):.3g}"
             cells.append(cell if kept == size else f"{cell} ({kept})")
         print(f"| {label} | " + " | ".join(cells) + " |")
-    for label, centers in (("k-means RBF", kmeans_centers), ("forward selection RBF", forward_selected_centers)):
-        cells = [f"{test_error(textbook_rbf(centers, X, y, size), X_test, y_test):.3g}" for size in SIZES]
+    for label, centers in [
+        ("k-means RBF", kmeans_centers),
+        ("forward selection RBF", forward_selected_centers),
+    ]:
+        networks = [textbook_rbf(centers, X, y, size) for size in SIZES]
+        cells = [f"{test_error(network, X_test, y_test):.3g}" for network in networks]
         print(f"| {label} | " + " | ".join(cells) + " |")
     cells = [f"{test_error(mlp(X, y, size), X_test, y_test):.3g}" for size in SIZES]
     print("| MLPRegressor (lbfgs), hidden units | " + " | ".join(cells) + " |")
     svr = tuned_svr(X, y)
     support = len(svr[-1].support_)
-    print(f"| SVR tuned by GridSearchCV ({support} support vectors) | "
-          + " | ".join([f"{test_error(svr, X_test, y_test):.3g}"] * len(SIZES)) + " |")
+    cells = [f"{test_error(svr, X_test, y_test):.3g}"] * len(SIZES)
+    print(f"| SVR tuned by GridSearchCV ({support} support vectors) | " + " | ".join(cells) + " |")
     print(f"\n({time.monotonic() - started:.0f} s)")
 
 

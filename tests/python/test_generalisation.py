@@ -62,7 +62,8 @@ def test_early_stopping_equals_the_batch_run(args, params, sinc, tmp_path):
     assert estimator.history_.shape[1] == 2
     # The final figure and the saved network are those of the kept network.
     assert f"{estimator.error_:.12f}" == run.final_error
-    assert run.kept.endswith(f"error {run.final_error}, validation {estimator.validation_error_:.12f}")
+    kept = f"error {run.final_error}, validation {estimator.validation_error_:.12f}"
+    assert run.kept.endswith(kept)
     # Growth keeps the unit of the lowest validation error; trials may keep an iteration's.
     lowest = estimator.errors_[:, 1].min()
     if params.get("algorithm") == "errcor":
