@@ -61,10 +61,8 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
   step.Prepare(s);
   history.Add(step.Evaluate(s));
   performed = 0;
-  if (trial)
-    run.watch.Consider(s, 0, history[0], run.watch.Record(s));
-  else
-    run.watch.Record(s);
+  const std::optional<double> startValidation = run.watch.Record(s);
+  if (trial) run.watch.Consider(s, 0, history[0], startValidation);
   // 64 bits, so a count of 4294967295 iterations still ends.
   for (std::uint64_t k = 1; k <= s.m_nIterations.load(); ++k) {
     if (!s.m_bRunning.load()) return false;
