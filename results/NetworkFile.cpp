@@ -15,7 +15,8 @@ int WriteNetworkFile(const CNetworkFileValues& n, const std::string& path) {
                            ValueLine(n.outWeights.data(), n.outWeights.size()) +
                            ValueLine(n.centers.data(), n.centers.size()) +
                            ValueLine(n.widths.data(), n.widths.size());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Non-blocking, so a FIFO without a reader is refused at once instead of holding the caller.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   int failure = fd < 0 ? errno : WriteAll(fd, text);
   if (fd >= 0 && ::close(fd) != 0 && failure == 0) failure = errno;
   return failure;

@@ -16,7 +16,8 @@ struct CNetworkFileValues {
   std::span<const double> widths;      // H
 };
 
-// Writes the file at path, replacing one that is there: 0, or the system's error number.
+// Writes the file at path, replacing one that is there: 0, or the system's error number (a FIFO
+// that no one reads is refused at once, ENXIO).
 int WriteNetworkFile(const CNetworkFileValues& network, const std::string& path);
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 // trained without.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -247,6 +248,23 @@ TEST(BatchGeneralisation, TheKeptNetworkIsTheOneVerifiedSavedAndReported) {
                          "--output-folder", folder.Path()});
   ASSERT_EQ(again.exit, 0) << again.err;
   EXPECT_NEAR(std::stod(Lines(again.out).at(0)), reported, 1e-5 * reported + 1e-9);
+}
+
+TEST(BatchGeneralisation, ASavedNetworkThatCannotBeWrittenEndsTheRunWithTheReason) {
+  CTempFolder folder;
+  const std::string data = folder.Write("curve.txt", CurvePatterns(12, 0.0));
+  const std::string fifo = folder.Path() + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, const char*> targets[] = {{fifo, "No such device or address"},
+                                                         {folder.Path(), "Is a directory"}};
+  for (const auto& [path, reason] : targets) {
+    const CBatchOutcome run =
+        RunBatchInProcess({data, "--type", "approximation", "--algorithm", "errcor",
+                           "--save-network", path, "--output-folder", folder.Path()});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(Lines(run.err).back(),
+              "Error: Writing the parameter file failed: " + path + ": " + reason);
+  }
 }
 
 TEST(BatchGeneralisation, KeepingTheBestWithoutValidationEndsWithTheTrialOfTheLowestError) {
