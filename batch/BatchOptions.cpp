@@ -1,6 +1,7 @@
 #include "batch/BatchOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,19 @@ const char* const kOptionsHelp =
     "current directory\n"
     "  --plots DIR                               write the plots as iterations.png, summary.png "
     "and, for two-input classification, map.png\n"
+    "  --validation FILE                         a validation set (a data file of DATA's inputs), "
+    "evaluated after every iteration, or every unit for errcor\n"
+    "  --validation-fraction F                   hold out the share F (0 < F < 1) of DATA as "
+    "the validation set, drawn with the seed\n"
+    "  --patience K                              end a trial after K iterations, or errcor's "
+    "growth after K units, without a new lowest validation error\n"
+    "  --keep best|last                          end with the network of the lowest validation "
+    "error (or, without validation, the trial or unit of the lowest error) or the last one; "
+    "default best with a validation set, else last\n"
+    "  --weight-decay A                          add A times the sum of the squared output "
+    "weights (bias excluded) to what the steps minimise; default 0\n"
+    "  --save-network FILE                       write the network the run ends with as a "
+    "parameter file\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 
@@ -98,6 +112,20 @@ std::string Number(const std::string& option, const std::string& text) {
   double ignored = 0.0;
   if (!ParseDoubleField(text, ignored)) Refuse(option, Quoted(text) + " is not a number");
   return text;
+}
+
+double Fraction(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  if (!ParseDoubleField(text, value) || !(value > 0.0 && value < 1.0))
+    Refuse(option, Quoted(text) + " is not a number between 0 and 1 (both excluded)");
+  return value;
+}
+
+double Decay(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  if (!ParseDoubleField(text, value) || !std::isfinite(value) || value < 0.0)
+    Refuse(option, Quoted(text) + " is not a finite number of 0 or more");
+  return value;
 }
 
 std::vector<std::string> SplitAtColons(const std::string& text) {
@@ -221,6 +249,24 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
        [](CBatchOptions& o, const std::string&, const std::string& v) { o.onlineData = v; }},
       {"--output-folder",
        [](CBatchOptions& o, const std::string&, const std::string& v) { o.outputFolder = v; }},
+      {"--validation",
+       [](CBatchOptions& o, const std::string&, const std::string& v) { o.validationFile = v; }},
+      {"--validation-fraction", [](CBatchOptions& o, const std::string& n,
+                                   const std::string& v) { o.validationFraction = Fraction(n, v); }},
+      {"--patience",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         std::uint32_t patience = 0;
+         ParseUnsignedField(PositiveWholeNumber(n, v), patience);
+         o.patience = patience;
+       }},
+      {"--keep",
+       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+         o.keepBest = Choice(n, v, {"best", "last"}) == 0;
+       }},
+      {"--weight-decay", [](CBatchOptions& o, const std::string& n,
+                            const std::string& v) { o.weightDecay = Decay(n, v); }},
+      {"--save-network",
+       [](CBatchOptions& o, const std::string&, const std::string& v) { o.saveNetwork = v; }},
       {"--plots",
        [](CBatchOptions& o, const std::string& n, const std::string& v) {
          if (!PicturesCanBePainted())
@@ -257,6 +303,10 @@ void CheckCombinations(const CBatchOptions& o) {
   if (o.paramsFile && drawn)
     Refuse("--params", "takes the whole network from the file; drop the drawing options");
   if (o.onlineData && !o.onlineExtra) Refuse("--online-data", "needs --online-extra");
+  if (o.validationFile && o.validationFraction)
+    Refuse("--validation-fraction", "gives a second validation set; drop it or --validation");
+  if (o.patience && !o.validationFile && !o.validationFraction)
+    Refuse("--patience", "needs --validation or --validation-fraction");
 }
 
 }  // namespace

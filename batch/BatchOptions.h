@@ -54,6 +54,15 @@ struct CBatchOptions {
   std::optional<std::string> onlineData;
   std::optional<std::string> outputFolder;  // the current directory when not given
   std::optional<std::string> plotsFolder;   // where the plots' pictures go, when asked for
+  // Generalisation: a validation set from a file or a share of DATA, the patience, which
+  // network the run ends with (none: the best with a validation set, else the last), weight
+  // decay, and where the network the run ends with is written.
+  std::optional<std::string> validationFile;
+  std::optional<double> validationFraction;
+  std::optional<std::uint32_t> patience;
+  std::optional<bool> keepBest;
+  double weightDecay = 0.0;
+  std::optional<std::string> saveNetwork;
   bool quiet = false;
 };
 

@@ -6,9 +6,15 @@
 #include "batch/PlotPictures.h"
 #include "batch/StopSignals.h"
 #include "engine/Algorithms.h"
+#include "model/DataFileParser.h"
+#include "model/PatternSplit.h"
+#include "model/TextFile.h"
 #include "platform/NumberConversion.h"
+#include "platform/SystemServices.h"
 #include "resources/ControlIds.h"
 #include "resources/InitializationRows.h"
+#include "results/FileWriting.h"
+#include "results/NetworkFile.h"
 
 namespace quorvane {
 
@@ -56,8 +62,10 @@ int CBatchSession::Run() {
   m_dlg.m_run.SetMapSampling(m_options.plotsFolder.has_value());
   m_window = &m_host.Open(m_dlg);
 
-  const bool done = SelectAlgorithm() && LoadData() && Initialize() && SetRunFields() && Train() &&
+  const bool done = SelectAlgorithm() && LoadData() && PrepareGeneralisation() && Initialize() &&
+                    SetRunFields() && Train() &&
                     (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
+                    (!m_options.saveNetwork || SaveNetwork()) &&
                     (m_options.verify.source == CVerifyOption::Source::None || Verify()) &&
                     (!m_options.plotsFolder || WritePictures());
   if (const int signal = StopSignal()) return StoppedBySignal(signal);
@@ -65,6 +73,7 @@ int CBatchSession::Run() {
     ReportResults();
     return kBatchErrorNotFinite;
   }
+  if (m_bUnusable) return kBatchUnusable;
   if (!done) return kBatchFailed;
   ReportResults();
   return kBatchSucceeded;
@@ -171,6 +180,119 @@ bool CBatchSession::Train() {
   return Succeeded("Start Training", m_window->IsEnabled(IDC_VERIFICATION));
 }
 
+void CBatchSession::RefuseOption(const std::string& option, const std::string& problem) {
+  m_progress.EndLive();
+  m_console.err << "quorvane-batch: " << option << ": " << problem << '\n'
+                << kBatchUsageLine << '\n';
+  m_bUnusable = true;
+}
+
+bool CBatchSession::PrepareGeneralisation() {
+  const CBatchOptions& o = m_options;
+  CGeneralisation g;
+  if (o.validationFile && !ReadValidationFile(m_validationInputs, m_validationTargets))
+    return false;
+  if (o.validationFraction && !HoldOutValidation(m_validationInputs, m_validationTargets))
+    return false;
+  if (o.validationFile || o.validationFraction)
+    g.validation = {static_cast<std::uint32_t>(m_validationTargets.size()), m_dlg.m_nInputs,
+                    m_validationInputs, m_validationTargets};
+  g.patience = o.patience.value_or(0);
+  g.keep = o.keepBest.value_or(g.Validates()) ? KeptNetwork::Best : KeptNetwork::Last;
+  g.weightDecay = o.weightDecay;
+  m_dlg.m_run.SetGeneralisation(g);
+  return true;
+}
+
+bool CBatchSession::ReadValidationFile(std::vector<double>& inputs, std::vector<double>& targets) {
+  const std::string& path = *m_options.validationFile;
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    RefuseOption("--validation", path + " cannot be read");
+    return false;
+  }
+  CDataFileShape shape;
+  if (const auto refusal = ParseDataFileShape(text, shape)) {
+    RefuseOption("--validation", path + (*refusal == DataFileRefusal::TooLarge
+                                             ? " holds too many patterns or inputs"
+                                             : " holds no patterns"));
+    return false;
+  }
+  if (shape.m_nInputs != m_dlg.m_nInputs) {
+    RefuseOption("--validation", path + " has " + std::to_string(shape.m_nInputs) +
+                                     " inputs per pattern where DATA has " +
+                                     std::to_string(m_dlg.m_nInputs));
+    return false;
+  }
+  try {
+    inputs.assign(std::size_t{shape.m_nPatterns} * shape.m_nInputs, 0.0);
+    targets.assign(shape.m_nPatterns, 0.0);
+  } catch (const std::bad_alloc&) {
+    RefuseOption("--validation", path + " is too large for this machine's memory");
+    return false;
+  }
+  if (ParseDataFileValues(text, shape.m_nInputs, inputs, targets)) {
+    RefuseOption("--validation", path + " does not hold " + std::to_string(shape.m_nInputs) +
+                                     " inputs and a target on every pattern line");
+    return false;
+  }
+  return true;
+}
+
+bool CBatchSession::HoldOutValidation(std::vector<double>& inputs, std::vector<double>& targets) {
+  CSharedState& s = m_dlg;
+  // The run's seed, or the tick count as the networks' draws take it without one.
+  const std::uint32_t seed = m_options.seed ? *m_options.seed : SystemTickCount();
+  const std::optional<CPatternSplit> split =
+      SplitPatterns(s.m_nPatterns, *m_options.validationFraction, seed);
+  if (!split) {
+    RefuseOption("--validation-fraction",
+                 FormatFixed(*m_options.validationFraction, 6) + " of DATA's " +
+                     std::to_string(s.m_nPatterns) +
+                     " patterns leaves no pattern for training or none for validation");
+    return false;
+  }
+  const std::size_t n = s.m_nInputs;
+  const std::span<const double> x(s.m_pInputs.Data(), std::size_t{s.m_nPatterns} * n);
+  const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
+  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split->validation);
+  CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split->training);
+  const auto count = static_cast<std::uint32_t>(split->training.size());
+  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count)) {
+    m_console.err << "Error: the training patterns do not fit in memory\n";
+    return false;
+  }
+  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
+  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
+  s.m_nPatterns = count;
+  m_dlg.HandPatternsToMap();
+  inputs = std::move(held.inputs);
+  targets = std::move(held.targets);
+  return true;
+}
+
+bool CBatchSession::SaveNetwork() {
+  const CSharedState& s = m_dlg;
+  const std::string& path = *m_options.saveNetwork;
+  if (s.m_nUnits == 0) {
+    m_console.err << "Error: a network without units has no parameter file: " << path << '\n';
+    return false;
+  }
+  const std::size_t perUnit = std::size_t{s.m_nUnits} * s.m_nInputs;
+  const int failure = WriteNetworkFile({{s.m_pInWeights.Data(), perUnit},
+                                        {s.m_pOutWeights.Data(), s.m_nUnits + std::size_t{1}},
+                                        {s.m_pCenters.Data(), perUnit},
+                                        {s.m_pWidths.Data(), s.m_nUnits}},
+                                       path);
+  if (failure != 0) {
+    m_console.err << "Error: Writing the parameter file failed: " << path << ": "
+                  << SystemReason(failure) << '\n';
+    return false;
+  }
+  m_written.push_back(path);
+  return true;
+}
+
 void CBatchSession::ResultsFileCreated(const std::string& path) { m_written.push_back(path); }
 
 void CBatchSession::StepEnded(const CStepEnd& end) {
@@ -180,7 +302,19 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
   m_strFinalError = FormatFixed(end.error, 12);
   if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
+                      end.validationError ? FormatFixed(*end.validationError, 12) : "",
                       FormatFixed(end.partialTime, 3));
+}
+
+void CBatchSession::NetworkKept(const CKeptStep& kept) {
+  // The figure printed last is the error of the network the run ends with.
+  m_strFinalError = FormatFixed(kept.error, 12);
+  const std::string where = kept.kind == StepKind::GrowthStep
+                                ? "units " + std::to_string(kept.units)
+                                : "trial " + std::to_string(kept.index + 1) + ", iteration " +
+                                      std::to_string(kept.iteration);
+  m_progress.Kept(where, m_strFinalError,
+                  kept.validationError ? FormatFixed(*kept.validationError, 12) : "");
 }
 
 bool CBatchSession::ArmOnlineTraining() {

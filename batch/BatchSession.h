@@ -31,12 +31,21 @@ class CBatchSession : private CRunObserver {
   bool LoadData();
   bool Initialize();
   void ScriptInitializationDialog(CHeadlessWindow& dialog);
+  // The validation set from its file or held out of DATA, and the run's generalisation
+  // settings; false after the refusal is printed.
+  bool PrepareGeneralisation();
+  bool ReadValidationFile(std::vector<double>& inputs, std::vector<double>& targets);
+  bool HoldOutValidation(std::vector<double>& inputs, std::vector<double>& targets);
   bool SetRunFields();
   bool Train();
   bool ArmOnlineTraining();
   bool Verify();
   // The plots' pictures into the --plots folder, after every command has run.
   bool WritePictures();
+  // The network the run ended with into the --save-network file.
+  bool SaveNetwork();
+  // Prints the refusal of an option's value as the command line's refusals are printed.
+  void RefuseOption(const std::string& option, const std::string& problem);
   void ReportResults();
   // Ends the session after the signal: its one line, then what was written.
   int StoppedBySignal(int signal);
@@ -44,6 +53,7 @@ class CBatchSession : private CRunObserver {
   // The run's reports, on the window's thread.
   void ResultsFileCreated(const std::string& path) override;
   void StepEnded(const CStepEnd& end) override;
+  void NetworkKept(const CKeptStep& kept) override;
   // A user action on a control; a control that takes no input is noted as a fault.
   void Use(bool accepted, int controlId);
   // Prints the messages shown since the last check and the noted faults; true when there were
@@ -62,6 +72,10 @@ class CBatchSession : private CRunObserver {
   std::string m_strFinalError;
   bool m_bErrorNotFinite = false;  // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;
+  bool m_bUnusable = false;  // an option's value was refused once the data set was known
+  // The validation set the runs read, held here for the whole session.
+  std::vector<double> m_validationInputs;
+  std::vector<double> m_validationTargets;
 };
 
 }  // namespace quorvane

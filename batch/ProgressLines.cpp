@@ -19,11 +19,20 @@ void CProgressLines::Live(const std::string& iteration, const std::string& error
 }
 
 void CProgressLines::Finished(const std::string& label, const std::string& iterations,
-                              const std::string& error, const std::string& time) {
+                              const std::string& error, const std::string& validation,
+                              const std::string& time) {
   EndLive();
-  m_err << label << ": iterations " << iterations << ", error " << error << ", time " << time
-        << '\n'
-        << std::flush;
+  m_err << label << ": iterations " << iterations << ", error " << error;
+  if (!validation.empty()) m_err << ", validation " << validation;
+  m_err << ", time " << time << '\n' << std::flush;
+}
+
+void CProgressLines::Kept(const std::string& where, const std::string& error,
+                          const std::string& validation) {
+  EndLive();
+  m_err << "kept " << where << ": error " << error;
+  if (!validation.empty()) m_err << ", validation " << validation;
+  m_err << '\n' << std::flush;
 }
 
 void CProgressLines::EndLive() {

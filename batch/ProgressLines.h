@@ -16,9 +16,13 @@ class CProgressLines {
 
   // The figures as the window shows them; dropped when the last live line is too recent.
   void Live(const std::string& iteration, const std::string& error);
-  // label names the trial or the unit count, such as "trial 2" or "units 3".
+  // label names the trial or the unit count, such as "trial 2" or "units 3"; validation is
+  // the validation error, empty without a validation set.
   void Finished(const std::string& label, const std::string& iterations, const std::string& error,
-                const std::string& time);
+                const std::string& validation, const std::string& time);
+  // The network the run ended with, when it kept its best one: where it was met, such as
+  // "units 3" or "trial 2, iteration 41", and its errors.
+  void Kept(const std::string& where, const std::string& error, const std::string& validation);
   // Wipes the live line, so that the next output starts on a clean line.
   void EndLive();
 

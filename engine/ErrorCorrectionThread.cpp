@@ -36,17 +36,19 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   CSharedState& s = window.State();
   if (!window.RunStarting()) return NotStarted(window);
   CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
-  CRunRecord run;
-  return RunGuarded(window, step, [&] {
+  CRunRecord run(window.Settings());
+  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  return RunGuarded(window, step, run, [&] {
     StartNetwork(window);
     for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {
       run.history.RemoveAll();
       RequireMemory(AddUnit(s));
       window.StepStarted({StepKind::GrowthStep, u, s.m_nUnits});
+      run.watch.StartStep(StepKind::GrowthStep, u, s.m_nUnits, false);
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       // Every growth step runs all its iterations: the desired error is tested after it.
-      if (!IterateStep(window, step, run.history, false, performed)) return false;
+      if (!IterateStep(window, step, run, false, performed)) return false;
       CStepEnd end;
       end.kind = StepKind::GrowthStep;
       end.index = u;
@@ -56,7 +58,8 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       end.summaryScale = s.m_nUnits / 10 + 1;
       // The trained network's outputs stay in m_pOutputs for the next unit's place.
       end.error = ComputeOutputsAndError(s);
-      EndStep(window, step, end, start, s.m_nIterations.load(), run);
+      // Growth also ends once the validation error has not fallen for the patience's units.
+      if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
       if (end.error < s.m_dDesiredError.load()) break;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "engine/FirstOrderStep.h"
 
 #include "engine/StateOperations.h"
+#include "engine/WeightDecay.h"
 
 namespace quorvane {
 
@@ -10,6 +11,7 @@ double CFirstOrderStep::Evaluate(CSharedState& s) { return ComputeError(s); }
 
 void CFirstOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
   RequireMemory(m_build(s));
+  if (m_dWeightDecay != 0.0) AddDecayToGradient(s, m_dWeightDecay);
   const double eta = s.m_dLearningConst;
   const double alpha = s.m_dMomentum;
   double* params = s.m_pParams.Data();

@@ -21,11 +21,19 @@ unsigned NotStarted(CRunWindow& window) {
   return 1;
 }
 
-unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function<bool()>& body) {
+// The run's end keeps its best network, when it has one.
+void PutBackKept(CRunWindow& window, const CRunRecord& run) {
+  if (const std::optional<CKeptStep> kept = run.watch.Restore(window.State()))
+    window.NetworkKept(*kept);
+}
+
+unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
+                    const std::function<bool()>& body) {
   RunFailure failure = RunFailure::None;
   CFailureDetail detail;
   try {
     if (body()) {
+      PutBackKept(window, run);
       window.State().m_bRunning = 0;
       window.RunEnded(RunEnd::Normal, RunFailure::None, {});
       return 0;
@@ -39,18 +47,22 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, const std::function
     detail = e.Detail();
   }
   step.Finish();
+  PutBackKept(window, run);
   window.State().m_bRunning = 0;
   window.RunEnded(RunEnd::Stopped, failure, detail);
   return 1;
 }
 
-bool IterateStep(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
-                 bool stopAtDesiredError, std::uint32_t& performed) {
+bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                 std::uint32_t& performed) {
   CSharedState& s = window.State();
+  CDoubleArray& history = run.history;
   RequireMemory(PackParams(s));
   step.Prepare(s);
   history.Add(step.Evaluate(s));
   performed = 0;
+  const std::optional<double> startValidation = run.watch.Record(s);
+  if (trial) run.watch.Consider(s, 0, history[0], startValidation);
   // 64 bits, so a count of 4294967295 iterations still ends.
   for (std::uint64_t k = 1; k <= s.m_nIterations.load(); ++k) {
     if (!s.m_bRunning.load()) return false;
@@ -59,12 +71,14 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CDoubleArray& history,
     performed = static_cast<std::uint32_t>(k);
     const double error = history[static_cast<std::size_t>(k)];
     window.Progress(performed, error);
-    if (stopAtDesiredError && error < s.m_dDesiredError.load()) break;
+    const std::optional<double> validationError = run.watch.Record(s);
+    if (trial && run.watch.Consider(s, performed, error, validationError)) break;
+    if (trial && error < s.m_dDesiredError.load()) break;
   }
   return true;
 }
 
-void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
+bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
              std::uint32_t blockIterations, CRunRecord& run) {
   // Milliseconds between two tick counts as seconds; the count wraps at 2^32.
   end.partialTime = static_cast<std::uint32_t>(window.TickCount() - startTicks) * 0.001;
@@ -76,9 +90,17 @@ void EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
   const double steps = end.index + 1.0;
   end.runTime = trial ? run.totalTime / steps : run.totalTime;
   end.runError = trial ? run.totalError / steps : end.error;
+  CValidationWatch& watch = run.watch;
+  if (!watch.History().IsEmpty())
+    end.validationError = watch.History()[watch.History().GetSize() - 1];
+  const CSharedState& s = window.State();
+  const bool spent = !trial && watch.Consider(s, end.iterations, end.error, end.validationError);
+  watch.EndStep(s, end.iterations, end.error, end.validationError);
+  if (watch.Validates()) window.StepValidated(watch.History(), watch.Errors());
   window.StepEnded(end, run.history, run.errors);
   if (!window.ResultBlockReady({end.units, blockIterations, end.error, trial}))
     throw CBlockNotWritten();
+  return spent;
 }
 
 }  // namespace run_parts
@@ -88,15 +110,17 @@ using namespace run_parts;
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CSharedState& s = window.State();
   if (!window.RunStarting()) return NotStarted(window);
-  CRunRecord run;
-  return RunGuarded(window, step, [&] {
+  CRunRecord run(window.Settings());
+  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  return RunGuarded(window, step, run, [&] {
     for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
       if (!window.Settings().fromFile) window.RandomizeNetwork();
       window.StepStarted({StepKind::Trial, t, s.m_nUnits});
+      run.watch.StartStep(StepKind::Trial, t, s.m_nUnits, true);
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       run.history.RemoveAll();
-      if (!IterateStep(window, step, run.history, true, performed)) return false;
+      if (!IterateStep(window, step, run, true, performed)) return false;
       const int curveMode = s.m_nCurveMode.load();
       const CurvePlacement curve = curveMode == 0   ? CurvePlacement::Replace
                                    : curveMode == 1 ? CurvePlacement::Append

@@ -5,7 +5,9 @@
 // worker wait for its own thread. The window outlives the worker.
 
 #include <cstdint>
+#include <optional>
 
+#include "engine/Generalisation.h"
 #include "model/DoubleArray.h"
 #include "model/SharedState.h"
 
@@ -15,6 +17,7 @@ namespace quorvane {
 struct CRunSettings {
   bool online = false;    // the Error Correction Algorithm continues the trained network
   bool fromFile = false;  // the network came from a parameter file: trials do not re-draw it
+  CGeneralisation generalisation;  // validation, patience, the kept network and weight decay
 };
 
 // Trials train the network anew; growth steps each add one unit and train the whole network.
@@ -37,13 +40,14 @@ enum class CurvePlacement {
 // A finished trial or growth step, with the run's figures so far.
 struct CStepEnd {
   StepKind kind = StepKind::Trial;
-  std::uint32_t index = 0;       // from 0
-  std::uint32_t units = 0;       // H of the trained network
-  std::uint32_t iterations = 0;  // iterations performed
-  double error = 0.0;            // the step's final error
-  double partialTime = 0.0;      // seconds the step took
-  double runTime = 0.0;          // seconds per trial on average, or of every growth step in all
-  double runError = 0.0;         // the trials' average final error, or this growth step's error
+  std::uint32_t index = 0;                // from 0
+  std::uint32_t units = 0;                // H of the trained network
+  std::uint32_t iterations = 0;           // iterations performed
+  double error = 0.0;                     // the step's final error
+  std::optional<double> validationError;  // the final network's, with a validation set
+  double partialTime = 0.0;               // seconds the step took
+  double runTime = 0.0;   // seconds per trial on average, or of every growth step in all
+  double runError = 0.0;  // the trials' average final error, or this growth step's error
   CurvePlacement curve = CurvePlacement::None;
   std::uint32_t summaryScale = 1;  // tens of trials or units the summary's x axis spans
 };
@@ -55,6 +59,17 @@ struct CResultBlock {
   std::uint32_t iterations = 0;
   double error = 0.0;
   bool withInitialConditions = true;  // trials report the network they started from
+};
+
+// The network a run ends with when it keeps the best one: where it was met and its figures.
+// The network is in the state's arrays from this report on.
+struct CKeptStep {
+  StepKind kind = StepKind::Trial;
+  std::uint32_t index = 0;      // the trial or growth step, from 0
+  std::uint32_t units = 0;      // H
+  std::uint32_t iteration = 0;  // the iteration after which it was met; 0 before the first
+  double error = 0.0;           // its average sum square error over the training patterns
+  std::optional<double> validationError;
 };
 
 enum class RunEnd {
@@ -100,9 +115,18 @@ class CRunWindow {
   // of every step so far. The trained network is in the state's arrays during the call.
   virtual void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                          const CDoubleArray& errors) = 0;
+  // Before StepEnded, with a validation set only: the validation errors of the step's networks
+  // beside its history, and the validation error of every step so far beside its errors.
+  virtual void StepValidated(const CDoubleArray& history, const CDoubleArray& errors) {
+    static_cast<void>(history);
+    static_cast<void>(errors);
+  }
   // After StepEnded; false when the block could not be written and the run cannot go on (the
   // window has said why): the run then ends as a stop does.
   virtual bool ResultBlockReady(const CResultBlock& block) = 0;
+  // Before RunEnded, when the run keeps its best network and has met one: that network is back
+  // in the state's arrays.
+  virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
   // The run's last report; m_bRunning is already clear.
   virtual void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) = 0;
 };

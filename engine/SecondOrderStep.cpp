@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/StateOperations.h"
+#include "engine/WeightDecay.h"
 
 namespace quorvane {
 
@@ -20,6 +21,13 @@ void CSecondOrderStep::Prepare(CSharedState& s) {
 
 void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
   RequireMemory(m_build(s));
+  const bool decays = m_dWeightDecay != 0.0;
+  if (decays) {
+    AddDecayToGradient(s, m_dWeightDecay);
+    AddDecayToQuasiHessian(s, m_dWeightDecay);
+  }
+  // With decay a step is taken when it lowers what the step minimises, not the error alone.
+  const double before = decays ? history[k - 1] + DecayPenalty(s, m_dWeightDecay) : 0.0;
   const std::size_t m = s.m_nParams;
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
   std::memcpy(m_savedHessian.Data(), s.m_pHessian.Data(), m * m * sizeof(double));
@@ -28,7 +36,9 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
     UnpackParams(s);
     const double error = m_evaluate(s);
     history[k] = error;
-    if (error < history[k - 1]) {
+    const bool lower =
+        decays ? error + DecayPenalty(s, m_dWeightDecay) < before : error < history[k - 1];
+    if (lower) {
       if (m_dMu > 1e-20) m_dMu *= 0.1;
       return;
     }

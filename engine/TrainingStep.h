@@ -44,6 +44,13 @@ class CTrainingStep {
   virtual void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) = 0;
   // End of the trial, also on the stop path.
   virtual void Finish() = 0;
+
+  // A of the weight decay (engine/WeightDecay.h) for the whole run; 0 leaves the steps as
+  // they are.
+  void SetWeightDecay(double decay) { m_dWeightDecay = decay; }
+
+ protected:
+  double m_dWeightDecay = 0.0;
 };
 
 }  // namespace quorvane

@@ -65,6 +65,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnSetSummaryYRange();
   // Asks for a file name and saves the plot's picture there as PNG, offering name first.
   void OnSavePicture(CPanel& plot, const char* name);
+  // Gives the classification map the data set's patterns again, after a front end replaced
+  // them (the batch program trains on a share of the loaded patterns).
+  void HandPatternsToMap();
 
   CRangeDlg m_dlgIterXRange{IDD_ITER_X_RANGE};
   CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};
@@ -85,7 +88,6 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 
  private:
   void MapPlotCommands();  // the plots' panels and message map entries
-  void HandPatternsToMap();
   // Verification's sample for m_nVerifyMode: its count and a way to read each pattern. False
   // when the command ends here (a refusal was shown, or a dialog was cancelled).
   bool ChooseVerificationSample(CPatternSet& testing, std::size_t& count, SamplePattern& pattern);

@@ -37,7 +37,7 @@ void CTrainingRun::StartOrStop() {
     return;
   }
   if (m_worker.joinable()) m_worker.join();
-  m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0};
+  m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0, m_generalisation};
   m_bSaveResults = s.m_bSaveResults != 0;
   m_bSampleMap = s.m_bClassification != 0 && m_bMapSampling;
   m_nAlgorithm = s.m_nAlgorithm;
@@ -161,6 +161,14 @@ bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
   // disk) would fail for every further block, so the run ends at the first.
   return AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
                            block.withInitialConditions, PostError) != BlockWrite::Failed;
+}
+
+void CTrainingRun::NetworkKept(const CKeptStep& kept) {
+  // The map shows the network the run ends with.
+  SampleClassMap();
+  PostToWindow([this, kept] {
+    if (m_observer) m_observer->NetworkKept(kept);
+  });
 }
 
 void CTrainingRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {

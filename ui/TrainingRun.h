@@ -28,6 +28,8 @@ class CRunObserver {
   virtual ~CRunObserver() = default;
   virtual void ResultsFileCreated(const std::string& path) = 0;
   virtual void StepEnded(const CStepEnd& end) = 0;
+  // The network the run ended with, when it kept its best one.
+  virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
 };
 
 class CTrainingRun : public CRunWindow {
@@ -56,6 +58,12 @@ class CTrainingRun : public CRunWindow {
   // set): a front end that shows no picture of the map turns it off. Set on the window's
   // thread while no run is active.
   void SetMapSampling(bool sample) { m_bMapSampling = sample; }
+  // Validation, patience, the kept network and weight decay for the runs to come (none until
+  // set; the window itself never sets them). The validation arrays must outlive those runs.
+  // Set on the window's thread while no run is active.
+  void SetGeneralisation(const CGeneralisation& generalisation) {
+    m_generalisation = generalisation;
+  }
 
   // CRunWindow, called on the worker's thread.
   CSharedState& State() override { return m_state; }
@@ -68,6 +76,7 @@ class CTrainingRun : public CRunWindow {
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override;
   bool ResultBlockReady(const CResultBlock& block) override;
+  void NetworkKept(const CKeptStep& kept) override;
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
 
  private:
@@ -89,6 +98,7 @@ class CTrainingRun : public CRunWindow {
   CPlots m_plots;
   CRunObserver* m_observer = nullptr;
   bool m_bMapSampling = true;
+  CGeneralisation m_generalisation;
   std::thread m_worker;
   Phase m_phase = Phase::Idle;  // the window's thread's alone
 

@@ -49,6 +49,21 @@ _SHARED_DOC = """
         Training starts from this network instead of drawing one (Load From File), and every
         trial continues from the one before; "errcor" grows it by max_units units (Online
         Training).
+    early_stopping : bool, default False
+        Holds out validation_fraction of the training patterns, drawn with the seed, as a
+        validation set (quorvane-batch's --validation-fraction) evaluated after every
+        iteration, or every added unit for "errcor"; a trial ends after n_iter_no_change
+        iterations, and growth after n_iter_no_change units, without a new lowest validation
+        error (--patience), and the fit ends with the network of the lowest validation error
+        over every iteration, unit and trial (--keep best).
+    validation_fraction : float, default 0.1
+        The share held out, strictly between 0 and 1; used with early_stopping only.
+    n_iter_no_change : int, default 10
+        The patience, 1 or more; used with early_stopping only.
+    alpha : float, default 0.0
+        Weight decay (--weight-decay): alpha times the sum of the squared output weights, the
+        bias excluded, added to the average sum square error the steps minimise; 0 trains as
+        without it.
     random_state : None, int or numpy RandomState
         An int is quorvane-batch's --seed: the networks are drawn from it and a count of the
         draws. None draws the seed from numpy's global generator.
@@ -60,13 +75,18 @@ _SHARED_DOC = """
     Attributes
     ----------
     network_ : Network
-        The trained network.
+        The trained network: with early_stopping, the one of the lowest validation error.
     error_ : float
-        Its average sum square error over the training patterns, quorvane-batch's final error.
+        Its average sum square error over the training patterns (those not held out),
+        quorvane-batch's final error.
+    validation_error_ : float or None
+        With early_stopping, its average sum square error over the validation patterns.
     errors_ : ndarray
-        The final error of every trial, or of every added unit for "errcor".
+        The final error of every trial, or of every added unit for "errcor"; with
+        early_stopping a second column holds the validation error beside each.
     history_ : ndarray
-        The last trial's (or added unit's) errors, element 0 before its first iteration.
+        The last trial's (or added unit's) errors, element 0 before its first iteration; with
+        early_stopping a second column holds the validation error beside each.
     n_iter_ : int
         The iterations that trial performed.
 """
@@ -92,6 +112,10 @@ class _RBFNetworkEstimator(BaseEstimator):
         widths=1.0,
         centers="unique",
         initial_network=None,
+        early_stopping=False,
+        validation_fraction=0.1,
+        n_iter_no_change=10,
+        alpha=0.0,
         random_state=None,
         n_threads=None,
     ):
@@ -108,6 +132,10 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.widths = widths
         self.centers = centers
         self.initial_network = initial_network
+        self.early_stopping = early_stopping
+        self.validation_fraction = validation_fraction
+        self.n_iter_no_change = n_iter_no_change
+        self.alpha = alpha
         self.random_state = random_state
         self.n_threads = n_threads
 
@@ -128,6 +156,14 @@ class _RBFNetworkEstimator(BaseEstimator):
             setattr(settings, name, row)
         settings.centers = check.choice("centers", self.centers, _CENTER_MODES)
         settings.seed = check.seed(self.random_state)
+        if check.flag("early_stopping", self.early_stopping):
+            settings.validation_fraction = check.fraction(
+                "validation_fraction", self.validation_fraction
+            )
+            settings.patience = check.whole_number(
+                "n_iter_no_change", self.n_iter_no_change, minimum=1
+            )
+        settings.weight_decay = check.non_negative("alpha", self.alpha)
         return settings
 
     def _initial_arrays(self, n_inputs):
@@ -157,6 +193,12 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.error_ = result["error"]
         self.errors_ = result["errors"]
         self.history_ = result["history"]
+        self.validation_error_ = None
+        if settings.validation_fraction:
+            self.errors_ = np.column_stack((self.errors_, result["validation_errors"]))
+            self.history_ = np.column_stack((self.history_, result["validation_history"]))
+            if result["kept"] is not None:
+                self.validation_error_ = result["kept"][4]
         self.n_iter_ = result["n_iter"]
         if result["not_finite"]:
             warnings.warn(result["not_finite"], RuntimeWarning, stacklevel=3)

@@ -37,6 +37,29 @@ def number(name, value):
     return float(value)
 
 
+def fraction(name, value):
+    """A share strictly between 0 and 1."""
+    value = number(name, value)
+    if not 0.0 < value < 1.0:
+        raise ValueError(f"{name} must lie between 0 and 1, both excluded; got {value}")
+    return value
+
+
+def non_negative(name, value):
+    """A finite real number of 0 or more."""
+    value = number(name, value)
+    if value < 0.0:
+        raise ValueError(f"{name} must be 0 or more; got {value}")
+    return value
+
+
+def flag(name, value):
+    """True or False."""
+    if not isinstance(value, (bool, np.bool_)):
+        raise ValueError(f"{name} must be True or False; got {value!r}")
+    return bool(value)
+
+
 def draw(name, value):
     """A row of the Initialization dialog: a number for "Fixed as", a (low, high) pair for
     "Randomly Selected Between"; as (random, fixed, low, high)."""

@@ -5,6 +5,7 @@
 
 #include "engine/Algorithms.h"
 #include "model/NetworkArrays.h"
+#include "model/PatternSplit.h"
 #include "model/RandomizeNetwork.h"
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
@@ -38,6 +39,7 @@ CFitRun::CFitRun(const CFitSettings& settings, const CFitData& data, const CNetw
   if (!algorithm.window.trials) s.m_nTrials = 1;
   s.m_nCurveMode = 0;
   LoadData(data);
+  HoldOutValidation(settings);
   Initialize(settings, initial);
   // The run's fields, typed in before Start Training.
   if (settings.iterations) s.m_nIterations = *settings.iterations;
@@ -69,6 +71,41 @@ void CFitRun::LoadData(const CFitData& data) {
   s.m_nInputs = data.inputs;
   s.m_nOutputs = 1;
   s.m_bDataLoaded = 1;
+}
+
+void CFitRun::HoldOutValidation(const CFitSettings& settings) {
+  CGeneralisation& g = m_settings.generalisation;
+  g.weightDecay = settings.weightDecay;
+  g.patience = settings.patience;
+  if (!(settings.weightDecay >= 0.0) || !std::isfinite(settings.weightDecay))
+    throw std::invalid_argument("the weight decay must be a finite number of 0 or more");
+  if (settings.validationFraction == 0.0) {
+    if (settings.patience != 0) throw std::invalid_argument("the patience needs a validation set");
+    return;
+  }
+  CSharedState& s = m_state;
+  const std::optional<CPatternSplit> split =
+      SplitPatterns(s.m_nPatterns, settings.validationFraction, settings.seed);
+  if (!split)
+    throw std::invalid_argument(
+        "the validation fraction must lie between 0 and 1 and leave patterns for training and "
+        "for validation of the " +
+        std::to_string(s.m_nPatterns));
+  const std::span<const double> x(s.m_pInputs.Data(), s.m_pInputs.Size());
+  const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
+  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split->validation);
+  const CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split->training);
+  const auto count = static_cast<std::uint32_t>(kept.targets.size());
+  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count))
+    throw CNoMemory(kMsgDataFileTooLarge);
+  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
+  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
+  s.m_nPatterns = count;
+  m_validationInputs = std::move(held.inputs);
+  m_validationTargets = std::move(held.targets);
+  g.validation = {static_cast<std::uint32_t>(m_validationTargets.size()), s.m_nInputs,
+                  m_validationInputs, m_validationTargets};
+  g.keep = KeptNetwork::Best;
 }
 
 void CFitRun::Initialize(const CFitSettings& settings, const CNetworkValues* initial) {
@@ -153,7 +190,10 @@ CFitOutcome CFitRun::Outcome() {
                                     : RunFailureText(m_failure, m_failureDetail));
   CFitOutcome outcome;
   outcome.network = NetworkOfState(m_state);
-  outcome.error = m_lastStep->error;
+  outcome.error = m_kept ? m_kept->error : m_lastStep->error;
+  outcome.validationErrors = m_validationErrors;
+  outcome.validationHistory = m_validationHistory;
+  outcome.kept = m_kept;
   outcome.errors = m_errors;
   outcome.history = m_history;
   outcome.iterations = m_lastStep->iterations;
@@ -174,6 +214,11 @@ void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   m_errors = errors.Values();
   m_history = history.Values();
   if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
+}
+
+void CFitRun::StepValidated(const CDoubleArray& history, const CDoubleArray& errors) {
+  m_validationHistory = history.Values();
+  m_validationErrors = errors.Values();
 }
 
 void CFitRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {

@@ -45,6 +45,12 @@ struct CFitSettings {
   CDrawSetting widths;
   int centerMode = 2;  // 0 input range, 1 inputs with repetition, 2 without
   std::uint32_t seed = 0;
+  // Generalisation, as quorvane-batch's options: a share of the patterns held out as the
+  // validation set with the seed (0: none) and the best network kept then, the patience
+  // (0: none), and weight decay.
+  double validationFraction = 0.0;
+  std::uint32_t patience = 0;
+  double weightDecay = 0.0;
 };
 
 // The data set: P patterns of N inputs, row by row, and their P targets.
@@ -63,6 +69,11 @@ struct CFitOutcome {
   std::vector<double> history;   // the last one's errors, element 0 before its first iteration
   std::uint32_t iterations = 0;  // the iterations the last one performed
   std::string notFinite;         // the window's note when an error stopped being a finite number
+  // With a validation set: the validation errors beside errors and history, and where the
+  // network the fit ends with was met; error is then that network's.
+  std::vector<double> validationErrors;
+  std::vector<double> validationHistory;
+  std::optional<CKeptStep> kept;
 };
 
 class CFitRun final : public CRunWindow {
@@ -97,16 +108,22 @@ class CFitRun final : public CRunWindow {
   void Progress(std::uint32_t, double) override {}
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override;
+  void StepValidated(const CDoubleArray& history, const CDoubleArray& errors) override;
   bool ResultBlockReady(const CResultBlock&) override { return true; }
+  void NetworkKept(const CKeptStep& kept) override { m_kept = kept; }
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
 
  private:
   void LoadData(const CFitData& data);
+  // Holds the share of the patterns out as the validation set and sets the generalisation.
+  void HoldOutValidation(const CFitSettings& settings);
   void Initialize(const CFitSettings& settings, const CNetworkValues* initial);
   void DrawNetwork();
 
   CSharedState m_state;
   CRunSettings m_settings;
+  std::vector<double> m_validationInputs;  // the validation set the run reads
+  std::vector<double> m_validationTargets;
   std::uint32_t m_nSeed = 0;
   std::uint32_t m_nDraws = 0;  // networks drawn so far
 
@@ -114,6 +131,9 @@ class CFitRun final : public CRunWindow {
   std::optional<CStepEnd> m_lastStep;
   std::vector<double> m_errors;
   std::vector<double> m_history;
+  std::vector<double> m_validationErrors;
+  std::vector<double> m_validationHistory;
+  std::optional<CKeptStep> m_kept;
   std::optional<CStepEnd> m_firstNotFinite;
   RunEnd m_end = RunEnd::Stopped;
   RunFailure m_failure = RunFailure::None;

@@ -136,6 +136,17 @@ py::dict Fit(const CFitSettings& settings, const DoubleArray& x, const DoubleArr
   result["history"] = ToArray(outcome.history, {static_cast<py::ssize_t>(outcome.history.size())});
   result["n_iter"] = outcome.iterations;
   result["not_finite"] = outcome.notFinite;
+  result["validation_errors"] = ToArray(
+      outcome.validationErrors, {static_cast<py::ssize_t>(outcome.validationErrors.size())});
+  result["validation_history"] = ToArray(
+      outcome.validationHistory, {static_cast<py::ssize_t>(outcome.validationHistory.size())});
+  if (outcome.kept) {
+    const CKeptStep& k = *outcome.kept;
+    result["kept"] = py::make_tuple(k.index, k.units, k.iteration, k.error,
+                                    k.validationError ? py::cast(*k.validationError) : py::none());
+  } else {
+    result["kept"] = py::none();
+  }
   return result;
 }
 
@@ -211,7 +222,10 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("out_weights", &CFitSettings::outWeights)
       .def_readwrite("widths", &CFitSettings::widths)
       .def_readwrite("centers", &CFitSettings::centerMode)
-      .def_readwrite("seed", &CFitSettings::seed);
+      .def_readwrite("seed", &CFitSettings::seed)
+      .def_readwrite("validation_fraction", &CFitSettings::validationFraction)
+      .def_readwrite("patience", &CFitSettings::patience)
+      .def_readwrite("weight_decay", &CFitSettings::weightDecay);
 
   m.def("algorithms", &AlgorithmRows,
         "The algorithms in list order: (script name, listed name, default iterations, grows "

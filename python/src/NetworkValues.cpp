@@ -1,10 +1,6 @@
 #include "python/src/NetworkValues.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
 #include "engine/Evaluation.h"
@@ -13,7 +9,7 @@
 #include "python/src/CallerHost.h"
 #include "python/src/Refusals.h"
 #include "results/FileWriting.h"
-#include "results/ResultBlock.h"
+#include "results/NetworkFile.h"
 
 namespace quorvane {
 
@@ -104,13 +100,8 @@ void WriteNetworkFile(const CNetworkValues& n, const std::string& path) {
   if (n.units == 0)
     throw std::invalid_argument(
         "a network without units has no parameter file: its first line would hold no number");
-  const std::string text = ValueLine(n.inWeights.data(), n.inWeights.size()) +
-                           ValueLine(n.outWeights.data(), n.outWeights.size()) +
-                           ValueLine(n.centers.data(), n.centers.size()) +
-                           ValueLine(n.widths.data(), n.widths.size());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int failure = fd < 0 ? errno : WriteAll(fd, text);
-  if (fd >= 0 && ::close(fd) != 0 && failure == 0) failure = errno;
+  const int failure =
+      quorvane::WriteNetworkFile({n.inWeights, n.outWeights, n.centers, n.widths}, path);
   if (failure != 0)
     throw CFileRefusal("Writing the parameter file failed: " + path + ": " + SystemReason(failure));
 }

@@ -37,6 +37,10 @@ class CFakeRunWindow : public CRunWindow {
   std::vector<RunEnd> ends;
   std::vector<RunFailure> failures;
   std::vector<CFailureDetail> details;
+  // StepValidated's lists at each step end, and the network a run kept.
+  std::vector<std::vector<double>> validationHistories;
+  std::vector<double> validationErrors;
+  std::vector<CKeptStep> kept;
 
   // Runs the worker of the state's algorithm to its end on this thread.
   unsigned Run() {
@@ -66,6 +70,11 @@ class CFakeRunWindow : public CRunWindow {
     summary = errors.Values();
     summaryScales.push_back(end.summaryScale);
   }
+  void StepValidated(const CDoubleArray& history, const CDoubleArray& errors) override {
+    validationHistories.push_back(history.Values());
+    validationErrors = errors.Values();
+  }
+  void NetworkKept(const CKeptStep& step) override { kept.push_back(step); }
   bool ResultBlockReady(const CResultBlock& block) override {
     blocks.push_back(block);
     return blocks.size() > blockWritten.size() || blockWritten[blocks.size() - 1];

@@ -29,6 +29,8 @@ class BatchRun:
     files: list = field(default_factory=list)
     # (iterations, error) of every trial or added unit, as printed.
     steps: list = field(default_factory=list)
+    validations: list = field(default_factory=list)  # beside steps, with a validation set
+    kept: str = ""  # the "kept ..." line, when the run kept its best network
     errors: list = field(default_factory=list)  # the "Error: " lines
 
     def last_file_ending(self, suffix):
@@ -44,9 +46,16 @@ def run_batch(data_file, args, folder):
     if out:
         run.final_error, run.files = out[0], out[1:]
     for line in done.stderr.splitlines():
-        step = re.match(r"(?:trial|units) \d+: iterations (\d+), error (\S+), time", line)
+        step = re.match(
+            r"(?:trial|units) \d+: iterations (\d+), error (\S+)(?:, validation (\S+))?, time",
+            line,
+        )
         if step:
             run.steps.append((int(step.group(1)), step.group(2)))
+            if step.group(3):
+                run.validations.append(step.group(3))
+        elif line.startswith("kept "):
+            run.kept = line
         elif line.startswith("Error: "):
             run.errors.append(line[len("Error: ") :])
     return run

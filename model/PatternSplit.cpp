@@ -1,0 +1,41 @@
+#include "model/PatternSplit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace quorvane {
+
+std::optional<CPatternSplit> SplitPatterns(std::uint32_t patterns, double fraction,
+                                           std::uint32_t seed) {
+  if (!(fraction > 0.0 && fraction < 1.0)) return std::nullopt;
+  const double held = std::round(fraction * patterns);
+  if (held < 1.0 || held >= patterns) return std::nullopt;
+  std::vector<std::uint32_t> order(patterns);
+  for (std::uint32_t p = 0; p < patterns; ++p) order[p] = p;
+  std::mt19937 generator(seed);
+  for (std::uint32_t i = patterns - 1; i > 0; --i)
+    std::swap(order[i], order[generator() % (i + std::uint64_t{1})]);
+  const auto count = static_cast<std::size_t>(held);
+  CPatternSplit split;
+  split.validation.assign(order.begin(), order.begin() + count);
+  split.training.assign(order.begin() + count, order.end());
+  std::sort(split.validation.begin(), split.validation.end());
+  std::sort(split.training.begin(), split.training.end());
+  return split;
+}
+
+CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double> targets,
+                          std::uint32_t inputCount, std::span<const std::uint32_t> indices) {
+  CPatternRows rows;
+  rows.inputs.reserve(indices.size() * inputCount);
+  rows.targets.reserve(indices.size());
+  for (const std::uint32_t p : indices) {
+    const auto row = inputs.begin() + static_cast<std::ptrdiff_t>(std::size_t{p} * inputCount);
+    rows.inputs.insert(rows.inputs.end(), row, row + inputCount);
+    rows.targets.push_back(targets[p]);
+  }
+  return rows;
+}
+
+}  // namespace quorvane
