@@ -85,10 +85,13 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     const char* name;
     std::vector<std::string> args;
   } cases[] = {
-      {"Second Order Gradient Method, M = 121, verified",
+      {"Second Order Gradient Method, M = 161, verified",
        {"--algorithm", "sogm", "--units", "40", "--iterations", "12", "--trials", "2", "--verify",
         "training"}},
-      {"Improved Second Order Method, M = 101",
+      {"Second Order with a held-out validation set, weight decay and the best network kept",
+       {"--algorithm", "sogm", "--units", "25", "--iterations", "15", "--validation-fraction",
+        "0.25", "--weight-decay", "0.001", "--patience", "4", "--keep", "best"}},
+      {"Improved Second Order Method, M = 121",
        {"--algorithm", "isom", "--units", "20", "--in-weights", "0.5:1.5", "--iterations", "10"}},
       {"Error Correction with growth to 14 units",
        {"--algorithm", "errcor", "--max-units", "14", "--iterations", "8"}},
