@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <new>
 
 #include "engine/Preconditions.h"
+#include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 
 namespace quorvane {
@@ -62,20 +63,26 @@ double SumSquareError(const CDataView& data, const CNetworkView& net, double* ou
   const std::size_t N = data.inputs;
   const double* x = data.x.data();
   const double* t = data.targets.data();
-  std::vector<double> squares(std::min(P, kChunkPatterns));
+  // Kept by the calling thread between calls.
+  thread_local CScratch memory;
+  double* squares = memory.Get(std::max<std::size_t>(1, std::min(P, kChunkPatterns)));
+  if (!squares) throw std::bad_alloc();
+  // A pattern's work in multiply-adds: its distances and an exponential (some 20) per unit.
+  const double patternWork = double(net.units) * (N + 20);
   double sum = 0.0;
   for (std::size_t p0 = 0; p0 < P; p0 += kChunkPatterns) {
     const std::size_t count = std::min(kChunkPatterns, P - p0);
-    ParallelFor((count + kTaskPatterns - 1) / kTaskPatterns, [&](std::size_t task) {
-      const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
-      for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
-        const std::size_t p = p0 + b;
-        const double y = PatternOutput(net, x + p * N);
-        if (outputs) outputs[p] = y;
-        const double diff = y - t[p];
-        squares[b] = diff * diff;
-      }
-    });
+    ParallelForWork((count + kTaskPatterns - 1) / kTaskPatterns, count * patternWork,
+                    [&](std::size_t task) {
+                      const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
+                      for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
+                        const std::size_t p = p0 + b;
+                        const double y = PatternOutput(net, x + p * N);
+                        if (outputs) outputs[p] = y;
+                        const double diff = y - t[p];
+                        squares[b] = diff * diff;
+                      }
+                    });
     for (std::size_t b = 0; b < count; ++b) sum += squares[b];
   }
   return sum / static_cast<double>(P);

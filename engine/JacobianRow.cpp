@@ -24,7 +24,9 @@ bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, b
   constexpr std::size_t kLine = 8;  // doubles per cache line
   const std::size_t differences = std::size_t{H} * N + kLine;
   const std::size_t lists = std::size_t{H} + kLine;
-  if (!m_scratch.Allocate(kLine + differences + 2 * lists)) return false;
+  // A builder prepared again for a network no larger keeps its lists.
+  const std::size_t scratch = kLine + differences + 2 * lists;
+  if (m_scratch.Size() < scratch && !m_scratch.Allocate(scratch)) return false;
   m_differences = m_scratch.Data() + kLine;
   m_distances = m_differences + differences;
   m_activations = m_distances + lists;

@@ -16,8 +16,9 @@ namespace quorvane {
 class CJacobianRow {
  public:
   // Checks the data set and network arrays against P, N and H with one output, lays the row
-  // out and allocates the scratch lists. Returns false when they cannot be allocated or the
-  // length does not fit in 32 bits. The viewed arrays must stay in place while rows are built.
+  // out and allocates the scratch lists (kept when they are large enough). Returns false when
+  // they cannot be allocated or the length does not fit in 32 bits. The viewed arrays must stay in
+  // place while rows are built.
   bool Prepare(const CDataView& data, const CNetworkView& network, bool withInWeights);
 
   // Number of entries M of a row.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/Cancellation.h"
@@ -182,9 +183,12 @@ std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian)
   return tasks;
 }
 
+// Work of a pattern's row beside its products, in multiply-adds: its exponentials and entries.
+constexpr double kRowWork = 8;
+
 void MirrorUpperToLower(std::size_t M, double* Q) {
   constexpr std::size_t kRowsPerTask = 32;
-  ParallelFor(Groups(M, kRowsPerTask), [M, Q](std::size_t task) {
+  ParallelForWork(Groups(M, kRowsPerTask), double(M) * M, [M, Q](std::size_t task) {
     const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
     for (std::size_t i = std::max<std::size_t>(1, task * kRowsPerTask); i < end; ++i) {
       for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
@@ -193,22 +197,39 @@ void MirrorUpperToLower(std::size_t M, double* Q) {
 }
 
 // The quasi-Hessian and its inverse are null unless withHessian.
+// Sizes `array` to `count` zeroed values, keeping its block when it has that size already.
+bool ZeroedArray(COwnedArray& array, std::size_t count) {
+  if (array.IsNull() || array.Size() != count) return array.Allocate(count);
+  std::fill_n(array.Data(), count, 0.0);
+  return true;
+}
+
 bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
                 COwnedArray* hessian, COwnedArray* hessianInv) {
-  CJacobianRow layout;
+  // Kept by the calling thread between calls, like the memory below: one builder per row task
+  // that a block of the data set can have (a small set needs one), prepared anew each call.
+  // (A thread_local named inside a task would be the running thread's: tasks use this name.)
+  thread_local std::vector<CJacobianRow> keptBuilders;
+  std::vector<CJacobianRow>& builders = keptBuilders;
+  if (builders.empty()) builders.emplace_back();
+  CJacobianRow& layout = builders[0];
   if (!layout.Prepare(in.data, in.network, withInWeights)) return false;
   const std::size_t M = layout.Length();
   Require(M == in.params, "m_nParams does not match the layout of this builder");
 
-  if (!gradient.Allocate(M)) return false;
+  if (!ZeroedArray(gradient, M)) return false;
   double* Q = nullptr;
   if (hessian) {
-    hessian->Release();
-    hessianInv->Release();
     std::size_t square = 0;
-    if (!COwnedArray::Product(M, M, square) || !hessian->Allocate(square) ||
-        !hessianInv->Allocate(square)) {
+    if (!COwnedArray::Product(M, M, square)) {
+      hessian->Release();
+      hessianInv->Release();
       return false;
+    }
+    if (hessian->Size() != square || hessianInv->Size() != square) {
+      hessian->Release();
+      hessianInv->Release();
+      if (!hessian->Allocate(square) || !hessianInv->Allocate(square)) return false;
     }
     Q = hessian->Data();
     // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
@@ -232,15 +253,22 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       !rows) {
     return false;
   }
-  // A builder per row task that a block of the data set can have: a small set needs few.
-  std::vector<CJacobianRow> builders(std::min(
-      rowTasks, Groups(std::min<std::size_t>(patterns, in.data.patterns), kPatternsPerTask)));
-  for (CJacobianRow& builder : builders) {
-    if (!builder.Prepare(in.data, in.network, withInWeights)) return false;
+  const std::size_t P = in.data.patterns;
+  const std::size_t rowBuilders =
+      std::max<std::size_t>(1, std::min(rowTasks, Groups(std::min(patterns, P), kPatternsPerTask)));
+  try {
+    if (builders.size() < rowBuilders) builders.resize(rowBuilders);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t b = 1; b < rowBuilders; ++b) {
+    if (!builders[b].Prepare(in.data, in.network, withInWeights)) return false;
   }
   const std::vector<CProductTask> tasks = ProductTasks(blocks[0], Q != nullptr);
   double* g = gradient.Data();
-  const std::size_t P = in.data.patterns;
+  // The work of one parallel loop: a block's rows and their products.
+  const double blockWork =
+      double(std::min(patterns, P)) * (kRowWork * M + (Q ? M * (M + 1.0) / 2 : M));
   // Rows of the block starting at pattern p0 formed by row task `task`.
   auto formRows = [&](CRowBlock& block, std::size_t p0, std::size_t task) {
     double* row = rows + task * rowStride;
@@ -254,13 +282,14 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     return p0 < P ? Groups(std::min(patterns, P - p0), kPatternsPerTask) : 0;
   };
   ThrowIfCancelled(in.cancel);
-  ParallelFor(rowTasksFrom(0), [&](std::size_t task) { formRows(blocks[0], 0, task); });
+  ParallelForWork(rowTasksFrom(0), blockWork,
+                  [&](std::size_t task) { formRows(blocks[0], 0, task); });
   for (std::size_t p0 = 0, current = 0; p0 < P; p0 += patterns, current ^= 1) {
     ThrowIfCancelled(in.cancel);
     const CRowBlock& block = blocks[current];
     const std::size_t depth = std::min(patterns, P - p0);
     const std::size_t next = p0 + patterns;
-    ParallelFor(tasks.size() + rowTasksFrom(next), [&](std::size_t index) {
+    ParallelForWork(tasks.size() + rowTasksFrom(next), blockWork, [&](std::size_t index) {
       if (index >= tasks.size()) return formRows(blocks[current ^ 1], next, index - tasks.size());
       const CProductTask& task = tasks[index];
       if (task.firstRow == 0) {

@@ -21,8 +21,9 @@ struct CBuildInputs {
   CCancelFlag cancel = nullptr;
 };
 
-// The builders reallocate (zeroed) the gradient and, for the quasi-Hessian builders, both
-// M x M matrices, then accumulate over all patterns in order. They return false when an array
+// The builders size the gradient and, for the quasi-Hessian builders, both M x M matrices to
+// M (M x M) zeroed values, keeping blocks that have that size already, then accumulate over
+// all patterns in order. They return false when an array
 // cannot be allocated (or M x M does not fit): the arrays not yet allocated are then null and
 // the result must not be used. They throw CTrainingCancelled once the cancel flag is set.
 

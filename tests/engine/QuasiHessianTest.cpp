@@ -114,6 +114,35 @@ TEST_P(JacobianLayouts, EveryThreadCountGivesTheReferenceBits) {
   SetEngineThreads(0);
 }
 
+// The builders keep their row builders and the state's arrays between calls: networks that
+// grow and shrink in turn, on one thread and on several, each give their own reference's bits.
+TEST_P(JacobianLayouts, KeptBuildersAndArraysGiveEachNetworkItsReferenceBits) {
+  const bool withInWeights = GetParam();
+  struct Case {
+    std::uint32_t patterns, inputs, units;
+    unsigned threads;
+  };
+  const Case cases[] = {{700, 3, 8, 5}, {4, 2, 3, 5},   {700, 3, 8, 1},
+                        {30, 1, 2, 16}, {30, 1, 2, 16}, {1300, 2, 1, 3}};
+  CSharedState s;
+  for (const Case& c : cases) {
+    FillRandomNetwork(s, c.patterns, c.inputs, c.units, c.patterns + c.units);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    std::vector<double> g, Q;
+    ReferenceQuasiHessian(s, withInWeights, g, Q);
+    const std::size_t M = s.m_nParams;
+    SetEngineThreads(c.threads);
+    ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << c.patterns << " x " << c.units;
+    EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << c.patterns << " x " << c.units;
+    ASSERT_EQ(s.m_pHessianInv.Size(), M * M);
+    ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << c.patterns << " x " << c.units;
+  }
+  SetEngineThreads(0);
+}
+
 TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
   const bool withInWeights = GetParam();
   CSharedState s;
