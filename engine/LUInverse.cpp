@@ -105,7 +105,7 @@ __attribute__((target("avx2"))) void SolveGroupWide(const double* a, std::size_t
 
 void SolveGroup(const double* a, std::size_t n, const std::size_t* perm, std::size_t padding,
                 bool finite, double* x) {
-  if (CpuHasAvx2()) return SolveGroupWide(a, n, perm, padding, finite, x);
+  if (UseAvx2Kernels()) return SolveGroupWide(a, n, perm, padding, finite, x);
   ForwardSubstituteBlock(a, n, perm, padding, finite, x);
   BackSubstituteBlock(a, n, x);
 }

@@ -123,11 +123,17 @@ void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
     const std::size_t k0 = panel * kTileColumns;
     const std::size_t columns = std::min(kTileColumns, M - k0);
     const std::size_t lastRow = std::min(task.lastRow, (k0 + columns - 1) / kTileRows + 1);
+    const double* right = block.Right(panel, b0);
     for (std::size_t rowTile = task.firstRow; rowTile < lastRow; ++rowTile) {
       const std::size_t i0 = rowTile * kTileRows;
       const std::size_t rows = std::min(kTileRows, M - i0);
       const double* left = block.Left(rowTile, b0);
-      const double* right = block.Right(panel, b0);
+      // Two full tiles one above the other go to the 8 x 8 kernel together.
+      if (columns == kTileColumns && rowTile + 1 < lastRow && i0 + 2 * kTileRows <= M) {
+        TilePairAddProducts(left, block.Left(rowTile + 1, b0), right, b1 - b0, Q + i0 * M + k0, M);
+        ++rowTile;
+        continue;
+      }
       if (rows == kTileRows && columns == kTileColumns) {
         TileAddProducts(left, right, b1 - b0, Q + i0 * M + k0, M);
         continue;

@@ -11,6 +11,7 @@
 
 #include "BitCompare.h"
 #include "ReferenceLU.h"
+#include "VectorPaths.h"
 #include "engine/LUInverse.h"
 #include "engine/LUSolve.h"
 #include "engine/ThreadPool.h"
@@ -149,7 +150,9 @@ TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
 // Several panels of pivot columns, row swaps throughout, and a zero pivot in a later panel: the
 // blocked decomposition and the shared-out columns of the inverse give the plain elimination's
 // bits (bitwise) on any number of threads.
-TEST(LUInverse, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
+// Each vector path of the tile kernels and of the inverse's column solves, likewise.
+using LUInversePaths = VectorPaths;
+TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
   const std::size_t n = 157;
   std::mt19937 random(12);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
@@ -171,6 +174,9 @@ TEST(LUInverse, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount)
   }
   SetEngineThreads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVectorPath),
+                         VectorPathName);
 
 TEST(LUInverse, DecompositionAndInverseThrowWhenCancelled) {
   const std::size_t n = 100;

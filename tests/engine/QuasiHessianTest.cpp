@@ -8,6 +8,7 @@
 #include "BitCompare.h"
 #include "RandomNetwork.h"
 #include "ReferenceJacobian.h"
+#include "VectorPaths.h"
 #include "engine/Evaluation.h"
 #include "engine/JacobianRow.h"
 #include "engine/ParamVector.h"
@@ -158,6 +159,30 @@ TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutAndWithInputWeights, JacobianLayouts, ::testing::Bool());
+
+// Both layouts with M a multiple of neither tile side, so that each path runs its 8 x 8 tile
+// pairs, single tiles and edge tiles, on one thread and on several: the reference's bits.
+using QuasiHessianPaths = VectorPaths;
+TEST_P(QuasiHessianPaths, EveryPathGivesTheReferenceBits) {
+  for (const bool withInWeights : {false, true}) {
+    CSharedState s;
+    FillRandomNetwork(s, 600, 3, 9, 17);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    std::vector<double> g, Q;
+    ReferenceQuasiHessian(s, withInWeights, g, Q);
+    const std::size_t M = s.m_nParams;
+    for (unsigned threads : {1u, 5u}) {
+      SetEngineThreads(threads);
+      ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << M << ", " << threads;
+      EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << M << ", " << threads;
+    }
+  }
+  SetEngineThreads(0);
+}
+INSTANTIATE_TEST_SUITE_P(Kernels, QuasiHessianPaths, ::testing::ValuesIn(kEveryVectorPath),
+                         VectorPathName);
 
 TEST(QuasiHessian, ImprovedWithoutTheInputWeightBlockEqualsThePlainBuilder) {
   CSharedState s;
