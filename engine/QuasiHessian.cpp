@@ -8,6 +8,7 @@
 
 #include "engine/Cancellation.h"
 #include "engine/JacobianRow.h"
+#include "engine/ParallelCopy.h"
 #include "engine/Preconditions.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
@@ -232,7 +233,8 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       hessianInv->Release();
       return false;
     }
-    if (hessian->Size() != square || hessianInv->Size() != square) {
+    const bool kept = hessian->Size() == square && hessianInv->Size() == square;
+    if (!kept) {
       hessian->Release();
       hessianInv->Release();
       if (!hessian->Allocate(square) || !hessianInv->Allocate(square)) return false;
@@ -240,9 +242,14 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     Q = hessian->Data();
     // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
     // faults of many threads at once queue on the kernel's page-table lock (the inverse is
-    // written by all threads later).
-    std::fill_n(Q, square, 0.0);
-    std::fill_n(hessianInv->Data(), square, 0.0);
+    // written by all threads later). Kept blocks are mapped already: all threads zero them.
+    if (kept) {
+      ParallelFill(Q, square, 0.0);
+      ParallelFill(hessianInv->Data(), square, 0.0);
+    } else {
+      std::fill_n(Q, square, 0.0);
+      std::fill_n(hessianInv->Data(), square, 0.0);
+    }
   }
 
   // Two blocks: the engine's threads form the rows of the next block while they add the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ParallelCopy.h"
 #include "engine/StateOperations.h"
 
 namespace quorvane {
@@ -22,7 +23,7 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
   RequireMemory(m_build(s));
   const std::size_t m = s.m_nParams;
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
-  std::memcpy(m_savedHessian.Data(), s.m_pHessian.Data(), m * m * sizeof(double));
+  ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
   for (int attempt = 1;; ++attempt) {
     RequireMemory(ComputeDampedStep(s, m_savedHessian, m_dMu));
     UnpackParams(s);
