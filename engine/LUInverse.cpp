@@ -122,9 +122,11 @@ bool FiniteMultipliers(const double* a, std::size_t n) {
 
 }  // namespace
 
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
-               CCancelFlag cancel) {
-  const std::size_t groups = (n + kColumns - 1) / kColumns;
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel) {
+  end = std::min(end, n);
+  if (begin >= end) return true;
+  const std::size_t groups = (end - begin + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
   ParallelFor(groups, [&](std::size_t group) {
@@ -136,13 +138,18 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
       return;
     }
     std::fill_n(x, n * kColumns, 0.0);
-    const std::size_t first = group * kColumns;
-    const std::size_t columns = std::min(kColumns, n - first);
+    const std::size_t first = begin + group * kColumns;
+    const std::size_t columns = std::min(kColumns, end - first);
     for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;
     SolveGroup(a, n, perm, kColumns - columns, finite, x);
     for (std::size_t i = 0; i < n; ++i) std::copy_n(x + i * kColumns, columns, inv + i * n + first);
   });
   return !failed.load();
+}
+
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+               CCancelFlag cancel) {
+  return LUInverseColumns(a, n, perm, 0, n, inv, cancel);
 }
 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {

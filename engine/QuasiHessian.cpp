@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "engine/Cancellation.h"
@@ -106,20 +107,9 @@ class CRowBlock {
   double* m_errors = nullptr;
 };
 
-// A piece of the product phase: row tiles [firstRow, lastRow) against column panels
-// [firstPanel, lastPanel), so that each packed panel is used by several tiles while it is in
-// cache. The pieces of the first row tiles, which together span every panel, also take the
-// panels' gradient entries.
-struct CProductTask {
-  std::size_t firstRow;
-  std::size_t lastRow;
-  std::size_t firstPanel;
-  std::size_t lastPanel;
-};
-
 // Q(i, k) += j_b(i) j_b(k) over the block's rows [b0, b1), in row order, for the task's tiles.
 void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
-                    const CProductTask& task, std::size_t M, double* Q, double* tile) {
+                    const CQuasiHessianPiece& task, std::size_t M, double* Q, double* tile) {
   for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel) {
     const std::size_t k0 = panel * kTileColumns;
     const std::size_t columns = std::min(kTileColumns, M - k0);
@@ -153,7 +143,7 @@ void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t b1,
 // Q(i, k) += j_b(i) j_b(k) over the block's `depth` rows, in row order, for the task's tiles on
 // or above the diagonal. Lower parts of the tiles on the diagonal are summed too and later
 // overwritten by the mirror.
-void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CProductTask& task,
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CQuasiHessianPiece& task,
                      std::size_t M, double* Q) {
   double tile[kTileRows * kTileColumns];
   for (std::size_t b0 = 0; b0 < depth; b0 += kDepth) {
@@ -175,35 +165,9 @@ void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t p
   }
 }
 
-// Pieces covering the tiles on and above the diagonal, the longest rows first so that the
-// dynamic share-out ends evenly. Without the quasi-Hessian only the gradient pieces remain.
-std::vector<CProductTask> ProductTasks(const CRowBlock& block, bool withHessian) {
-  std::vector<CProductTask> tasks;
-  const std::size_t panels = block.RightGroups();
-  const std::size_t rowTiles = withHessian ? block.LeftGroups() : 1;
-  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
-    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
-    for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
-         first += kPanelsPerTask)
-      tasks.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
-  }
-  return tasks;
-}
-
 // Work of a pattern's row beside its products, in multiply-adds: its exponentials and entries.
 constexpr double kRowWork = 8;
 
-void MirrorUpperToLower(std::size_t M, double* Q) {
-  constexpr std::size_t kRowsPerTask = 32;
-  ParallelForWork(Groups(M, kRowsPerTask), double(M) * M, [M, Q](std::size_t task) {
-    const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
-    for (std::size_t i = std::max<std::size_t>(1, task * kRowsPerTask); i < end; ++i) {
-      for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
-    }
-  });
-}
-
-// The quasi-Hessian and its inverse are null unless withHessian.
 // Sizes `array` to `count` zeroed values, keeping its block when it has that size already.
 bool ZeroedArray(COwnedArray& array, std::size_t count) {
   if (array.IsNull() || array.Size() != count) return array.Allocate(count);
@@ -211,8 +175,24 @@ bool ZeroedArray(COwnedArray& array, std::size_t count) {
   return true;
 }
 
+// The pieces of a whole build, kept by the calling thread for the M of its last call.
+std::span<const CQuasiHessianPiece> AllPieces(std::size_t M, bool withHessian) {
+  thread_local std::vector<CQuasiHessianPiece> pieces;
+  thread_local std::size_t piecesM = 0;
+  thread_local bool piecesWithHessian = false;
+  if (pieces.empty() || piecesM != M || piecesWithHessian != withHessian) {
+    pieces = QuasiHessianPieces(M, withHessian);
+    piecesM = M;
+    piecesWithHessian = withHessian;
+  }
+  return pieces;
+}
+
+// The quasi-Hessian and its inverse are null unless wanted; `only` null for all pieces (and
+// then the mirror), else the pieces to build.
 bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
-                COwnedArray* hessian, COwnedArray* hessianInv) {
+                COwnedArray* hessian, COwnedArray* hessianInv,
+                const std::span<const CQuasiHessianPiece>* only) {
   // Kept by the calling thread between calls, like the memory below: one builder per row task
   // that a block of the data set can have (a small set needs one), prepared anew each call.
   // (A thread_local named inside a task would be the running thread's: tasks use this name.)
@@ -277,7 +257,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   for (std::size_t b = 1; b < rowBuilders; ++b) {
     if (!builders[b].Prepare(in.data, in.network, withInWeights)) return false;
   }
-  const std::vector<CProductTask> tasks = ProductTasks(blocks[0], Q != nullptr);
+  const std::span<const CQuasiHessianPiece> tasks = only ? *only : AllPieces(M, Q != nullptr);
   double* g = gradient.Data();
   // The work of one parallel loop: a block's rows and their products.
   const double blockWork =
@@ -304,7 +284,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     const std::size_t next = p0 + patterns;
     ParallelForWork(tasks.size() + rowTasksFrom(next), blockWork, [&](std::size_t index) {
       if (index >= tasks.size()) return formRows(blocks[current ^ 1], next, index - tasks.size());
-      const CProductTask& task = tasks[index];
+      const CQuasiHessianPiece& task = tasks[index];
       if (task.firstRow == 0) {
         for (std::size_t panel = task.firstPanel; panel < task.lastPanel; ++panel)
           AddBlockToGradient(block, depth, panel, M, g);
@@ -312,23 +292,51 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       if (Q) AddBlockToTiles(block, depth, task, M, Q);
     });
   }
-  if (Q) MirrorUpperToLower(M, Q);
+  if (Q && !only) MirrorQuasiHessian(M, Q);
   return true;
 }
 
 }  // namespace
 
+std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian) {
+  std::vector<CQuasiHessianPiece> pieces;
+  const std::size_t panels = Groups(M, kTileColumns);
+  const std::size_t rowTiles = withHessian ? Groups(M, kTileRows) : 1;
+  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
+    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
+    for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
+         first += kPanelsPerTask)
+      pieces.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
+  }
+  return pieces;
+}
+
+void MirrorQuasiHessian(std::size_t M, double* Q) {
+  constexpr std::size_t kRowsPerTask = 32;
+  ParallelForWork(Groups(M, kRowsPerTask), double(M) * M, [M, Q](std::size_t task) {
+    const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
+    for (std::size_t i = std::max<std::size_t>(1, task * kRowsPerTask); i < end; ++i) {
+      for (std::size_t k = 0; k < i; ++k) Q[i * M + k] = Q[k * M + i];
+    }
+  });
+}
+
+bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
+                             std::span<const CQuasiHessianPiece> pieces, CWorkArrays work) {
+  return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, &pieces);
+}
+
 bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
-  return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv);
+  return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
-  return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv);
+  return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {
-  return Accumulate(in, false, gradient, nullptr, nullptr);
+  return Accumulate(in, false, gradient, nullptr, nullptr, nullptr);
 }
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient) {
-  return Accumulate(in, true, gradient, nullptr, nullptr);
+  return Accumulate(in, true, gradient, nullptr, nullptr, nullptr);
 }
 
 }  // namespace quorvane

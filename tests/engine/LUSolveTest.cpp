@@ -178,6 +178,35 @@ TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThrea
 INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVectorPath),
                          VectorPathName);
 
+constexpr double kUntouched = 7.0;
+
+// Ranges of columns solved apart, as the processes of a distributed solve do: each range has
+// the whole inverse's bits and leaves the other columns untouched.
+TEST(LUInverse, ColumnRangesHaveTheWholeInversesBits) {
+  const std::size_t n = 157;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> factors(n * n);
+  for (double& value : factors) value = uniform(random);
+  std::vector<std::size_t> perm(n);
+  ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+  std::vector<double> whole(n * n);
+  ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), whole.data()));
+  const std::size_t ranges[][2] = {{0, 32}, {5, 77}, {100, 157}, {150, 400}, {60, 60}, {156, 157}};
+  for (const auto& range : ranges) {
+    std::vector<double> part(n * n, kUntouched);
+    ASSERT_TRUE(
+        LUInverseColumns(factors.data(), n, perm.data(), range[0], range[1], part.data(), nullptr));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const bool inside = k >= range[0] && k < range[1];
+        ASSERT_TRUE(SameBits(&part[i * n + k], inside ? &whole[i * n + k] : &kUntouched, 1))
+            << range[0] << "-" << range[1] << ": " << i << ", " << k;
+      }
+    }
+  }
+}
+
 TEST(LUInverse, DecompositionAndInverseThrowWhenCancelled) {
   const std::size_t n = 100;
   std::vector<double> a(n * n, 0.0);

@@ -144,6 +144,69 @@ TEST_P(JacobianLayouts, KeptBuildersAndArraysGiveEachNetworkItsReferenceBits) {
   SetEngineThreads(0);
 }
 
+// A build split into the pieces a distributed build hands out: the pieces cover every element
+// on and above the diagonal and every gradient entry once, and the pieces built in two halves
+// apart, gathered and mirrored, give the whole build's bits.
+TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 700, 3, 14, 3);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  const std::size_t M = s.m_nParams;
+  ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+  const std::vector<double> g(s.m_pGradient.Data(), s.m_pGradient.Data() + M);
+  const std::vector<double> Q(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
+
+  const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(M, true);
+  ASSERT_GT(pieces.size(), 2u);
+  // Calls f(i, k) for the elements on or above the diagonal that a piece covers.
+  auto forElements = [M](const CQuasiHessianPiece& piece, auto f) {
+    for (std::size_t i = piece.firstRow * 4; i < std::min(M, piece.lastRow * 4); ++i) {
+      for (std::size_t k = std::max(i, piece.firstPanel * 8); k < std::min(M, piece.lastPanel * 8);
+           ++k)
+        f(i, k);
+    }
+  };
+  std::vector<int> covered(M * M, 0), gradientCovered(M, 0);
+  for (const CQuasiHessianPiece& piece : pieces) {
+    forElements(piece, [&](std::size_t i, std::size_t k) { ++covered[i * M + k]; });
+    if (piece.firstRow == 0) {
+      for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
+        ++gradientCovered[k];
+    }
+  }
+  for (std::size_t i = 0; i < M; ++i) {
+    ASSERT_EQ(gradientCovered[i], 1) << i;
+    for (std::size_t k = i; k < M; ++k) ASSERT_EQ(covered[i * M + k], 1) << i << ", " << k;
+  }
+
+  std::vector<double> gathered(M * M, -1.0), gatheredGradient(M, -1.0);
+  for (int half = 0; half < 2; ++half) {
+    std::vector<CQuasiHessianPiece> mine;
+    for (std::size_t p = half; p < pieces.size(); p += 2) mine.push_back(pieces[p]);
+    CSharedState part;
+    FillRandomNetwork(part, 700, 3, 14, 3);
+    part.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(part));
+    CBuildInputs in{DataOf(part), NetworkOf(part), part.m_nParams, nullptr};
+    ASSERT_TRUE(BuildQuasiHessianPieces(in, withInWeights, mine,
+                                        {part.m_pGradient, part.m_pHessian, part.m_pHessianInv}));
+    for (const CQuasiHessianPiece& piece : mine) {
+      forElements(piece, [&](std::size_t i, std::size_t k) {
+        gathered[i * M + k] = part.m_pHessian[i * M + k];
+      });
+      if (piece.firstRow == 0) {
+        for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
+          gatheredGradient[k] = part.m_pGradient[k];
+      }
+    }
+  }
+  MirrorQuasiHessian(M, gathered.data());
+  EXPECT_TRUE(SameBits(gatheredGradient.data(), g.data(), M));
+  EXPECT_TRUE(SameBits(gathered.data(), Q.data(), M * M));
+}
+
 TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
   const bool withInWeights = GetParam();
   CSharedState s;
