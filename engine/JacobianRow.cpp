@@ -30,6 +30,7 @@ bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, b
   m_differences = m_scratch.Data() + kLine;
   m_distances = m_differences + differences;
   m_activations = m_distances + lists;
+  m_cached = nullptr;
   m_data = data;
   m_network = network;
   m_withInWeights = withInWeights;
@@ -60,7 +61,7 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
       D += d * d;
     }
     dist[h] = D;
-    phi[h] = std::exp(-D / sigma[h]);
+    phi[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / sigma[h]);
     y += w[h + 1] * phi[h];
   }
 

@@ -27,6 +27,11 @@ class CJacobianRow {
   // Writes the row of pattern p (< P) into `row` (Length() values) and returns its error e(p).
   double Build(std::uint32_t p, double* row);
 
+  // Later rows take phi(p, h) from `activations` (P x H, row p at p H, the values an evaluation
+  // of this data set and network computed) instead of computing them; null computes them.
+  // Prepare forgets them.
+  void UseActivations(const double* activations) { m_cached = activations; }
+
  private:
   CDataView m_data;
   CNetworkView m_network;
@@ -37,9 +42,10 @@ class CJacobianRow {
   // One block for the three lists, with a cache line of margin at each end and between them:
   // the builders of the engine's threads write their lists at the same time.
   COwnedArray m_scratch;
-  double* m_differences = nullptr;  // d(h, n) = v(h, n) x(n) - c(h, n), H x N
-  double* m_distances = nullptr;    // D(h), H
-  double* m_activations = nullptr;  // phi(h), H
+  double* m_differences = nullptr;   // d(h, n) = v(h, n) x(n) - c(h, n), H x N
+  double* m_distances = nullptr;     // D(h), H
+  double* m_activations = nullptr;   // phi(h), H
+  const double* m_cached = nullptr;  // phi(p, h) of every pattern, or null
 };
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/ActivationCache.h"
 #include "engine/Cancellation.h"
 #include "engine/JacobianRow.h"
 #include "engine/ParallelCopy.h"
@@ -257,6 +258,10 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   for (std::size_t b = 1; b < rowBuilders; ++b) {
     if (!builders[b].Prepare(in.data, in.network, withInWeights)) return false;
   }
+  // The last evaluation's activations when it evaluated this very network (the accepted
+  // attempt's): the rows then skip their exponentials.
+  const double* activations = ThreadActivations().Find(in.data, in.network);
+  for (std::size_t b = 0; b < rowBuilders; ++b) builders[b].UseActivations(activations);
   const std::span<const CQuasiHessianPiece> tasks = only ? *only : AllPieces(M, Q != nullptr);
   double* g = gradient.Data();
   // The work of one parallel loop: a block's rows and their products.

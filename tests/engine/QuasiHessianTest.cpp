@@ -21,6 +21,9 @@ namespace quorvane {
 
 namespace {
 
+// The next double towards +10: a change of one bit.
+void Nudge(double& value) { value = std::nextafter(value, 10.0); }
+
 // Algorithm 0 packs without input weights, algorithm 1 with them.
 int AlgorithmFor(bool withInWeights) { return withInWeights ? 1 : 0; }
 
@@ -205,6 +208,46 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
   MirrorQuasiHessian(M, gathered.data());
   EXPECT_TRUE(SameBits(gatheredGradient.data(), g.data(), M));
   EXPECT_TRUE(SameBits(gathered.data(), Q.data(), M * M));
+}
+
+// The builders take the activations of the last evaluation on their thread when it evaluated
+// the same inputs and units, and compute them when anything differs by one bit: each case
+// evaluates, changes one value (or none), and must still give the reference's bits.
+TEST_P(JacobianLayouts, ActivationsOfTheLastEvaluationServeOnlyTheSameNetwork) {
+  const bool withInWeights = GetParam();
+  struct Change {
+    const char* what;
+    void (*apply)(CSharedState&);
+  };
+  const Change changes[] = {
+      {"nothing", [](CSharedState&) {}},
+      {"a center", [](CSharedState& s) { Nudge(s.m_pCenters[5]); }},
+      {"a width", [](CSharedState& s) { Nudge(s.m_pWidths[2]); }},
+      {"an input weight", [](CSharedState& s) { Nudge(s.m_pInWeights[7]); }},
+      {"an input", [](CSharedState& s) { Nudge(s.m_pInputs[301]); }},
+      {"an output weight", [](CSharedState& s) { Nudge(s.m_pOutWeights[3]); }},
+      {"a target", [](CSharedState& s) { Nudge(s.m_pTargets[0]); }},
+  };
+  for (const Change& change : changes) {
+    for (unsigned threads : {1u, 5u}) {
+      SetEngineThreads(threads);
+      CSharedState s;
+      FillRandomNetwork(s, 700, 3, 6, 23);
+      s.m_nAlgorithm = AlgorithmFor(withInWeights);
+      ASSERT_TRUE(PackParams(s));
+      ComputeError(s);
+      change.apply(s);
+      std::vector<double> g, Q;
+      ReferenceQuasiHessian(s, withInWeights, g, Q);
+      const std::size_t M = s.m_nParams;
+      ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << change.what << ", " << threads;
+      EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << change.what << ", " << threads;
+      ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << change.what << ", " << threads;
+    }
+  }
+  SetEngineThreads(0);
 }
 
 TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
