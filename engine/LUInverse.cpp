@@ -129,7 +129,9 @@ bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, s
   const std::size_t groups = (end - begin + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
-  ParallelFor(groups, [&](std::size_t group) {
+  // Some n^2 multiply-adds a column, forward and back.
+  const double work = double(n) * double(n) * double(end - begin);
+  ParallelForWork(groups, work, [&](std::size_t group) {
     ThrowIfCancelled(cancel);
     thread_local CScratch scratch;
     double* x = scratch.Get(n * kColumns);

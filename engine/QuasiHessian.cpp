@@ -33,8 +33,10 @@ std::size_t BlockPatterns(std::size_t M) {
   return M <= 256 ? 4 * kDepth : M <= 512 ? 2 * kDepth : kDepth;
 }
 // Row tiles and column panels that one task of the product phase takes.
-constexpr std::size_t kRowTilesPerTask = 4;
-constexpr std::size_t kPanelsPerTask = 4;
+// Row tiles and column panels of one piece: small matrices take small pieces, so that each
+// thread has some; two row tiles at least, the pair of the widest kernel.
+std::size_t RowTilesPerPiece(std::size_t M) { return M < 512 ? 2 : 4; }
+std::size_t PanelsPerPiece(std::size_t M) { return M < 128 ? 1 : M < 512 ? 2 : 4; }
 
 std::size_t Groups(std::size_t count, std::size_t width) { return (count + width - 1) / width; }
 
@@ -307,11 +309,13 @@ std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessi
   std::vector<CQuasiHessianPiece> pieces;
   const std::size_t panels = Groups(M, kTileColumns);
   const std::size_t rowTiles = withHessian ? Groups(M, kTileRows) : 1;
-  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += kRowTilesPerTask) {
-    const std::size_t lastRow = std::min(rowTiles, firstRow + kRowTilesPerTask);
+  const std::size_t rowTilesPerPiece = RowTilesPerPiece(M);
+  const std::size_t panelsPerPiece = PanelsPerPiece(M);
+  for (std::size_t firstRow = 0; firstRow < rowTiles; firstRow += rowTilesPerPiece) {
+    const std::size_t lastRow = std::min(rowTiles, firstRow + rowTilesPerPiece);
     for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
-         first += kPanelsPerTask)
-      pieces.push_back({firstRow, lastRow, first, std::min(panels, first + kPanelsPerTask)});
+         first += panelsPerPiece)
+      pieces.push_back({firstRow, lastRow, first, std::min(panels, first + panelsPerPiece)});
   }
   return pieces;
 }

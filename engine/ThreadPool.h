@@ -25,7 +25,7 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task
 
 // Work, in multiply-adds or the like, below which a loop costs less on the calling thread alone
 // than the pool's wake-up and share-out (measured with the small-problem benchmarks).
-constexpr double kSharedWorkThreshold = 50000;
+constexpr double kSharedWorkThreshold = 150000;
 
 // ParallelFor when `work` (the whole loop's) reaches kSharedWorkThreshold, else the same indices
 // in order on the calling thread, without building a std::function or touching the pool.

@@ -63,7 +63,7 @@ TEST_F(DampedStep, InverseTimesDampedMatrixIsTheIdentity) {
 }
 
 // A small network done on the calling thread and one whose copies and product are shared out
-// (M = 301), each on one thread and on several: the plain formula's bits.
+// (M = 421), each on one thread and on several: the plain formula's bits.
 struct StepCase {
   std::uint32_t patterns, inputs, units;
   unsigned threads;
@@ -96,7 +96,7 @@ TEST_P(DampedSteps, StepsFromTheSavedVectorThroughTheDampedInverse) {
 }
 INSTANTIATE_TEST_SUITE_P(SmallAndShared, DampedSteps,
                          ::testing::Values(StepCase{20, 2, 3, 1}, StepCase{20, 2, 3, 5},
-                                           StepCase{200, 1, 100, 1}, StepCase{200, 1, 100, 5}));
+                                           StepCase{200, 1, 140, 1}, StepCase{200, 1, 140, 5}));
 
 // Without units and with one pattern, Q = [1] and g = -e, so mu = 0 lands on the target.
 TEST(DampedStepBiasOnly, UndampedStepReachesTheTargetAndDampingShortensIt) {

@@ -161,28 +161,35 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
   const std::vector<double> g(s.m_pGradient.Data(), s.m_pGradient.Data() + M);
   const std::vector<double> Q(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
 
-  const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(M, true);
-  ASSERT_GT(pieces.size(), 2u);
-  // Calls f(i, k) for the elements on or above the diagonal that a piece covers.
-  auto forElements = [M](const CQuasiHessianPiece& piece, auto f) {
+  // Calls f(i, k) for the elements on or above the diagonal that a piece covers in M x M.
+  auto forElements = [](std::size_t M, const CQuasiHessianPiece& piece, auto f) {
     for (std::size_t i = piece.firstRow * 4; i < std::min(M, piece.lastRow * 4); ++i) {
       for (std::size_t k = std::max(i, piece.firstPanel * 8); k < std::min(M, piece.lastPanel * 8);
            ++k)
         f(i, k);
     }
   };
-  std::vector<int> covered(M * M, 0), gradientCovered(M, 0);
-  for (const CQuasiHessianPiece& piece : pieces) {
-    forElements(piece, [&](std::size_t i, std::size_t k) { ++covered[i * M + k]; });
-    if (piece.firstRow == 0) {
-      for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
-        ++gradientCovered[k];
+  // Every size class of the pieces, and this network's M.
+  for (std::size_t order :
+       {std::size_t{1}, std::size_t{7}, std::size_t{41}, std::size_t{127}, std::size_t{128},
+        std::size_t{301}, std::size_t{511}, std::size_t{512}, std::size_t{1101}, M}) {
+    std::vector<int> covered(order * order, 0), gradientCovered(order, 0);
+    for (const CQuasiHessianPiece& piece : QuasiHessianPieces(order, true)) {
+      forElements(order, piece, [&](std::size_t i, std::size_t k) { ++covered[i * order + k]; });
+      if (piece.firstRow == 0) {
+        for (std::size_t k = piece.firstPanel * 8; k < std::min(order, piece.lastPanel * 8); ++k)
+          ++gradientCovered[k];
+      }
+    }
+    for (std::size_t i = 0; i < order; ++i) {
+      ASSERT_EQ(gradientCovered[i], 1) << order << ": " << i;
+      for (std::size_t k = i; k < order; ++k)
+        ASSERT_EQ(covered[i * order + k], 1) << order << ": " << i << ", " << k;
     }
   }
-  for (std::size_t i = 0; i < M; ++i) {
-    ASSERT_EQ(gradientCovered[i], 1) << i;
-    for (std::size_t k = i; k < M; ++k) ASSERT_EQ(covered[i * M + k], 1) << i << ", " << k;
-  }
+
+  const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(M, true);
+  ASSERT_GT(pieces.size(), 2u);
 
   std::vector<double> gathered(M * M, -1.0), gatheredGradient(M, -1.0);
   for (int half = 0; half < 2; ++half) {
@@ -196,7 +203,7 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
     ASSERT_TRUE(BuildQuasiHessianPieces(in, withInWeights, mine,
                                         {part.m_pGradient, part.m_pHessian, part.m_pHessianInv}));
     for (const CQuasiHessianPiece& piece : mine) {
-      forElements(piece, [&](std::size_t i, std::size_t k) {
+      forElements(M, piece, [&](std::size_t i, std::size_t k) {
         gathered[i * M + k] = part.m_pHessian[i * M + k];
       });
       if (piece.firstRow == 0) {
