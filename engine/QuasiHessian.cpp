@@ -56,9 +56,11 @@ double* AlignedToLine(double* p) {
 // edge tiles are never stored and no other lane reads them, so edge tiles need no special kernel.
 class CRowBlock {
  public:
-  // Lays the block out in `memory`; false when it cannot hold it.
-  bool Allocate(std::size_t M, std::size_t patterns, CScratch& memory) {
+  // Lays the block out in `memory`; false when it cannot hold it. Without the left panels
+  // (withLeft false: a gradient alone reads only the right ones) Put leaves them unwritten.
+  bool Allocate(std::size_t M, std::size_t patterns, bool withLeft, CScratch& memory) {
     m_M = M;
+    m_withLeft = withLeft;
     m_patterns = patterns;
     m_leftGroups = Groups(M, kTileRows);
     m_rightGroups = Groups(M, kTileColumns);
@@ -74,8 +76,8 @@ class CRowBlock {
 
   // Stores row b of the block (M values) and its error.
   void Put(std::size_t b, const double* row, double e) {
-    Scatter(row, b, kTileRows, m_left);
-    Scatter(row, b, kTileColumns, m_right);
+    if (m_withLeft) Scatter<kTileRows>(row, b, m_left);
+    Scatter<kTileColumns>(row, b, m_right);
     m_errors[b] = e;
   }
 
@@ -92,16 +94,21 @@ class CRowBlock {
   std::size_t RightGroups() const { return m_rightGroups; }
 
  private:
-  // Row b into panels of `width` positions, each panel Patterns() rows of `width` values.
-  void Scatter(const double* row, std::size_t b, std::size_t width, double* panels) const {
-    for (std::size_t i0 = 0; i0 < m_M; i0 += width) {
-      double* out = panels + (i0 / width * m_patterns + b) * width;
-      const std::size_t count = std::min(width, m_M - i0);
-      for (std::size_t c = 0; c < count; ++c) out[c] = row[i0 + c];
+  // Row b into panels of kWidth positions, each panel Patterns() rows of kWidth values: whole
+  // panels as fixed-size copies, then the last one's part.
+  template <std::size_t kWidth>
+  void Scatter(const double* __restrict row, std::size_t b, double* __restrict panels) const {
+    const std::size_t whole = m_M / kWidth;
+    const std::size_t step = m_patterns * kWidth;
+    double* __restrict out = panels + b * kWidth;
+    for (std::size_t group = 0; group < whole; ++group, out += step, row += kWidth) {
+      for (std::size_t c = 0; c < kWidth; ++c) out[c] = row[c];
     }
+    for (std::size_t c = 0; c < m_M - whole * kWidth; ++c) out[c] = row[c];
   }
 
   std::size_t m_M = 0;
+  bool m_withLeft = true;
   std::size_t m_patterns = 0;
   std::size_t m_leftGroups = 0;
   std::size_t m_rightGroups = 0;
@@ -245,8 +252,8 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   // Each task's row on its own lines.
   const std::size_t rowStride = Groups(M, kLine) * kLine + kLine;
   double* rows = AlignedToLine(memory[2].Get(rowTasks * rowStride + kLine));
-  if (!blocks[0].Allocate(M, patterns, memory[0]) || !blocks[1].Allocate(M, patterns, memory[1]) ||
-      !rows) {
+  if (!blocks[0].Allocate(M, patterns, Q != nullptr, memory[0]) ||
+      !blocks[1].Allocate(M, patterns, Q != nullptr, memory[1]) || !rows) {
     return false;
   }
   const std::size_t P = in.data.patterns;
