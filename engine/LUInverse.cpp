@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Cancellation.h"
+#include "engine/LUSolve.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
@@ -131,7 +132,7 @@ bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, s
   const bool finite = FiniteMultipliers(a, n);
   // Some n^2 multiply-adds a column, forward and back.
   const double work = double(n) * double(n) * double(end - begin);
-  ParallelForWork(groups, work, [&](std::size_t group) {
+  ParallelForWork(groups, work >= kLUSharedWork ? work : 0.0, [&](std::size_t group) {
     ThrowIfCancelled(cancel);
     thread_local CScratch scratch;
     double* x = scratch.Get(n * kColumns);

@@ -169,7 +169,7 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
     const std::size_t tasks = (n - k1 + kUpdateColumns - 1) / kUpdateColumns;
     // The update's multiply-adds: the trailing rows times its columns times the panel's depth.
     const double work = double(n - k1) * double(n - k1) * kPanel;
-    ParallelForWork(tasks, work, [&](std::size_t task) {
+    ParallelForWork(tasks, work >= kLUSharedWork ? work : 0.0, [&](std::size_t task) {
       const std::size_t c0 = k1 + task * kUpdateColumns;
       const std::size_t c1 = std::min(n, c0 + kUpdateColumns);
       ApplySwaps(a, n, perm, k0, k1, c0, c1);

@@ -153,7 +153,8 @@ TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
 // Each vector path of the tile kernels and of the inverse's column solves, likewise.
 using LUInversePaths = VectorPaths;
 TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
-  const std::size_t n = 157;
+  // Large enough that the first updates and the inverse are shared out (kLUSharedWork).
+  const std::size_t n = 400;
   std::mt19937 random(12);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   std::vector<double> a(n * n);
