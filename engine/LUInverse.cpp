@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Cancellation.h"
+#include "engine/LUSolve.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
@@ -105,7 +106,7 @@ __attribute__((target("avx2"))) void SolveGroupWide(const double* a, std::size_t
 
 void SolveGroup(const double* a, std::size_t n, const std::size_t* perm, std::size_t padding,
                 bool finite, double* x) {
-  if (CpuHasAvx2()) return SolveGroupWide(a, n, perm, padding, finite, x);
+  if (UseAvx2Kernels()) return SolveGroupWide(a, n, perm, padding, finite, x);
   ForwardSubstituteBlock(a, n, perm, padding, finite, x);
   BackSubstituteBlock(a, n, x);
 }
@@ -122,12 +123,16 @@ bool FiniteMultipliers(const double* a, std::size_t n) {
 
 }  // namespace
 
-bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
-               CCancelFlag cancel) {
-  const std::size_t groups = (n + kColumns - 1) / kColumns;
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel) {
+  end = std::min(end, n);
+  if (begin >= end) return true;
+  const std::size_t groups = (end - begin + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
-  ParallelFor(groups, [&](std::size_t group) {
+  // Some n^2 multiply-adds a column, forward and back.
+  const double work = double(n) * double(n) * double(end - begin);
+  ParallelForWork(groups, work >= kLUSharedWork ? work : 0.0, [&](std::size_t group) {
     ThrowIfCancelled(cancel);
     thread_local CScratch scratch;
     double* x = scratch.Get(n * kColumns);
@@ -136,13 +141,18 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
       return;
     }
     std::fill_n(x, n * kColumns, 0.0);
-    const std::size_t first = group * kColumns;
-    const std::size_t columns = std::min(kColumns, n - first);
+    const std::size_t first = begin + group * kColumns;
+    const std::size_t columns = std::min(kColumns, end - first);
     for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;
     SolveGroup(a, n, perm, kColumns - columns, finite, x);
     for (std::size_t i = 0; i < n; ++i) std::copy_n(x + i * kColumns, columns, inv + i * n + first);
   });
   return !failed.load();
+}
+
+bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+               CCancelFlag cancel) {
+  return LUInverseColumns(a, n, perm, 0, n, inv, cancel);
 }
 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {

@@ -19,4 +19,10 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel);
 
+// Columns [begin, end) of the inverse alone (end clipped to n), with the same bits as LUInverse
+// gives them; the other columns of inv are not touched. A process of a distributed solve calls
+// this for its share of the columns.
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel);
+
 }  // namespace quorvane

@@ -5,7 +5,10 @@
 // full-square sum bit for bit because j(i) j(k) == j(k) j(i). Callers guarantee one output and
 // that M is the length of the packed vector for a layout matching the builder.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/Cancellation.h"
 #include "engine/Views.h"
@@ -21,8 +24,9 @@ struct CBuildInputs {
   CCancelFlag cancel = nullptr;
 };
 
-// The builders reallocate (zeroed) the gradient and, for the quasi-Hessian builders, both
-// M x M matrices, then accumulate over all patterns in order. They return false when an array
+// The builders size the gradient and, for the quasi-Hessian builders, both M x M matrices to
+// M (M x M) zeroed values, keeping blocks that have that size already, then accumulate over
+// all patterns in order. They return false when an array
 // cannot be allocated (or M x M does not fit): the arrays not yet allocated are then null and
 // the result must not be used. They throw CTrainingCancelled once the cancel flag is set.
 
@@ -34,5 +38,32 @@ bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work);
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
 // Gradient only, with input weights: the Improved First Order Method.
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
+
+// One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
+// column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that
+// reach the diagonal or lie above it; pieces with firstRow 0 also take their panels' gradient
+// entries. Each element a piece covers is summed over all patterns in order, so a piece has the
+// whole build's bits wherever it is built.
+struct CQuasiHessianPiece {
+  std::size_t firstRow;
+  std::size_t lastRow;
+  std::size_t firstPanel;
+  std::size_t lastPanel;
+};
+
+// The pieces covering the gradient and Q on and above the diagonal once each for M positions,
+// in the order the builders share them among threads; only the gradient's pieces without Q.
+std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian);
+
+// Builds only `pieces` (some of QuasiHessianPieces(M, true)) into work, sized and zeroed as the
+// builders do, without or with input weights: the gradient entries and the elements of Q on or
+// above the diagonal that they cover get the whole build's bits, the rest stays zero, and Q is
+// not mirrored (below the diagonal, tiles on it hold sums the mirror overwrites). A process of
+// a distributed build builds its pieces; gathered into one array, MirrorQuasiHessian finishes.
+bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
+                             std::span<const CQuasiHessianPiece> pieces, CWorkArrays work);
+
+// Copies Q's upper triangle onto its lower one, as the builders end.
+void MirrorQuasiHessian(std::size_t M, double* Q);
 
 }  // namespace quorvane
