@@ -1,7 +1,9 @@
 // Engine kernels against OpenBLAS/LAPACK on the same work, each on one thread and on all cores,
-// for P in {1000, 10000}, N in {2, 10} and H in {10, 50, 100}; then whole training work on
-// P = 10000, N = 2: one Second Order iteration (build and its attempts) and an Error Correction
-// run to 30 units. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
+// for P in {1000, 10000}, N in {2, 10} and H in {10, 50, 100}, with dgemm's full J^T J on the
+// same Jacobian as the dense ceiling; then whole training work on P = 10000, N = 2: one Second
+// Order iteration (build and its attempts) and an Error Correction run to 30 units; and one
+// Second Order iteration for P in {2000, 20000, 200000} and H in {10, 50, 100, 200} on 1, 2, 4,
+// 8 and all threads. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
 // for an inverse, P H N for an error evaluation. After the runs two tables give each kernel's
 // time beside OpenBLAS's with their ratio, and the speed-up of the training work on all cores
 // beside the speed-up that the machine's cores allow at all.
@@ -53,6 +55,15 @@ constexpr std::uint32_t kGrowthIterations = 10;
 
 unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// The scaling table: one Second Order iteration (N = 2) for these P and H on these threads.
+constexpr std::uint32_t kScalingPatterns[] = {2000, 20000, 200000};
+constexpr std::uint32_t kScalingUnits[] = {10, 50, 100, 200};
+std::vector<unsigned> ScalingThreads() { return {1u, 2u, 4u, 8u, Cores()}; }
+std::string ScalingName(std::uint32_t P, std::uint32_t H, unsigned threads) {
+  return "IterationScaling/P:" + std::to_string(P) + "/H:" + std::to_string(H) +
+         "/threads:" + std::to_string(threads);
+}
+
 // The engine on one thread or on every core.
 void UseEngineThreads(bool allCores) { SetEngineThreads(allCores ? Cores() : 1); }
 
@@ -97,6 +108,7 @@ void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint
 void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
                                std::uint32_t H, bool withInWeights, bool allCores) {
   UseBlasThreads(allCores);
+  UseEngineThreads(allCores);  // the rows of J, formed on as many cores as OpenBLAS uses
   CSharedState s;
   CExplicitJacobian work;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
@@ -109,6 +121,26 @@ void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::ui
   }
   const double M = s.m_nParams;
   SetRate(state, double(P) * M * M / 2);
+}
+
+// dgemm's speed on the same Jacobian: the full J^T J, the dense ceiling of the machine.
+void DgemmBench(benchmark::State& state, std::uint32_t P, std::uint32_t N, std::uint32_t H,
+                bool withInWeights, bool allCores) {
+  UseBlasThreads(allCores);
+  UseEngineThreads(allCores);
+  CSharedState s;
+  CExplicitJacobian work;
+  if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
+      !PrepareExplicitJacobian(s, withInWeights, work)) {
+    return state.SkipWithError("no memory");
+  }
+  OpenBlasQuasiHessian(s, withInWeights, work);
+  for (auto _ : state) {
+    OpenBlasFullProduct(work, P, s.m_nParams);
+    benchmark::DoNotOptimize(work.C.data());
+  }
+  const double M = s.m_nParams;
+  SetRate(state, double(P) * M * M);
 }
 
 // The damped quasi-Hessian of a network, the matrix that training inverts.
@@ -142,6 +174,9 @@ void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
 void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
                         bool withInWeights, bool allCores) {
   UseBlasThreads(allCores);
+  // The matrix is built by the engine on this thread alone: no engine thread is awake to take
+  // cores from LAPACK's.
+  SetEngineThreads(1);
   CSharedState s;
   std::vector<double> damped;
   if (!DampedMatrix(s, N, H, withInWeights, damped)) return state.SkipWithError("no memory");
@@ -162,10 +197,11 @@ double Error(CSharedState& s) { return ComputeError(s); }
 
 // One iteration of the Second Order Gradient Method from the same start every time: the build
 // and as many damped attempts as the acceptance rule takes (counted as "attempts").
-void SecondOrderIterationBench(benchmark::State& state, std::uint32_t H, bool allCores) {
-  UseEngineThreads(allCores);
+void SecondOrderIterationBench(benchmark::State& state, std::uint32_t P, std::uint32_t H,
+                               unsigned threads) {
+  SetEngineThreads(threads);
   CSharedState s;
-  if (!MakeBenchNetwork(s, kRunPatterns, kRunInputs, H, false)) {
+  if (!MakeBenchNetwork(s, P, kRunInputs, H, false)) {
     return state.SkipWithError("no memory");
   }
   const std::vector<double> start(s.m_pParams.Data(), s.m_pParams.Data() + s.m_nParams);
@@ -263,15 +299,25 @@ class CTableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_seconds;
 };
 
+// Our time beside the reference's; with `dgemm` (the run name of DgemmBench at this size) and
+// the flops of our kernel, also our GFLOP/s, dgemm's and their quotient.
 void PrintRow(const CTableReporter& reporter, const char* kernel, const std::string& size,
-              std::uint32_t M, const std::string& ours, const std::string& theirs) {
+              std::uint32_t M, const std::string& ours, const std::string& theirs,
+              const std::string& dgemm = "", double ourFlops = 0, double dgemmFlops = 0) {
   for (bool allCores : {false, true}) {
     const std::string threads = std::string("/threads:") + ThreadsName(allCores);
     const double oursMs = reporter.Milliseconds(ours + threads);
     const double theirsMs = reporter.Milliseconds(theirs + threads);
     if (oursMs < 0 || theirsMs < 0) continue;
-    std::printf("%-26s %-22s %5u %7s %12.3f %12.3f %8.2f\n", kernel, size.c_str(), M,
+    std::printf("%-26s %-22s %5u %7s %12.3f %12.3f %8.2f", kernel, size.c_str(), M,
                 ThreadsName(allCores), oursMs, theirsMs, oursMs / theirsMs);
+    const double dgemmMs = dgemm.empty() ? -1.0 : reporter.Milliseconds(dgemm + threads);
+    if (dgemmMs > 0) {
+      const double oursRate = ourFlops / oursMs / 1e6;
+      const double dgemmRate = dgemmFlops / dgemmMs / 1e6;
+      std::printf(" %9.1f %9.1f %9.2f", oursRate, dgemmRate, oursRate / dgemmRate);
+    }
+    std::printf("\n");
   }
 }
 
@@ -302,10 +348,16 @@ void RegisterAll() {
   for (bool allCores : {false, true}) {
     for (std::uint32_t H : kIterationUnits) {
       Register("SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H) + Threads(allCores),
-               SecondOrderIterationBench, H, allCores);
+               SecondOrderIterationBench, kRunPatterns, H, allCores ? Cores() : 1u);
     }
     Register("ErrorCorrectionTo30Units/P:10000/N:2" + Threads(allCores), ErrorCorrectionBench,
              allCores);
+  }
+  for (std::uint32_t P : kScalingPatterns) {
+    for (std::uint32_t H : kScalingUnits) {
+      for (unsigned threads : ScalingThreads())
+        Register(ScalingName(P, H, threads), SecondOrderIterationBench, P, H, threads);
+    }
   }
   for (std::uint32_t P : kPatterns) {
     for (std::uint32_t N : kInputs) {
@@ -327,9 +379,11 @@ void RegisterAll() {
               if (engine)
                 Register(name + "/Engine/" + size, EngineQuasiHessianBench, P, N, H, withInWeights,
                          allCores);
-              else
+              else {
                 Register(name + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N, H,
                          withInWeights, allCores);
+                Register(name + "/Dgemm/" + size, DgemmBench, P, N, H, withInWeights, allCores);
+              }
             }
           }
         }
@@ -352,8 +406,11 @@ void RegisterAll() {
 }
 
 void PrintTables(const CTableReporter& reporter) {
-  std::printf("\n%-26s %-22s %5s %7s %12s %12s %8s\n", "kernel", "size", "M", "threads", "ours ms",
-              "OpenBLAS ms", "ratio");
+  std::printf("\n%-26s %-22s %5s %7s %12s %12s %8s %9s %9s %9s\n", "kernel", "size", "M", "threads",
+              "ours ms", "OpenBLAS ms", "ratio", "GFLOP/s", "dgemm", "of dgemm");
+  std::printf(
+      "(quasi-Hessian: OpenBLAS is dsyrk on the explicit Jacobian, formed on as many cores;"
+      " GFLOP/s counted as P M (M + 1), dgemm's as 2 P M^2 for the full J^T J)\n");
   for (bool withInWeights : {false, true}) {
     const std::string layout = Layout(withInWeights);
     const char* kernel = withInWeights ? "BuildQuasiHessianImproved" : "BuildQuasiHessian";
@@ -361,9 +418,12 @@ void PrintTables(const CTableReporter& reporter) {
       for (std::uint32_t N : kInputs) {
         for (std::uint32_t H : kUnits) {
           const std::string size = SizeName(P, N, H);
+          const double M = ParamLayout(withInWeights, H, N, 1)->count;
           PrintRow(reporter, kernel, size, ParamLayout(withInWeights, H, N, 1)->count,
                    "QuasiHessian" + layout + "/Engine/" + size,
-                   "QuasiHessian" + layout + "/OpenBLAS/" + size);
+                   "QuasiHessian" + layout + "/OpenBLAS/" + size,
+                   "QuasiHessian" + layout + "/Dgemm/" + size, double(P) * M * (M + 1),
+                   2.0 * P * M * M);
         }
       }
     }
@@ -391,6 +451,26 @@ void PrintTables(const CTableReporter& reporter) {
   for (std::uint32_t H : kIterationUnits)
     PrintScalingRow(reporter, "SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H));
   PrintScalingRow(reporter, "ErrorCorrectionTo30Units/P:10000/N:2");
+
+  std::printf("\n%-34s", "Second Order iteration, N:2, ms");
+  for (unsigned threads : ScalingThreads())
+    std::printf(" %9s", ("t:" + std::to_string(threads)).c_str());
+  std::printf(" %9s\n", "speed-up");
+  for (std::uint32_t P : kScalingPatterns) {
+    for (std::uint32_t H : kScalingUnits) {
+      const double one = reporter.Milliseconds(ScalingName(P, H, 1));
+      if (one < 0) continue;
+      std::printf("%-34s", ("P:" + std::to_string(P) + "/H:" + std::to_string(H) +
+                            "/M:" + std::to_string(ParamLayout(false, H, kRunInputs, 1)->count))
+                               .c_str());
+      double last = -1;
+      for (unsigned threads : ScalingThreads()) {
+        last = reporter.Milliseconds(ScalingName(P, H, threads));
+        std::printf(" %9.2f", last);
+      }
+      std::printf(" %9.2f\n", last > 0 ? one / last : 0.0);
+    }
+  }
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 // Whole training steps: one Second Order iteration (the build and up to six damped attempts),
-// one Error Correction growth step, and a 100000-iteration First Order run on a small set with
-// the window's updates going to the headless host, against the same run with updates off.
+// one Error Correction growth step, one First Order iteration on 4 patterns and 3 units on one
+// thread and on all cores, and a 100000-iteration First Order run on a small set with the
+// window's updates going to the headless host, against the same run with updates off.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "BenchNetwork.h"
 #include "BenchRunWindow.h"
+#include "engine/FirstOrderStep.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
 #include "engine/SecondOrderStep.h"
 #include "engine/StateOperations.h"
+#include "engine/ThreadPool.h"
 #include "engine/TrainingThreads.h"
 #include "platform/headless/HeadlessHost.h"
 #include "ui/QuorvaneDlg.h"
@@ -41,6 +45,34 @@ void SecondOrderIteration(benchmark::State& bench) {
   bench.counters["M"] = s.m_nParams;
 }
 BENCHMARK(SecondOrderIteration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One First Order iteration (gradient, step, error) on P patterns of two inputs and 3 units, on
+// one thread (threads 1) or on all cores (0): from P = 4, far too small to share, up to sizes
+// where sharing starts to pay, which places the engine's threshold for sharing a loop.
+void SmallFirstOrderIteration(benchmark::State& bench) {
+  SetEngineThreads(static_cast<unsigned>(bench.range(0)));
+  CSharedState s;
+  const auto P = static_cast<std::uint32_t>(bench.range(1));
+  if (!MakeBenchNetwork(s, P, 2, 3, false)) return bench.SkipWithError("no memory");
+  s.m_nAlgorithm = 3;
+  s.m_dLearningConst = 0.01;
+  s.m_dMomentum = 0.5;
+  CFirstOrderStep step(&BuildGradient);
+  step.Prepare(s);
+  CDoubleArray history;
+  history.Add(ComputeError(s));
+  for (auto _ : bench) {
+    if (history.GetSize() > 1000) history.RemoveAll();
+    history.Add(0.0);
+    step.Iterate(s, history, history.GetSize() - 1);
+  }
+  step.Finish();
+  SetEngineThreads(0);
+}
+BENCHMARK(SmallFirstOrderIteration)
+    ->ArgNames({"threads", "P"})
+    ->ArgsProduct({{1, 0}, {4, 64, 256, 1024, 4096}})
+    ->Unit(benchmark::kMicrosecond);
 
 // From 49 units to 50: find the worst pattern, grow, pack and train one iteration.
 void ErrorCorrectionGrowthStep(benchmark::State& bench) {

@@ -6,7 +6,9 @@
 
 #include "engine/LUInverse.h"
 #include "engine/LUSolve.h"
+#include "engine/ParallelCopy.h"
 #include "engine/Preconditions.h"
+#include "engine/ThreadPool.h"
 
 namespace quorvane {
 
@@ -32,20 +34,25 @@ bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu
   RequireSize(arrays.params, M, 1, "m_pParams");
   RequireSize(arrays.savedParams, M, 1, "m_pParamsSaved");
   double* Q = arrays.hessian.data();
-  std::copy_n(arrays.savedHessian.data(), M * M, Q);
+  ParallelCopy(arrays.savedHessian.data(), M * M, Q);
   for (std::size_t i = 0; i < M; ++i) Q[i * M + i] += mu;
   if (!InvertHessian(M, arrays.hessian, arrays.inverse, cancel)) return false;
 
-  const double* __restrict inv = arrays.inverse.data();
-  const double* __restrict g = arrays.gradient.data();
-  const double* __restrict saved = arrays.savedParams.data();
-  double* __restrict params = arrays.params.data();
-  for (std::size_t i = 0; i < M; ++i) {
-    const double* __restrict row = inv + i * M;
-    double step = 0.0;
-    for (std::size_t k = 0; k < M; ++k) step += row[k] * g[k];
-    params[i] = saved[i] - step;
-  }
+  // The step's product shared out by rows; each row's sum stays in column order.
+  constexpr std::size_t kRowsPerTask = 16;
+  const double* inv = arrays.inverse.data();
+  const double* g = arrays.gradient.data();
+  const double* saved = arrays.savedParams.data();
+  double* params = arrays.params.data();
+  ParallelForWork((M + kRowsPerTask - 1) / kRowsPerTask, double(M) * M, [&](std::size_t task) {
+    const std::size_t end = std::min(M, (task + 1) * kRowsPerTask);
+    for (std::size_t i = task * kRowsPerTask; i < end; ++i) {
+      const double* __restrict row = inv + i * M;
+      double step = 0.0;
+      for (std::size_t k = 0; k < M; ++k) step += row[k] * g[k];
+      params[i] = saved[i] - step;
+    }
+  });
   return true;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <new>
 
+#include "engine/ActivationCache.h"
 #include "engine/Preconditions.h"
+#include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 
 namespace quorvane {
@@ -27,8 +29,10 @@ void RequireNetwork(const CDataView& data, const CNetworkView& net) {
 }
 
 // y(p) for the pattern whose N inputs start at x. Each unit's exponent is finished before its
-// term is added, so the output sums the bias and then the units in order.
-double PatternOutput(const CNetworkView& net, const double* __restrict x) {
+// term is added, so the output sums the bias and then the units in order. The H activations
+// go to `activations` too unless it is null.
+double PatternOutput(const CNetworkView& net, const double* __restrict x,
+                     double* __restrict activations = nullptr) {
   const std::uint32_t H = net.units;
   const std::uint32_t N = net.inputs;
   const double* __restrict v = net.inWeights.data();
@@ -44,7 +48,9 @@ double PatternOutput(const CNetworkView& net, const double* __restrict x) {
       const double d = vh[n] * x[n] - ch[n];
       distance += d * d;
     }
-    y += w[h + 1] * std::exp(-distance / sigma[h]);
+    const double phi = std::exp(-distance / sigma[h]);
+    if (activations) activations[h] = phi;
+    y += w[h + 1] * phi;
   }
   return y;
 }
@@ -62,22 +68,35 @@ double SumSquareError(const CDataView& data, const CNetworkView& net, double* ou
   const std::size_t N = data.inputs;
   const double* x = data.x.data();
   const double* t = data.targets.data();
-  std::vector<double> squares(std::min(P, kChunkPatterns));
+  // Kept by the calling thread between calls.
+  thread_local CScratch memory;
+  double* squares = memory.Get(std::max<std::size_t>(1, std::min(P, kChunkPatterns)));
+  if (!squares) throw std::bad_alloc();
+  // A pattern's work in multiply-adds: its distances and an exponential (some 20) per unit.
+  const double patternWork = double(net.units) * (N + 20);
+  // The activations stay with this thread for a builder of the same network (see
+  // ActivationCache.h).
+  CActivationCache& cache = ThreadActivations();
+  double* activations = cache.Begin(data, net);
+  const std::size_t H = net.units;
   double sum = 0.0;
   for (std::size_t p0 = 0; p0 < P; p0 += kChunkPatterns) {
     const std::size_t count = std::min(kChunkPatterns, P - p0);
-    ParallelFor((count + kTaskPatterns - 1) / kTaskPatterns, [&](std::size_t task) {
-      const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
-      for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
-        const std::size_t p = p0 + b;
-        const double y = PatternOutput(net, x + p * N);
-        if (outputs) outputs[p] = y;
-        const double diff = y - t[p];
-        squares[b] = diff * diff;
-      }
-    });
+    ParallelForWork(
+        (count + kTaskPatterns - 1) / kTaskPatterns, count * patternWork, [&](std::size_t task) {
+          const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
+          for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
+            const std::size_t p = p0 + b;
+            const double y =
+                PatternOutput(net, x + p * N, activations ? activations + p * H : nullptr);
+            if (outputs) outputs[p] = y;
+            const double diff = y - t[p];
+            squares[b] = diff * diff;
+          }
+        });
     for (std::size_t b = 0; b < count; ++b) sum += squares[b];
   }
+  if (activations) cache.Complete();
   return sum / static_cast<double>(P);
 }
 

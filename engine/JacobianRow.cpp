@@ -24,10 +24,13 @@ bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, b
   constexpr std::size_t kLine = 8;  // doubles per cache line
   const std::size_t differences = std::size_t{H} * N + kLine;
   const std::size_t lists = std::size_t{H} + kLine;
-  if (!m_scratch.Allocate(kLine + differences + 2 * lists)) return false;
+  // A builder prepared again for a network no larger keeps its lists.
+  const std::size_t scratch = kLine + differences + 2 * lists;
+  if (m_scratch.Size() < scratch && !m_scratch.Allocate(scratch)) return false;
   m_differences = m_scratch.Data() + kLine;
   m_distances = m_differences + differences;
   m_activations = m_distances + lists;
+  m_cached = nullptr;
   m_data = data;
   m_network = network;
   m_withInWeights = withInWeights;
@@ -58,7 +61,7 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
       D += d * d;
     }
     dist[h] = D;
-    phi[h] = std::exp(-D / sigma[h]);
+    phi[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / sigma[h]);
     y += w[h + 1] * phi[h];
   }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Cancellation.h"
 #include "engine/KernelPeers.h"
+#include "engine/LUSolve.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
 #include "engine/TileKernel.h"
@@ -106,7 +107,7 @@ __attribute__((target("avx2"))) void SolveGroupWide(const double* a, std::size_t
 
 void SolveGroup(const double* a, std::size_t n, const std::size_t* perm, std::size_t padding,
                 bool finite, double* x) {
-  if (CpuHasAvx2()) return SolveGroupWide(a, n, perm, padding, finite, x);
+  if (UseAvx2Kernels()) return SolveGroupWide(a, n, perm, padding, finite, x);
   ForwardSubstituteBlock(a, n, perm, padding, finite, x);
   BackSubstituteBlock(a, n, x);
 }
@@ -123,16 +124,16 @@ bool FiniteMultipliers(const double* a, std::size_t n) {
 
 }  // namespace
 
-namespace {
-
-// Columns [first, last) of the inverse into out, column first + c of row i at out[i * stride +
-// c], in groups from `first` on.
-bool InverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t first,
-                    std::size_t last, double* out, std::size_t stride, CCancelFlag cancel) {
-  const std::size_t groups = (last - first + kColumns - 1) / kColumns;
+bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
+                      std::size_t end, double* inv, CCancelFlag cancel) {
+  end = std::min(end, n);
+  if (begin >= end) return true;
+  const std::size_t groups = (end - begin + kColumns - 1) / kColumns;
   std::atomic<bool> failed{false};
   const bool finite = FiniteMultipliers(a, n);
-  ParallelFor(groups, [&](std::size_t group) {
+  // Some n^2 multiply-adds a column, forward and back.
+  const double work = double(n) * double(n) * double(end - begin);
+  ParallelForWork(groups, work >= kLUSharedWork ? work : 0.0, [&](std::size_t group) {
     ThrowIfCancelled(cancel);
     thread_local CScratch scratch;
     double* x = scratch.Get(n * kColumns);
@@ -141,33 +142,23 @@ bool InverseColumns(const double* a, std::size_t n, const std::size_t* perm, std
       return;
     }
     std::fill_n(x, n * kColumns, 0.0);
-    const std::size_t column = first + group * kColumns;
-    const std::size_t columns = std::min(kColumns, last - column);
-    for (std::size_t c = 0; c < columns; ++c) x[(column + c) * kColumns + c] = 1.0;
+    const std::size_t first = begin + group * kColumns;
+    const std::size_t columns = std::min(kColumns, end - first);
+    for (std::size_t c = 0; c < columns; ++c) x[(first + c) * kColumns + c] = 1.0;
     SolveGroup(a, n, perm, kColumns - columns, finite, x);
-    for (std::size_t i = 0; i < n; ++i)
-      std::copy_n(x + i * kColumns, columns, out + i * stride + (column - first));
+    for (std::size_t i = 0; i < n; ++i) std::copy_n(x + i * kColumns, columns, inv + i * n + first);
   });
   return !failed.load();
 }
 
-}  // namespace
-
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel) {
   if (CKernelPeers* peers = KernelPeers()) return peers->Invert(a, n, perm, inv, cancel);
-  return InverseColumns(a, n, perm, 0, n, inv, n, cancel);
+  return LUInverseColumns(a, n, perm, 0, n, inv, cancel);
 }
 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv) {
   return LUInverse(a, n, perm, inv, nullptr);
-}
-
-bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, std::size_t begin,
-                      std::size_t end, double* inv, CCancelFlag cancel) {
-  end = std::min(end, n);
-  if (begin >= end) return true;
-  return InverseColumns(a, n, perm, begin, end, inv + begin, n, cancel);
 }
 
 }  // namespace quorvane

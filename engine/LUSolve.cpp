@@ -21,12 +21,16 @@ namespace {
 // after the panel, through the tile kernel, in the same pivot order as the plain elimination.
 // The panel itself is eliminated on one thread, so it is kept narrow.
 constexpr std::size_t kPanel = 32;
-// Trailing columns one task of the update takes (four tile panels).
+// Trailing columns one task of the update takes (four tile panels): the first task's columns
+// are the next panel, which that task then factors while the others update the rest.
 constexpr std::size_t kUpdateColumns = 4 * kTileColumns;
+static_assert(kUpdateColumns == kPanel, "the first update task holds the next panel");
 
 // Row-scaled pivoting and elimination of columns [k0, k1) restricted to those columns: every
 // a(i, j) with j in the panel gets the updates of the panel's pivots in order, as in the plain
-// elimination; the columns to the right wait for ApplyPanel. Rows are swapped whole.
+// elimination; the columns to the right wait for ApplyPanel. Rows are swapped in columns
+// [0, k1) only; ApplySwaps moves the columns to the right before their next update, which is
+// the plain elimination's order for them (each value moves, none changes).
 void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, double* scale,
                  std::size_t* perm) {
   for (std::size_t k = k0; k < k1; ++k) {
@@ -40,7 +44,7 @@ void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, doubl
       }
     }
     if (pivot != k) {
-      std::swap_ranges(a + pivot * n, a + pivot * n + n, a + k * n);
+      std::swap_ranges(a + pivot * n, a + pivot * n + k1, a + k * n);
       scale[pivot] = scale[k];
     }
     perm[k] = pivot;
@@ -52,6 +56,14 @@ void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, doubl
       rowI[k] = factor;
       for (std::size_t j = k + 1; j < k1; ++j) rowI[j] -= factor * rowK[j];
     }
+  }
+}
+
+// The row swaps of pivots [k0, k1) in order, in columns [c0, c1).
+void ApplySwaps(double* a, std::size_t n, const std::size_t* perm, std::size_t k0, std::size_t k1,
+                std::size_t c0, std::size_t c1) {
+  for (std::size_t k = k0; k < k1; ++k) {
+    if (perm[k] != k) std::swap_ranges(a + perm[k] * n + c0, a + perm[k] * n + c1, a + k * n + c0);
   }
 }
 
@@ -146,17 +158,23 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
     scale[i] = 1.0 / big;
   }
 
-  for (std::size_t k0 = 0; k0 < n; k0 += kPanel) {
+  // Each panel but the first is factored by the first task of the previous panel's update,
+  // right after its own columns' update, while the other tasks update the columns beyond.
+  ThrowIfCancelled(cancel);
+  FactorPanel(a, n, 0, std::min(n, kPanel), scale, perm);
+  for (std::size_t k0 = 0; k0 + kPanel < n; k0 += kPanel) {
     ThrowIfCancelled(cancel);
-    const std::size_t k1 = std::min(n, k0 + kPanel);
-    FactorPanel(a, n, k0, k1, scale, perm);
-    if (k1 == n) break;
+    const std::size_t k1 = k0 + kPanel;
     PackMultipliers(a, n, k0, k1, left);
     const std::size_t tasks = (n - k1 + kUpdateColumns - 1) / kUpdateColumns;
-    ParallelFor(tasks, [&](std::size_t task) {
+    // The update's multiply-adds: the trailing rows times its columns times the panel's depth.
+    const double work = double(n - k1) * double(n - k1) * kPanel;
+    ParallelForWork(tasks, work >= kLUSharedWork ? work : 0.0, [&](std::size_t task) {
       const std::size_t c0 = k1 + task * kUpdateColumns;
-      ApplyPanel(a, n, k0, k1, left, c0, std::min(n, c0 + kUpdateColumns),
-                 rights + task * rightSize);
+      const std::size_t c1 = std::min(n, c0 + kUpdateColumns);
+      ApplySwaps(a, n, perm, k0, k1, c0, c1);
+      ApplyPanel(a, n, k0, k1, left, c0, c1, rights + task * rightSize);
+      if (task == 0) FactorPanel(a, n, k1, c1, scale, perm);
     });
   }
   return true;

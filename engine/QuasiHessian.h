@@ -24,8 +24,9 @@ struct CBuildInputs {
   CCancelFlag cancel = nullptr;
 };
 
-// The builders reallocate (zeroed) the gradient and, for the quasi-Hessian builders, both
-// M x M matrices, then accumulate over all patterns in order. They return false when an array
+// The builders size the gradient and, for the quasi-Hessian builders, both M x M matrices to
+// M (M x M) zeroed values, keeping blocks that have that size already, then accumulate over
+// all patterns in order. They return false when an array
 // cannot be allocated (or M x M does not fit): the arrays not yet allocated are then null and
 // the result must not be used. They throw CTrainingCancelled once the cancel flag is set.
 
@@ -56,12 +57,11 @@ struct CQuasiHessianPiece {
 // in the order the builders share them among threads; only the gradient's pieces without Q.
 std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian);
 
-// Builds only `pieces` (some of QuasiHessianPieces(M, true)) into work, allocated and zeroed as
-// the builders do, without or with input weights: the gradient entries and the elements of Q
-// on or above the diagonal that they cover get the whole build's bits, the rest stays zero, and
-// Q is not mirrored (below the diagonal, tiles on it hold sums the mirror overwrites). A
-// process of a distributed build builds its pieces; gathered into one array,
-// MirrorQuasiHessian finishes.
+// Builds only `pieces` (some of QuasiHessianPieces(M, true)) into work, sized and zeroed as the
+// builders do, without or with input weights: the gradient entries and the elements of Q on or
+// above the diagonal that they cover get the whole build's bits, the rest stays zero, and Q is
+// not mirrored (below the diagonal, tiles on it hold sums the mirror overwrites). A process of
+// a distributed build builds its pieces; gathered into one array, MirrorQuasiHessian finishes.
 bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
                              std::span<const CQuasiHessianPiece> pieces, CWorkArrays work);
 

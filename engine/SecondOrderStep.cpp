@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ParallelCopy.h"
 #include "engine/StateOperations.h"
 #include "engine/WeightDecay.h"
 
@@ -30,7 +31,7 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
   const double before = decays ? history[k - 1] + DecayPenalty(s, m_dWeightDecay) : 0.0;
   const std::size_t m = s.m_nParams;
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
-  std::memcpy(m_savedHessian.Data(), s.m_pHessian.Data(), m * m * sizeof(double));
+  ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
   for (int attempt = 1;; ++attempt) {
     RequireMemory(ComputeDampedStep(s, m_savedHessian, m_dMu));
     UnpackParams(s);

@@ -23,6 +23,21 @@ void SetEngineThreads(unsigned count);
 // thrown by a task is rethrown here after the loop (the first one caught).
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
 
+// Work, in multiply-adds or the like, below which a loop costs less on the calling thread alone
+// than the pool's wake-up and share-out (measured with the small-problem benchmarks).
+constexpr double kSharedWorkThreshold = 150000;
+
+// ParallelFor when `work` (the whole loop's) reaches kSharedWorkThreshold, else the same indices
+// in order on the calling thread, without building a std::function or touching the pool.
+template <class Task>
+void ParallelForWork(std::size_t count, double work, Task&& task) {
+  if (work < kSharedWorkThreshold || count <= 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  ParallelFor(count, task);
+}
+
 // For tests: while on, the system refuses every new thread of the engine, as a process limit
 // does.
 void RefuseEngineThreadStartsForTesting(bool refuse);

@@ -14,6 +14,7 @@
 #include "engine/ParamVector.h"
 #include "engine/QuasiHessian.h"
 #include "engine/StateOperations.h"
+#include "engine/ThreadPool.h"
 
 namespace quorvane {
 
@@ -61,8 +62,18 @@ TEST_F(DampedStep, InverseTimesDampedMatrixIsTheIdentity) {
   }
 }
 
-TEST_F(DampedStep, StepsFromTheSavedVectorThroughTheDampedInverse) {
-  Build(20, 2, 3);
+// A small network done on the calling thread and one whose copies and product are shared out
+// (M = 421), each on one thread and on several: the plain formula's bits.
+struct StepCase {
+  std::uint32_t patterns, inputs, units;
+  unsigned threads;
+};
+class DampedSteps : public DampedStep, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(DampedSteps, StepsFromTheSavedVectorThroughTheDampedInverse) {
+  const StepCase c = GetParam();
+  Build(c.patterns, c.inputs, c.units);
+  SetEngineThreads(c.threads);
   const double mu = 0.01;
   std::vector<double> damped(saved.Data(), saved.Data() + M * M);
   for (std::size_t i = 0; i < M; ++i) damped[i * M + i] += mu;
@@ -81,7 +92,11 @@ TEST_F(DampedStep, StepsFromTheSavedVectorThroughTheDampedInverse) {
   EXPECT_TRUE(SameBits(s.m_pParams.Data(), expected.data(), M));
   EXPECT_TRUE(SameBits(s.m_pHessianInv.Data(), inverse.data(), M * M));
   EXPECT_TRUE(SameBits(saved.Data(), savedBefore.data(), M * M));
+  SetEngineThreads(0);
 }
+INSTANTIATE_TEST_SUITE_P(SmallAndShared, DampedSteps,
+                         ::testing::Values(StepCase{20, 2, 3, 1}, StepCase{20, 2, 3, 5},
+                                           StepCase{200, 1, 140, 1}, StepCase{200, 1, 140, 5}));
 
 // Without units and with one pattern, Q = [1] and g = -e, so mu = 0 lands on the target.
 TEST(DampedStepBiasOnly, UndampedStepReachesTheTargetAndDampingShortensIt) {

@@ -11,6 +11,7 @@
 
 #include "BitCompare.h"
 #include "ReferenceLU.h"
+#include "VectorPaths.h"
 #include "engine/LUInverse.h"
 #include "engine/LUSolve.h"
 #include "engine/ThreadPool.h"
@@ -149,8 +150,11 @@ TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
 // Several panels of pivot columns, row swaps throughout, and a zero pivot in a later panel: the
 // blocked decomposition and the shared-out columns of the inverse give the plain elimination's
 // bits (bitwise) on any number of threads.
-TEST(LUInverse, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
-  const std::size_t n = 157;
+// Each vector path of the tile kernels and of the inverse's column solves, likewise.
+using LUInversePaths = VectorPaths;
+TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
+  // Large enough that the first updates and the inverse are shared out (kLUSharedWork).
+  const std::size_t n = 400;
   std::mt19937 random(12);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   std::vector<double> a(n * n);
@@ -170,6 +174,38 @@ TEST(LUInverse, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount)
     EXPECT_TRUE(SameBits(inverse.data(), expected.data(), n * n)) << threads << " threads";
   }
   SetEngineThreads(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVectorPath),
+                         VectorPathName);
+
+constexpr double kUntouched = 7.0;
+
+// Ranges of columns solved apart, as the processes of a distributed solve do: each range has
+// the whole inverse's bits and leaves the other columns untouched.
+TEST(LUInverse, ColumnRangesHaveTheWholeInversesBits) {
+  const std::size_t n = 157;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> factors(n * n);
+  for (double& value : factors) value = uniform(random);
+  std::vector<std::size_t> perm(n);
+  ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+  std::vector<double> whole(n * n);
+  ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), whole.data()));
+  const std::size_t ranges[][2] = {{0, 32}, {5, 77}, {100, 157}, {150, 400}, {60, 60}, {156, 157}};
+  for (const auto& range : ranges) {
+    std::vector<double> part(n * n, kUntouched);
+    ASSERT_TRUE(
+        LUInverseColumns(factors.data(), n, perm.data(), range[0], range[1], part.data(), nullptr));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const bool inside = k >= range[0] && k < range[1];
+        ASSERT_TRUE(SameBits(&part[i * n + k], inside ? &whole[i * n + k] : &kUntouched, 1))
+            << range[0] << "-" << range[1] << ": " << i << ", " << k;
+      }
+    }
+  }
 }
 
 TEST(LUInverse, DecompositionAndInverseThrowWhenCancelled) {

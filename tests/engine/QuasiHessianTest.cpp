@@ -8,6 +8,7 @@
 #include "BitCompare.h"
 #include "RandomNetwork.h"
 #include "ReferenceJacobian.h"
+#include "VectorPaths.h"
 #include "engine/Evaluation.h"
 #include "engine/JacobianRow.h"
 #include "engine/ParamVector.h"
@@ -19,6 +20,9 @@
 namespace quorvane {
 
 namespace {
+
+// The next double towards +10: a change of one bit.
+void Nudge(double& value) { value = std::nextafter(value, 10.0); }
 
 // Algorithm 0 packs without input weights, algorithm 1 with them.
 int AlgorithmFor(bool withInWeights) { return withInWeights ? 1 : 0; }
@@ -114,6 +118,145 @@ TEST_P(JacobianLayouts, EveryThreadCountGivesTheReferenceBits) {
   SetEngineThreads(0);
 }
 
+// The builders keep their row builders and the state's arrays between calls: networks that
+// grow and shrink in turn, on one thread and on several, each give their own reference's bits.
+TEST_P(JacobianLayouts, KeptBuildersAndArraysGiveEachNetworkItsReferenceBits) {
+  const bool withInWeights = GetParam();
+  struct Case {
+    std::uint32_t patterns, inputs, units;
+    unsigned threads;
+  };
+  const Case cases[] = {{700, 3, 8, 5}, {4, 2, 3, 5},   {700, 3, 8, 1},
+                        {30, 1, 2, 16}, {30, 1, 2, 16}, {1300, 2, 1, 3}};
+  CSharedState s;
+  for (const Case& c : cases) {
+    FillRandomNetwork(s, c.patterns, c.inputs, c.units, c.patterns + c.units);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    std::vector<double> g, Q;
+    ReferenceQuasiHessian(s, withInWeights, g, Q);
+    const std::size_t M = s.m_nParams;
+    SetEngineThreads(c.threads);
+    ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << c.patterns << " x " << c.units;
+    EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << c.patterns << " x " << c.units;
+    ASSERT_EQ(s.m_pHessianInv.Size(), M * M);
+    ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+    EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << c.patterns << " x " << c.units;
+  }
+  SetEngineThreads(0);
+}
+
+// A build split into the pieces a distributed build hands out: the pieces cover every element
+// on and above the diagonal and every gradient entry once, and the pieces built in two halves
+// apart, gathered and mirrored, give the whole build's bits.
+TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
+  const bool withInWeights = GetParam();
+  CSharedState s;
+  FillRandomNetwork(s, 700, 3, 14, 3);
+  s.m_nAlgorithm = AlgorithmFor(withInWeights);
+  ASSERT_TRUE(PackParams(s));
+  const std::size_t M = s.m_nParams;
+  ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+  const std::vector<double> g(s.m_pGradient.Data(), s.m_pGradient.Data() + M);
+  const std::vector<double> Q(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
+
+  // Calls f(i, k) for the elements on or above the diagonal that a piece covers in M x M.
+  auto forElements = [](std::size_t M, const CQuasiHessianPiece& piece, auto f) {
+    for (std::size_t i = piece.firstRow * 4; i < std::min(M, piece.lastRow * 4); ++i) {
+      for (std::size_t k = std::max(i, piece.firstPanel * 8); k < std::min(M, piece.lastPanel * 8);
+           ++k)
+        f(i, k);
+    }
+  };
+  // Every size class of the pieces, and this network's M.
+  for (std::size_t order :
+       {std::size_t{1}, std::size_t{7}, std::size_t{41}, std::size_t{127}, std::size_t{128},
+        std::size_t{301}, std::size_t{511}, std::size_t{512}, std::size_t{1101}, M}) {
+    std::vector<int> covered(order * order, 0), gradientCovered(order, 0);
+    for (const CQuasiHessianPiece& piece : QuasiHessianPieces(order, true)) {
+      forElements(order, piece, [&](std::size_t i, std::size_t k) { ++covered[i * order + k]; });
+      if (piece.firstRow == 0) {
+        for (std::size_t k = piece.firstPanel * 8; k < std::min(order, piece.lastPanel * 8); ++k)
+          ++gradientCovered[k];
+      }
+    }
+    for (std::size_t i = 0; i < order; ++i) {
+      ASSERT_EQ(gradientCovered[i], 1) << order << ": " << i;
+      for (std::size_t k = i; k < order; ++k)
+        ASSERT_EQ(covered[i * order + k], 1) << order << ": " << i << ", " << k;
+    }
+  }
+
+  const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(M, true);
+  ASSERT_GT(pieces.size(), 2u);
+
+  std::vector<double> gathered(M * M, -1.0), gatheredGradient(M, -1.0);
+  for (int half = 0; half < 2; ++half) {
+    std::vector<CQuasiHessianPiece> mine;
+    for (std::size_t p = half; p < pieces.size(); p += 2) mine.push_back(pieces[p]);
+    CSharedState part;
+    FillRandomNetwork(part, 700, 3, 14, 3);
+    part.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(part));
+    CBuildInputs in{DataOf(part), NetworkOf(part), part.m_nParams, nullptr};
+    ASSERT_TRUE(BuildQuasiHessianPieces(in, withInWeights, mine,
+                                        {part.m_pGradient, part.m_pHessian, part.m_pHessianInv}));
+    for (const CQuasiHessianPiece& piece : mine) {
+      forElements(M, piece, [&](std::size_t i, std::size_t k) {
+        gathered[i * M + k] = part.m_pHessian[i * M + k];
+      });
+      if (piece.firstRow == 0) {
+        for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
+          gatheredGradient[k] = part.m_pGradient[k];
+      }
+    }
+  }
+  MirrorQuasiHessian(M, gathered.data());
+  EXPECT_TRUE(SameBits(gatheredGradient.data(), g.data(), M));
+  EXPECT_TRUE(SameBits(gathered.data(), Q.data(), M * M));
+}
+
+// The builders take the activations of the last evaluation on their thread when it evaluated
+// the same inputs and units, and compute them when anything differs by one bit: each case
+// evaluates, changes one value (or none), and must still give the reference's bits.
+TEST_P(JacobianLayouts, ActivationsOfTheLastEvaluationServeOnlyTheSameNetwork) {
+  const bool withInWeights = GetParam();
+  struct Change {
+    const char* what;
+    void (*apply)(CSharedState&);
+  };
+  const Change changes[] = {
+      {"nothing", [](CSharedState&) {}},
+      {"a center", [](CSharedState& s) { Nudge(s.m_pCenters[5]); }},
+      {"a width", [](CSharedState& s) { Nudge(s.m_pWidths[2]); }},
+      {"an input weight", [](CSharedState& s) { Nudge(s.m_pInWeights[7]); }},
+      {"an input", [](CSharedState& s) { Nudge(s.m_pInputs[301]); }},
+      {"an output weight", [](CSharedState& s) { Nudge(s.m_pOutWeights[3]); }},
+      {"a target", [](CSharedState& s) { Nudge(s.m_pTargets[0]); }},
+  };
+  for (const Change& change : changes) {
+    for (unsigned threads : {1u, 5u}) {
+      SetEngineThreads(threads);
+      CSharedState s;
+      FillRandomNetwork(s, 700, 3, 6, 23);
+      s.m_nAlgorithm = AlgorithmFor(withInWeights);
+      ASSERT_TRUE(PackParams(s));
+      ComputeError(s);
+      change.apply(s);
+      std::vector<double> g, Q;
+      ReferenceQuasiHessian(s, withInWeights, g, Q);
+      const std::size_t M = s.m_nParams;
+      ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << change.what << ", " << threads;
+      EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << change.what << ", " << threads;
+      ASSERT_TRUE(withInWeights ? BuildGradientImproved(s) : BuildGradient(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << change.what << ", " << threads;
+    }
+  }
+  SetEngineThreads(0);
+}
+
 TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
   const bool withInWeights = GetParam();
   CSharedState s;
@@ -129,6 +272,30 @@ TEST_P(JacobianLayouts, BuildersThrowWhenTheKernelsAreCancelled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutAndWithInputWeights, JacobianLayouts, ::testing::Bool());
+
+// Both layouts with M a multiple of neither tile side, so that each path runs its 8 x 8 tile
+// pairs, single tiles and edge tiles, on one thread and on several: the reference's bits.
+using QuasiHessianPaths = VectorPaths;
+TEST_P(QuasiHessianPaths, EveryPathGivesTheReferenceBits) {
+  for (const bool withInWeights : {false, true}) {
+    CSharedState s;
+    FillRandomNetwork(s, 600, 3, 9, 17);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    std::vector<double> g, Q;
+    ReferenceQuasiHessian(s, withInWeights, g, Q);
+    const std::size_t M = s.m_nParams;
+    for (unsigned threads : {1u, 5u}) {
+      SetEngineThreads(threads);
+      ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << M << ", " << threads;
+      EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << M << ", " << threads;
+    }
+  }
+  SetEngineThreads(0);
+}
+INSTANTIATE_TEST_SUITE_P(Kernels, QuasiHessianPaths, ::testing::ValuesIn(kEveryVectorPath),
+                         VectorPathName);
 
 TEST(QuasiHessian, ImprovedWithoutTheInputWeightBlockEqualsThePlainBuilder) {
   CSharedState s;
