@@ -64,35 +64,54 @@ bool CMpiChannel::Sent(int destination) {
 }
 
 std::optional<CBytes> CMpiChannel::TryReceive(int source, MpiTag tag) {
-  int arrived = 0;
-  MPI_Status status;
-  Check(MPI_Iprobe(source, static_cast<int>(tag), MPI_COMM_WORLD, &arrived, &status), source);
-  if (!arrived) return std::nullopt;
-  int count = 0;
-  Check(MPI_Get_count(&status, MPI_BYTE, &count), source);
-  CBytes first(static_cast<std::size_t>(count));
-  Check(MPI_Recv(first.data(), count, MPI_BYTE, source, static_cast<int>(tag), MPI_COMM_WORLD,
-                 MPI_STATUS_IGNORE),
-        source);
-  std::uint64_t total = 0;
-  if (first.size() < sizeof total) throw CPeerError(source);
-  std::memcpy(&total, first.data(), sizeof total);
-  const std::size_t size = static_cast<std::size_t>(total) + sizeof total;
-  if (Pieces(total) == 1) {
-    if (first.size() != size) throw CPeerError(source);
-    first.erase(first.begin(), first.begin() + sizeof total);
-    return first;
-  }
-  // The rest was sent at once behind the first piece; it follows in order.
-  CBytes message(size);
-  std::copy(first.begin(), first.end(), message.begin());
-  for (std::size_t at = first.size(); at < size; at += kPiece) {
-    const int piece = static_cast<int>(std::min(kPiece, size - at));
-    Check(MPI_Recv(message.data() + at, piece, MPI_BYTE, source, static_cast<int>(tag),
-                   MPI_COMM_WORLD, MPI_STATUS_IGNORE),
+  const std::pair<int, int> key{source, static_cast<int>(tag)};
+  auto incoming = m_incoming.find(key);
+  if (incoming == m_incoming.end()) {
+    // The probe matches the message, so the receive takes that one and no other.
+    int arrived = 0;
+    MPI_Message matched;
+    MPI_Status status;
+    Check(MPI_Improbe(source, key.second, MPI_COMM_WORLD, &arrived, &matched, &status), source);
+    if (!arrived) return std::nullopt;
+    int count = 0;
+    Check(MPI_Get_count(&status, MPI_BYTE, &count), source);
+    CIncoming first;
+    first.message.resize(static_cast<std::size_t>(count));
+    first.requests.emplace_back();
+    Check(MPI_Imrecv(first.message.data(), count, MPI_BYTE, &matched, &first.requests.back()),
           source);
+    incoming = m_incoming.emplace(key, std::move(first)).first;
   }
-  message.erase(message.begin(), message.begin() + sizeof total);
+  CIncoming& in = incoming->second;
+  int done = 0;
+  Check(MPI_Testall(static_cast<int>(in.requests.size()), in.requests.data(), &done,
+                    MPI_STATUSES_IGNORE),
+        source);
+  if (!done) return std::nullopt;
+  in.requests.clear();
+  if (!in.whole) {
+    std::uint64_t total = 0;
+    if (in.message.size() < sizeof total) throw CPeerError(source);
+    std::memcpy(&total, in.message.data(), sizeof total);
+    const std::size_t size = static_cast<std::size_t>(total) + sizeof total;
+    const std::size_t first = in.message.size();
+    if (size < first || (Pieces(total) == 1) != (size == first)) throw CPeerError(source);
+    in.whole = true;
+    if (size > first) {
+      // The rest was sent at once behind the first piece; it follows in order.
+      in.message.resize(size);
+      for (std::size_t at = first; at < size; at += kPiece) {
+        in.requests.emplace_back();
+        Check(MPI_Irecv(in.message.data() + at, static_cast<int>(std::min(kPiece, size - at)),
+                        MPI_BYTE, source, key.second, MPI_COMM_WORLD, &in.requests.back()),
+              source);
+      }
+      return std::nullopt;
+    }
+  }
+  CBytes message = std::move(in.message);
+  m_incoming.erase(incoming);
+  message.erase(message.begin(), message.begin() + sizeof(std::uint64_t));
   return message;
 }
 

@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "cluster/WireFormat.h"
 
@@ -45,7 +48,8 @@ class CMpiChannel {
   void Post(int destination, MpiTag tag, CBytes message);
   // True when every message posted to `destination` (any when negative) is sent.
   bool Sent(int destination = -1);
-  // The whole message from `source` with `tag` once it has come, or nothing yet.
+  // The whole message from `source` with `tag` once it has come, or nothing yet. Never waits:
+  // a message whose sender dies on the way stays incomplete.
   std::optional<CBytes> TryReceive(int source, MpiTag tag);
   // Takes every heartbeat waiting from `source`; true when there was one.
   bool TakeHeartbeats(int source);
@@ -56,11 +60,18 @@ class CMpiChannel {
     CBytes message;
     std::vector<MPI_Request> requests;
   };
+  // A message being received: its first piece, then all of it once the first told its length.
+  struct CIncoming {
+    CBytes message;
+    std::vector<MPI_Request> requests;
+    bool whole = false;  // the buffer has the whole message's length
+  };
   void Check(int result, int rank) const;
 
   int m_rank = 0;
   int m_size = 1;
   std::deque<CPending> m_pending;
+  std::map<std::pair<int, int>, CIncoming> m_incoming;  // by source and tag
 };
 
 // Seconds without a sign of life after which a process counts as lost: QUORVANE_MPI_TIMEOUT
