@@ -8,11 +8,26 @@
 
 #include "batch/BatchRun.h"
 #include "batch/StopSignals.h"
+#if QUORVANE_MPI
+#include "cluster/MpiRun.h"
+#endif
 
 using namespace quorvane;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Session(const std::vector<std::string>& args) {
   const CStopSignals stopSignals;
-  const std::vector<std::string> args(argv + 1, argv + argc);
   return RunBatch(args, CBatchConsole{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+#if QUORVANE_MPI
+  // Under mpirun rank 0 runs the session and the other ranks share its kernels.
+  if (StartedByMpiLauncher()) return RunMpiProcess(argc, argv, [&] { return Session(args); });
+#endif
+  return Session(args);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Cancellation.h"
+#include "engine/KernelPeers.h"
 #include "engine/LUSolve.h"
 #include "engine/Scratch.h"
 #include "engine/ThreadPool.h"
@@ -152,6 +153,7 @@ bool LUInverseColumns(const double* a, std::size_t n, const std::size_t* perm, s
 
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->Invert(a, n, perm, inv, cancel);
   return LUInverseColumns(a, n, perm, 0, n, inv, cancel);
 }
 

@@ -18,6 +18,7 @@ bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* 
 // CTrainingCancelled once it is set.
 bool LUInverse(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                CCancelFlag cancel);
+// Both hand the whole inverse to the kernel peers while some are set (engine/KernelPeers.h).
 
 // Columns [begin, end) of the inverse alone (end clipped to n), with the same bits as LUInverse
 // gives them; the other columns of inv are not touched. A process of a distributed solve calls

@@ -10,6 +10,7 @@
 #include "engine/ActivationCache.h"
 #include "engine/Cancellation.h"
 #include "engine/JacobianRow.h"
+#include "engine/KernelPeers.h"
 #include "engine/ParallelCopy.h"
 #include "engine/Preconditions.h"
 #include "engine/Scratch.h"
@@ -343,9 +344,11 @@ bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
 }
 
 bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, false, work);
   return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
+  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, true, work);
   return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {

@@ -38,6 +38,8 @@ bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work);
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
 // Gradient only, with input weights: the Improved First Order Method.
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
+// The two quasi-Hessian builders hand their work to the kernel peers while some are set
+// (engine/KernelPeers.h); the gradient builders always run here.
 
 // One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
 // column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that

@@ -84,11 +84,14 @@ enum class RunFailure {
   OutOfMemory,       // the network is too large to train on this machine
   SingularMatrix,    // the LU decomposition met a row of zeros
   NoTrainedNetwork,  // online training without a network that fits the data set
+  PeerLost,          // a process sharing the kernels died or stopped answering
+  PeerOutOfMemory,   // a process sharing the kernels has no memory for its share
 };
 
 // What a failure knows of its cause, for the message; zero where it does not apply.
 struct CFailureDetail {
   std::uint64_t matrixOrder = 0;  // OutOfMemory: M of the M x M matrices that would not fit
+  std::uint32_t peer = 0;         // PeerLost, PeerOutOfMemory: the process's rank
 };
 
 class CRunWindow {

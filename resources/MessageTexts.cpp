@@ -116,6 +116,16 @@ std::string TrainingMemoryText(std::uint64_t matrixOrder) {
          " matrices of " + FormatFixed(bytes / 1e9, 1) + " GB each.";
 }
 
+std::string PeerLostText(std::uint32_t rank) {
+  return "Process " + std::to_string(rank) +
+         " of the MPI run died or stopped answering; the training cannot go on without it.";
+}
+
+std::string PeerOutOfMemoryText(std::uint32_t rank) {
+  return "Process " + std::to_string(rank) +
+         " of the MPI run has not enough memory for its share of the training.";
+}
+
 std::string PictureWriteFailedText(const std::string& path, const std::string& reason) {
   return "Saving the picture failed: " + path + ": " + reason;
 }

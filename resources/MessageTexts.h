@@ -72,6 +72,10 @@ extern const char* const kMsgTrainingMemory;
 // matrixOrder parameters.
 std::string TrainingMemoryText(std::uint64_t matrixOrder);
 extern const char* const kMsgSingularMatrix;
+// A process of an MPI run (its rank) that died, stopped answering or failed to take its share;
+// the training cannot go on without it.
+std::string PeerLostText(std::uint32_t rank);
+std::string PeerOutOfMemoryText(std::uint32_t rank);
 
 // The end of a run in which the error of a finished trial or growth step was not a finite
 // number: the first such trial (counted from 1) or the unit count of the first such growth

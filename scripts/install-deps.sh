@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libpng-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
   xdotool xdg-utils locales desktop-file-utils dpkg-dev python3-dev pybind11-dev python3-numpy
-  python3-sklearn python3-pytest)
+  python3-sklearn python3-pytest python3-dask python3-distributed openmpi-bin libopenmpi-dev)
 if [[ "${1:-}" == "bench" ]]; then
   packages+=(libopenblas-dev liblapacke-dev)
 fi

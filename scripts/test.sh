@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests, the Qt window
-# tests on the offscreen platform and the Python package's tests, and the install and Debian
-# package of that build (scripts/check-install.sh); then the headless tests again as an
-# unoptimised Debug build (which must compute the same numbers) under AddressSanitizer with
-# UndefinedBehaviorSanitizer (LeakSanitizer included), and optimised under ThreadSanitizer. Any
-# sanitizer report fails the run.
+# tests on the offscreen platform, quorvane-batch under mpirun and the Python package's tests
+# (a Dask search among them), and the install and Debian package of that build
+# (scripts/check-install.sh); then the headless tests again as an unoptimised Debug build (which
+# must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
+# (LeakSanitizer included), and optimised under ThreadSanitizer. Any sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,7 +20,8 @@ build_and_test() {
   ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 300
 }
 
-build_and_test build/test -DQUORVANE_WITH_QT=ON
+# With MPI, so the tests of quorvane-batch under mpirun run here without a build of their own.
+build_and_test build/test -DQUORVANE_WITH_QT=ON -DQUORVANE_MPI=ON
 # The Python package's tests, with Debian's python3 against the package build/test holds.
 PYTHONPATH=build/test/python PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q \
   -p no:cacheprovider tests/python

@@ -13,6 +13,10 @@ std::string RunFailureText(RunFailure failure, const CFailureDetail& detail) {
       return kMsgSingularMatrix;
     case RunFailure::NoTrainedNetwork:
       return kMsgPreTrainedNetworkRequired;
+    case RunFailure::PeerLost:
+      return PeerLostText(detail.peer);
+    case RunFailure::PeerOutOfMemory:
+      return PeerOutOfMemoryText(detail.peer);
     case RunFailure::None:
       break;
   }

@@ -34,8 +34,14 @@ class CBatchProcess {
   // Starts the program; its streams go to logPrefix + ".out" and ".err".
   CBatchProcess(const std::vector<std::string>& args, const std::string& logPrefix,
                 rlim_t fileSizeLimit = RLIM_INFINITY)
+      : CBatchProcess({}, args, logPrefix, fileSizeLimit) {}
+  // The program started by a launcher: launcher[0] (looked up in PATH) with the launcher's
+  // arguments, then the program and its arguments.
+  CBatchProcess(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                const std::string& logPrefix, rlim_t fileSizeLimit = RLIM_INFINITY)
       : m_outPath(logPrefix + ".out"), m_errPath(logPrefix + ".err") {
-    std::vector<std::string> all = {QUORVANE_BATCH_PROGRAM};
+    std::vector<std::string> all = launcher;
+    all.push_back(QUORVANE_BATCH_PROGRAM);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());
@@ -54,7 +60,7 @@ class CBatchProcess {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-      ::execv(argv[0], argv.data());
+      ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
   }
@@ -68,6 +74,7 @@ class CBatchProcess {
   }
 
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
   // Polls until the condition holds or the process has ended; false in the second case, or
   // after a generous two minutes (a sanitizer's build is slow).
   bool WaitFor(const std::function<bool()>& done) {

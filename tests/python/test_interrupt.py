@@ -6,6 +6,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import time
 
 import quorvane
 
@@ -27,7 +28,9 @@ SCRIPT = textwrap.dedent(
         print("finished")
     except KeyboardInterrupt:
         print("interrupted, fitted:", hasattr(estimator, "network_"))
-    print("again:", quorvane.RBFRegressor(iterations=5, desired_error=0).fit(X, y).n_iter_)
+    # A fixed seed: about one drawn network in a hundred makes this one singular.
+    again = quorvane.RBFRegressor(iterations=5, desired_error=0, random_state=1)
+    print("again:", again.fit(X, y).n_iter_)
     """
 )
 
@@ -46,7 +49,9 @@ def test_sigint_stops_the_fit_with_keyboard_interrupt(tmp_path):
     )
     try:
         assert child.stdout.readline() == "fitting\n"
-        # The run is under way: 2^32 - 1 iterations would take days.
+        # The line comes just before fit is called: a moment later the run is under way, and
+        # 2^32 - 1 iterations would take days.
+        time.sleep(0.5)
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=60)
     finally:

@@ -1,0 +1,145 @@
+// One Second Order iteration's kernels on K ranks of T threads against one process of K x T
+// threads: the quasi-Hessian build (P M^2 / 2 multiply-adds), the LU decomposition on rank 0
+// (M^3 / 3) and the inverse (M^3), for P = 20000 patterns of N = 2 inputs and H = 100, 200 and
+// 400 units (M = 401, 801 and 1601); beside them the work a split cannot share: forming the
+// Jacobian rows (every rank forms all of them) and evaluating the error (rank 0). Run it plainly
+// with QUORVANE_THREADS=KxT, and under
+//   mpirun -n K -x QUORVANE_THREADS=T quorvane_cluster_bench
+// where rank 0 measures and the other ranks serve. Counters: ranks, threads per rank and the
+// bytes rank 0 sent and received per iteration, from which the README's scaling model is made.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BenchNetwork.h"
+#include "cluster/MpiPeers.h"
+#include "cluster/MpiRun.h"
+#include "engine/DampedStep.h"
+#include "engine/KernelPeers.h"
+#include "engine/QuasiHessian.h"
+#include "engine/StateOperations.h"
+#include "engine/ThreadPool.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::uint32_t kPatterns = 20000;
+constexpr std::uint32_t kInputs = 2;
+constexpr std::uint32_t kUnits[] = {100, 200, 400};
+constexpr double kMu = 0.1;
+
+std::uint64_t BytesMoved() {
+  const auto* peers = dynamic_cast<const CMpiPeers*>(KernelPeers());
+  return peers ? peers->BytesMoved() : 0;
+}
+
+int Ranks() {
+  const auto* peers = dynamic_cast<const CMpiPeers*>(KernelPeers());
+  return peers ? peers->Ranks() : 1;
+}
+
+void SetCounters(benchmark::State& state, double multiplyAdds, std::uint64_t bytesBefore) {
+  state.counters["madd/s"] =
+      benchmark::Counter(multiplyAdds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["bytes/iter"] =
+      benchmark::Counter(double(BytesMoved() - bytesBefore) / double(state.iterations()));
+  state.counters["ranks"] = Ranks();
+  state.counters["threads"] = EngineThreads();
+}
+
+void BuildBench(benchmark::State& state, std::uint32_t H) {
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  BuildQuasiHessian(s);  // the data set reaches the servers once, as in a run
+  const std::uint64_t before = BytesMoved();
+  for (auto _ : state) {
+    if (!BuildQuasiHessian(s)) return state.SkipWithError("no memory");
+    benchmark::DoNotOptimize(s.m_pHessian.Data());
+  }
+  const double M = s.m_nParams;
+  SetCounters(state, double(kPatterns) * M * M / 2, before);
+}
+
+// The damped step: LU decomposition and inverse from the built quasi-Hessian.
+void DampedStepBench(benchmark::State& state, std::uint32_t H) {
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false) || !BuildQuasiHessian(s))
+    return state.SkipWithError("no memory");
+  const std::size_t M = s.m_nParams;
+  std::vector<double> damped(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
+  for (std::size_t i = 0; i < M; ++i) damped[i * M + i] += kMu;
+  const std::uint64_t before = BytesMoved();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(damped.begin(), damped.end(), s.m_pHessian.Data());
+    state.ResumeTiming();
+    if (!InvertHessian(s)) return state.SkipWithError("no memory");
+    benchmark::DoNotOptimize(s.m_pHessianInv.Data());
+  }
+  SetCounters(state, 4.0 / 3.0 * double(M) * double(M) * double(M), before);
+}
+
+// The work every rank repeats in a build, whatever the split: forming all P Jacobian rows (the
+// gradient builder forms them and adds only P M for the gradient).
+void RowsBench(benchmark::State& state, std::uint32_t H) {
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  for (auto _ : state) {
+    if (!BuildGradient(s)) return state.SkipWithError("no memory");
+    benchmark::DoNotOptimize(s.m_pGradient.Data());
+  }
+  SetCounters(state, double(kPatterns) * s.m_nParams, BytesMoved());
+  state.counters["M"] = s.m_nParams;
+}
+
+// The error of a damped step's attempt, evaluated on rank 0 alone.
+void EvaluationBench(benchmark::State& state, std::uint32_t H) {
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeError(s));
+  SetCounters(state, double(kPatterns) * H * kInputs, BytesMoved());
+}
+
+void RegisterAll() {
+  for (const std::uint32_t H : kUnits) {
+    const std::string size = "P:" + std::to_string(kPatterns) + "/N:" + std::to_string(kInputs) +
+                             "/H:" + std::to_string(H);
+    benchmark::RegisterBenchmark(("QuasiHessian/" + size).c_str(), BuildBench, H)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("DampedStep/" + size).c_str(), DampedStepBench, H)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Rows/" + size).c_str(), RowsBench, H)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Evaluation/" + size).c_str(), EvaluationBench, H)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+int RunBenchmarks(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace quorvane
+
+int main(int argc, char** argv) {
+  using namespace quorvane;
+  if (StartedByMpiLauncher())
+    return RunMpiProcess(argc, argv, [&] { return RunBenchmarks(argc, argv); });
+  return RunBenchmarks(argc, argv);
+}

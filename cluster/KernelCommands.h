@@ -1,0 +1,54 @@
+#pragma once
+// What rank 0 asks the other processes of an MPI run and how they answer: the commands, the
+// replies' status, and which share of each kernel a rank computes. Both ends compute the
+// shares from the same counts, so they never travel.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/QuasiHessian.h"
+
+namespace quorvane {
+
+enum class KernelCommand : std::uint32_t {
+  DataSet = 1,            // the counts of the patterns the builds run over
+  DataPiece = 6,          // a stretch of their inputs, then targets, after DataSet
+  BuildQuasiHessian = 2,  // the network: each rank builds its pieces of Q
+  Invert = 3,             // LU factors and permutation: each rank solves its inverse columns
+  Cancel = 4,             // the command with this number is no longer wanted
+  Quit = 5,               // the run is over
+};
+
+enum class KernelReply : std::uint32_t {
+  Done = 0,         // followed by the share's values
+  OutOfMemory = 1,  // the share, or the data set before it, could not be held
+  Cancelled = 2,
+  Failed = 3,  // anything else: the command could not be carried out
+};
+
+// Values of the data set in one DataPiece: a server never needs more than this beyond the data
+// set itself to take it, so one short of memory still answers.
+constexpr std::size_t kDataPieceValues = std::size_t{1} << 17;
+
+// Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
+std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
+
+// The pieces of the quasi-Hessian (QuasiHessianPieces(M, true)) that a rank builds: each piece
+// goes to the rank with the fewest elements so far, in the pieces' order, so every rank gets
+// about as many.
+std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks);
+
+// The values the pieces computed, as they computed them: every element of their tiles, then
+// for the pieces of the first row tiles their panels' gradient entries; and back into Q and g.
+std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
+                                const double* Q, const double* g);
+// False, before anything is written, when `values` is not the count PieceValues gives.
+bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
+                    std::size_t M, double* Q, double* g);
+
+// A 64-bit fingerprint of the bytes of a data set, to tell whether the servers hold it.
+std::uint64_t Fingerprint(std::span<const double> values, std::uint64_t seed);
+
+}  // namespace quorvane

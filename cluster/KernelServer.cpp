@@ -1,0 +1,222 @@
+#include "cluster/KernelServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "cluster/KernelCommands.h"
+#include "engine/Cancellation.h"
+#include "engine/LUInverse.h"
+#include "engine/QuasiHessian.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::chrono::milliseconds kHeartbeat{250};
+constexpr std::chrono::microseconds kIdlePoll{500};
+
+// What a server holds between commands.
+struct CServerState {
+  std::uint32_t patterns = 0;
+  std::uint32_t inputs = 0;
+  std::vector<double> x;
+  std::vector<double> targets;
+  bool dataMissing = true;  // none came, or the last one could not be held or was not whole
+
+  CDataView Data() const { return {patterns, inputs, x, targets}; }
+};
+
+// A command's work: fills the reply's values, or returns why it has none.
+using CWork = std::function<KernelReply(CWireWriter& values, CCancelFlag cancel)>;
+
+// The counts of a new data set: its arrays are made for the pieces that follow.
+void StartDataSet(CWireReader& reader, CServerState& state) {
+  state = CServerState{};
+  try {
+    if (reader.Get(state.patterns) && reader.Get(state.inputs)) {
+      state.x.reserve(std::size_t{state.patterns} * state.inputs);
+      state.targets.reserve(state.patterns);
+      state.dataMissing = false;
+    }
+  } catch (const std::bad_alloc&) {
+    state = CServerState{};
+  } catch (const std::length_error&) {
+    state = CServerState{};
+  }
+}
+
+// A piece of the inputs, then of the targets; a set that could not be held takes none.
+void TakeDataPiece(CWireReader& reader, CServerState& state) {
+  std::vector<double> values;
+  if (state.dataMissing || !reader.GetArray(values)) return;
+  const std::size_t inputs = std::size_t{state.patterns} * state.inputs;
+  std::vector<double>& to = state.x.size() < inputs ? state.x : state.targets;
+  const std::size_t room = (&to == &state.x ? inputs : state.patterns) - to.size();
+  if (values.size() > room) {
+    state = CServerState{};
+    return;
+  }
+  to.insert(to.end(), values.begin(), values.end());  // within the reserved capacity
+}
+
+KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank, int ranks,
+                       CWireWriter& values, CCancelFlag cancel) {
+  if (state.dataMissing || state.x.size() != std::size_t{state.patterns} * state.inputs ||
+      state.targets.size() != state.patterns)
+    return KernelReply::OutOfMemory;
+  std::uint8_t withInWeights = 0;
+  CBuildInputs in;
+  std::vector<double> inWeights, outWeights, widths, centers;
+  std::uint32_t units = 0, inputs = 0, outputs = 0;
+  if (!reader.Get(withInWeights) || !reader.Get(in.params) || !reader.Get(units) ||
+      !reader.Get(inputs) || !reader.Get(outputs) || !reader.GetArray(inWeights) ||
+      !reader.GetArray(outWeights) || !reader.GetArray(widths) || !reader.GetArray(centers))
+    return KernelReply::Failed;
+  in.data = state.Data();
+  in.network = {units, inputs, outputs, inWeights, outWeights, widths, centers};
+  in.cancel = cancel;
+  const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(in.params, rank, ranks);
+  // With few pieces some ranks have none: nothing to form.
+  if (pieces.empty()) {
+    values.PutArray(std::span<const double>());
+    return KernelReply::Done;
+  }
+  COwnedArray gradient, hessian, inverse;
+  if (!BuildQuasiHessianPieces(in, withInWeights != 0, pieces, {gradient, hessian, inverse}))
+    return KernelReply::OutOfMemory;
+  const std::vector<double> built = PieceValues(pieces, in.params, hessian.Data(), gradient.Data());
+  values.PutArray(std::span<const double>(built));
+  return KernelReply::Done;
+}
+
+KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& values,
+                        CCancelFlag cancel) {
+  std::vector<std::size_t> perm;
+  std::vector<double> factors;
+  if (!reader.GetArray(perm) || !reader.GetArray(factors) ||
+      factors.size() != perm.size() * perm.size())
+    return KernelReply::Failed;
+  const std::size_t n = perm.size();
+  for (const std::size_t p : perm)
+    if (p >= n) return KernelReply::Failed;
+  const std::vector<std::size_t> bounds = InverseColumnBounds(n, ranks);
+  const std::size_t first = bounds[rank], width = bounds[rank + 1] - first;
+  std::vector<double> inverse(n * n);
+  if (!LUInverseColumns(factors.data(), n, perm.data(), first, first + width, inverse.data(),
+                        cancel))
+    return KernelReply::OutOfMemory;
+  // Only the share's columns travel, row by row.
+  std::vector<double> columns(n * width);
+  for (std::size_t i = 0; i < n; ++i)
+    std::copy_n(inverse.data() + i * n + first, width, columns.data() + i * width);
+  values.PutArray(std::span<const double>(columns));
+  return KernelReply::Done;
+}
+
+// Runs the work on a thread of its own and answers rank 0, sending heartbeats meanwhile and
+// setting the work's cancel flag when rank 0 cancels this command.
+void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
+  std::atomic<std::uint8_t> cancel{0};
+  std::atomic<bool> done{false};
+  KernelReply status = KernelReply::Failed;
+  CWireWriter values;
+  auto run = [&] {
+    try {
+      status = work(values, &cancel);
+    } catch (const CTrainingCancelled&) {
+      status = KernelReply::Cancelled;
+    } catch (const std::bad_alloc&) {
+      status = KernelReply::OutOfMemory;
+    } catch (...) {
+      status = KernelReply::Failed;
+    }
+    done = true;
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(run);
+  } catch (const std::system_error&) {
+    run();  // without a thread there are no heartbeats; a long share may then count as lost
+  }
+  auto next = std::chrono::steady_clock::now();
+  while (!done.load()) {
+    if (std::chrono::steady_clock::now() >= next) {
+      channel.Post(0, MpiTag::Heartbeat, {});
+      next += kHeartbeat;
+    }
+    channel.Sent();
+    if (std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command)) {
+      CWireReader reader(*message);
+      KernelCommand kind{};
+      std::uint64_t number = 0;
+      if (reader.Get(kind) && reader.Get(number) && kind == KernelCommand::Cancel &&
+          number == sequence)
+        cancel = 1;
+    }
+    std::this_thread::sleep_for(kIdlePoll);
+  }
+  if (worker.joinable()) worker.join();
+  CWireWriter reply;
+  reply.Put(sequence);
+  reply.Put(status);
+  CBytes bytes = std::move(reply.Bytes());
+  if (status == KernelReply::Done)
+    bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
+  channel.Post(0, MpiTag::Reply, std::move(bytes));
+}
+
+}  // namespace
+
+int ServeKernels(CMpiChannel& channel) {
+  CServerState state;
+  const int rank = channel.Rank(), ranks = channel.Size();
+  try {
+    for (;;) {
+      std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command);
+      channel.Sent();
+      if (!message) {
+        std::this_thread::sleep_for(kIdlePoll);
+        continue;
+      }
+      CWireReader reader(*message);
+      KernelCommand kind{};
+      std::uint64_t sequence = 0;
+      if (!reader.Get(kind) || !reader.Get(sequence)) return 1;
+      switch (kind) {
+        case KernelCommand::DataSet:
+          StartDataSet(reader, state);
+          break;
+        case KernelCommand::DataPiece:
+          TakeDataPiece(reader, state);
+          break;
+        case KernelCommand::BuildQuasiHessian:
+          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+            return BuildShare(reader, state, rank, ranks, values, cancel);
+          });
+          break;
+        case KernelCommand::Invert:
+          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+            return InvertShare(reader, rank, ranks, values, cancel);
+          });
+          break;
+        case KernelCommand::Cancel:
+          break;  // for a command already answered
+        case KernelCommand::Quit:
+          while (!channel.Sent()) std::this_thread::sleep_for(kIdlePoll);
+          return 0;
+      }
+    }
+  } catch (const CPeerError&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Not even a command fits: rank 0 sees this rank end.
+    return 1;
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,274 @@
+#include "cluster/MpiPeers.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/LUInverse.h"
+#include "engine/QuasiHessian.h"
+#include "engine/TrainingStep.h"
+
+namespace quorvane {
+
+namespace {
+
+// How long a wait loop sleeps between its looks: short beside any kernel worth sharing.
+constexpr std::chrono::microseconds kPoll{200};
+
+std::span<const double> Values(const std::vector<double>& v) { return {v.data(), v.size()}; }
+
+}  // namespace
+
+CMpiPeers::CMpiPeers(CMpiChannel& channel)
+    : m_channel(channel),
+      m_timeout(PeerTimeout()),
+      m_awaited(channel.Size(), false),
+      m_abandoned(channel.Size(), false),
+      m_lastSign(channel.Size()) {}
+
+void CMpiPeers::Lost(int rank) {
+  m_lost = rank;
+  CFailureDetail detail;
+  detail.peer = static_cast<std::uint32_t>(rank);
+  throw CTrainingFailure(RunFailure::PeerLost, detail);
+}
+
+void CMpiPeers::ThrowIfLost() const {
+  if (!m_lost) return;
+  CFailureDetail detail;
+  detail.peer = static_cast<std::uint32_t>(m_lost);
+  throw CTrainingFailure(RunFailure::PeerLost, detail);
+}
+
+bool CMpiPeers::Silent(int rank, Clock::time_point now) const {
+  return now - m_lastSign[rank] > m_timeout;
+}
+
+void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
+                          CCancelFlag cancel) {
+  TakeAbandoned();
+  CWireWriter header;
+  header.Put(kind);
+  header.Put(++m_sequence);
+  CBytes command = header.Bytes();
+  command.insert(command.end(), body.begin(), body.end());
+  const Clock::time_point start = Clock::now();
+  try {
+    for (int rank = 1; rank < m_channel.Size(); ++rank) {
+      m_channel.Post(rank, MpiTag::Command, command);
+      m_bytesMoved += command.size();
+      m_lastSign[rank] = start;
+      m_awaited[rank] = answered;
+    }
+    // A server takes a command at once, so a send that does not end means a lost server.
+    while (!m_channel.Sent()) {
+      const Clock::time_point now = Clock::now();
+      for (int rank = 1; rank < m_channel.Size(); ++rank)
+        if (!m_channel.Sent(rank) && Silent(rank, now)) Lost(rank);
+      if (cancel && cancel->load(std::memory_order_relaxed)) {
+        // The servers that took the command answer it; the others never will.
+        Abandon();
+        throw CTrainingCancelled();
+      }
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (const CPeerError& e) {
+    Lost(e.Rank());
+  }
+}
+
+std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
+  std::vector<std::vector<double>> shares(m_channel.Size());
+  std::vector<KernelReply> status(m_channel.Size(), KernelReply::Done);
+  try {
+    const Clock::time_point start = Clock::now();
+    for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    while (std::find(m_awaited.begin(), m_awaited.end(), true) != m_awaited.end()) {
+      const Clock::time_point now = Clock::now();
+      for (int rank = 1; rank < m_channel.Size(); ++rank) {
+        if (!m_awaited[rank]) continue;
+        if (std::optional<CBytes> reply = m_channel.TryReceive(rank, MpiTag::Reply)) {
+          m_bytesMoved += reply->size();
+          CWireReader reader(*reply);
+          std::uint64_t sequence = 0;
+          if (!reader.Get(sequence) || !reader.Get(status[rank])) Lost(rank);
+          if (sequence != m_sequence) continue;  // cannot come: answers are taken in order
+          if (status[rank] == KernelReply::Done && !reader.GetArray(shares[rank])) Lost(rank);
+          m_awaited[rank] = false;
+        } else if (m_channel.TakeHeartbeats(rank)) {
+          m_lastSign[rank] = now;
+        } else if (Silent(rank, now)) {
+          Lost(rank);
+        }
+      }
+      m_channel.Sent();
+      if (cancel && cancel->load(std::memory_order_relaxed)) {
+        Abandon();
+        throw CTrainingCancelled();
+      }
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (const CPeerError& e) {
+    Lost(e.Rank());
+  }
+  for (int rank = 1; rank < m_channel.Size(); ++rank) {
+    CFailureDetail detail;
+    detail.peer = static_cast<std::uint32_t>(rank);
+    if (status[rank] == KernelReply::OutOfMemory)
+      throw CTrainingFailure(RunFailure::PeerOutOfMemory, detail);
+    if (status[rank] != KernelReply::Done) Lost(rank);
+  }
+  return shares;
+}
+
+void CMpiPeers::Abandon() {
+  CWireWriter cancel;
+  cancel.Put(KernelCommand::Cancel);
+  cancel.Put(m_sequence);
+  for (int rank = 1; rank < m_channel.Size(); ++rank) {
+    if (!m_awaited[rank]) continue;
+    m_abandoned[rank] = true;
+    m_awaited[rank] = false;
+    try {
+      m_channel.Post(rank, MpiTag::Command, cancel.Bytes());
+    } catch (const CPeerError&) {
+      m_lost = rank;
+    }
+  }
+}
+
+void CMpiPeers::TakeAbandoned() {
+  ThrowIfLost();
+  try {
+    const Clock::time_point start = Clock::now();
+    for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    while (std::find(m_abandoned.begin(), m_abandoned.end(), true) != m_abandoned.end()) {
+      const Clock::time_point now = Clock::now();
+      for (int rank = 1; rank < m_channel.Size(); ++rank) {
+        if (!m_abandoned[rank]) continue;
+        if (m_channel.TryReceive(rank, MpiTag::Reply))
+          m_abandoned[rank] = false;
+        else if (m_channel.TakeHeartbeats(rank))
+          m_lastSign[rank] = now;
+        else if (Silent(rank, now))
+          Lost(rank);
+      }
+      m_channel.Sent();
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (const CPeerError& e) {
+    Lost(e.Rank());
+  }
+}
+
+void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
+  const std::uint64_t fingerprint = Fingerprint(
+      data.x, Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) | data.inputs));
+  if (m_dataShared && fingerprint == m_dataFingerprint) return;
+  CWireWriter counts;
+  counts.Put(data.patterns);
+  counts.Put(data.inputs);
+  m_dataShared = false;
+  Broadcast(KernelCommand::DataSet, counts.Bytes(), false, cancel);
+  // The inputs, then the targets, in pieces of a bounded size.
+  for (const std::span<const double> values : {data.x, data.targets}) {
+    for (std::size_t at = 0; at < values.size(); at += kDataPieceValues) {
+      CWireWriter piece;
+      piece.PutArray(values.subspan(at, std::min(kDataPieceValues, values.size() - at)));
+      Broadcast(KernelCommand::DataPiece, piece.Bytes(), false, cancel);
+    }
+  }
+  m_dataShared = true;
+  m_dataFingerprint = fingerprint;
+}
+
+bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
+  ShareDataSet(in.data, in.cancel);
+  const std::size_t M = in.params;
+  CWireWriter body;
+  body.Put<std::uint8_t>(withInWeights);
+  body.Put(in.params);
+  body.Put(in.network.units);
+  body.Put(in.network.inputs);
+  body.Put(in.network.outputs);
+  body.PutArray(in.network.inWeights);
+  body.PutArray(in.network.outWeights);
+  body.PutArray(in.network.widths);
+  body.PutArray(in.network.centers);
+  Broadcast(KernelCommand::BuildQuasiHessian, body.Bytes(), true, in.cancel);
+  // Rank 0 builds its own pieces while the others build theirs.
+  bool built = false;
+  try {
+    built = BuildQuasiHessianPieces(in, withInWeights, PiecesOfRank(M, 0, m_channel.Size()), work);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  if (!built) {
+    Abandon();
+    return false;
+  }
+  const std::vector<std::vector<double>> shares = Collect(in.cancel);
+  for (int rank = 1; rank < m_channel.Size(); ++rank) {
+    if (!PutPieceValues(Values(shares[rank]), PiecesOfRank(M, rank, m_channel.Size()), M,
+                        work.hessian.Data(), work.gradient.Data()))
+      Lost(rank);
+  }
+  MirrorQuasiHessian(M, work.hessian.Data());
+  return true;
+}
+
+bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+                       CCancelFlag cancel) {
+  const std::vector<std::size_t> bounds = InverseColumnBounds(n, m_channel.Size());
+  CWireWriter body;
+  body.PutArray(std::span<const std::size_t>(perm, n));
+  body.PutArray(std::span<const double>(a, n * n));
+  Broadcast(KernelCommand::Invert, body.Bytes(), true, cancel);
+  bool solved = false;
+  try {
+    solved = LUInverseColumns(a, n, perm, bounds[0], bounds[1], inv, cancel);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  if (!solved) {
+    Abandon();
+    return false;
+  }
+  const std::vector<std::vector<double>> shares = Collect(cancel);
+  for (int rank = 1; rank < m_channel.Size(); ++rank) {
+    const std::size_t first = bounds[rank], width = bounds[rank + 1] - first;
+    if (shares[rank].size() != n * width) Lost(rank);
+    for (std::size_t i = 0; i < n; ++i)
+      std::copy_n(shares[rank].data() + i * width, width, inv + i * n + first);
+  }
+  return true;
+}
+
+bool CMpiPeers::Close(std::chrono::milliseconds patience) {
+  if (m_lost) return false;
+  m_timeout = std::min(m_timeout, patience);
+  try {
+    TakeAbandoned();
+    CWireWriter quit;
+    quit.Put(KernelCommand::Quit);
+    quit.Put(++m_sequence);
+    for (int rank = 1; rank < m_channel.Size(); ++rank) {
+      m_channel.Post(rank, MpiTag::Command, quit.Bytes());
+      m_lastSign[rank] = Clock::now();
+    }
+    while (!m_channel.Sent()) {
+      const Clock::time_point now = Clock::now();
+      for (int rank = 1; rank < m_channel.Size(); ++rank)
+        if (!m_channel.Sent(rank) && Silent(rank, now)) return false;
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (const CPeerError&) {
+    return false;
+  } catch (const CTrainingFailure&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quorvane

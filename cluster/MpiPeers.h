@@ -1,0 +1,68 @@
+#pragma once
+// Rank 0's side of an MPI run: the kernel peers that share each quasi-Hessian build and each
+// inverse with the other ranks of MPI_COMM_WORLD and put their shares together exactly (the
+// values as they were computed, never sums of partial sums). The data set goes to the servers
+// before the first build and again whenever it changes. While it waits, rank 0 watches the
+// servers' heartbeats: one silent for PeerTimeout(), or one MPI reports failed, ends the call
+// with RunFailure::PeerLost, and every later call too. Used by one thread at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "cluster/KernelCommands.h"
+#include "cluster/MpiChannel.h"
+#include "engine/KernelPeers.h"
+
+namespace quorvane {
+
+class CMpiPeers final : public CKernelPeers {
+ public:
+  explicit CMpiPeers(CMpiChannel& channel);
+
+  bool BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) override;
+  bool Invert(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+              CCancelFlag cancel) override;
+
+  // Waits for the answers still due and tells the servers to quit, allowing each at most
+  // `patience` (and never more than the timeout) for a sign of life. False when a server is
+  // lost or too slow: the run must then be aborted, as MPI cannot end it in order.
+  bool Close(std::chrono::milliseconds patience);
+  // Bytes rank 0 has sent and received for the kernels so far.
+  std::uint64_t BytesMoved() const { return m_bytesMoved; }
+  // The processes of the run, rank 0 included.
+  int Ranks() const { return m_channel.Size(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Sends the data set unless the servers hold it.
+  void ShareDataSet(const CDataView& data, CCancelFlag cancel);
+  // Sends the command (kind, sequence number, body) to every server and waits until it is sent.
+  void Broadcast(KernelCommand kind, const CBytes& body, bool answered, CCancelFlag cancel);
+  // Every server's answer to the last command: its values after the status. Throws for a
+  // server that is lost, out of memory or failed, and when cancelled (after cancelling the
+  // servers' work).
+  std::vector<std::vector<double>> Collect(CCancelFlag cancel);
+  // Cancels the servers' work on the last command; its answers are taken before the next one.
+  void Abandon();
+  // Waits for the answers to an abandoned command.
+  void TakeAbandoned();
+  // Throws RunFailure::PeerLost for the rank, from now on for every call.
+  [[noreturn]] void Lost(int rank);
+  void ThrowIfLost() const;
+  bool Silent(int rank, Clock::time_point now) const;
+
+  CMpiChannel& m_channel;
+  std::chrono::milliseconds m_timeout;
+  std::uint64_t m_sequence = 0;
+  bool m_dataShared = false;
+  std::uint64_t m_dataFingerprint = 0;
+  std::vector<bool> m_awaited;    // per rank: its answer to the last command is due
+  std::vector<bool> m_abandoned;  // per rank: its answer is due but no longer wanted
+  std::vector<Clock::time_point> m_lastSign;
+  int m_lost = 0;
+  std::uint64_t m_bytesMoved = 0;
+};
+
+}  // namespace quorvane

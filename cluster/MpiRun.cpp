@@ -1,0 +1,66 @@
+#include "cluster/MpiRun.h"
+
+#include <mpi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "cluster/KernelServer.h"
+#include "cluster/MpiChannel.h"
+#include "cluster/MpiPeers.h"
+
+namespace quorvane {
+
+namespace {
+// Exit statuses from here on are 128 plus a stop signal's number.
+constexpr int kFirstSignalStatus = 128;
+// How long the other ranks may take to end their work after a stop signal: mpirun ends a job
+// about a second after it sends one.
+constexpr std::chrono::milliseconds kStoppedPatience{500};
+}  // namespace
+
+bool StartedByMpiLauncher() {
+  return std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK") || std::getenv("PMI_RANK");
+}
+
+int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) {
+  int provided = MPI_THREAD_SINGLE;
+  if (MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) {
+    std::cerr << "quorvane-batch: MPI could not be started\n";
+    return 1;
+  }
+  // Rank 0 calls MPI from the training thread, one call at a time.
+  if (provided < MPI_THREAD_SERIALIZED) {
+    std::cerr << "quorvane-batch: this MPI cannot be called from the training thread\n";
+    MPI_Abort(MPI_COMM_WORLD, 1);
+    return 1;
+  }
+  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+  CMpiChannel channel;
+  int status = 0;
+  if (channel.Rank() != 0) {
+    status = ServeKernels(channel);
+  } else if (channel.Size() == 1) {
+    status = session();
+  } else {
+    CMpiPeers peers(channel);
+    SetKernelPeers(&peers);
+    status = session();
+    SetKernelPeers(nullptr);
+    // What the session wrote is out before anything below can end the process.
+    std::cout.flush();
+    std::cerr.flush();
+    // After a stop signal (under mpirun often the sign that another rank died) the user wants
+    // the run over soon; a lost rank never reaches MPI_Finalize, which would wait for it.
+    const bool stopped = status >= kFirstSignalStatus;
+    if (!peers.Close(stopped ? kStoppedPatience : PeerTimeout())) {
+      MPI_Abort(MPI_COMM_WORLD, status ? status : 1);
+      return status;
+    }
+  }
+  MPI_Finalize();
+  return status;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,95 @@
+// The messages of an MPI run as the other end reads them: a reader never reads past the bytes it
+// was given, however its counts claim, and the ranks' pieces of Q and the gradient cover each
+// place once and go back exactly where they came from.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "cluster/KernelCommands.h"
+#include "cluster/WireFormat.h"
+
+namespace quorvane {
+
+namespace {
+
+TEST(WireReader, RefusesWhatTheBytesDoNotHold) {
+  CWireWriter whole;
+  whole.Put<std::uint32_t>(7);
+  const std::vector<double> values = {1.5, -2.0, 3.25};
+  whole.PutArray(std::span<const double>(values));
+  const CBytes bytes = whole.Bytes();
+
+  CWireReader reader(bytes);
+  std::uint32_t kind = 0;
+  std::vector<double> read;
+  ASSERT_TRUE(reader.Get(kind) && reader.GetArray(read));
+  EXPECT_EQ(kind, 7u);
+  EXPECT_EQ(read, values);
+  EXPECT_TRUE(reader.Rest().empty());
+
+  // Cut anywhere, the message is refused and nothing is read past its end.
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    CWireReader cut(std::span<const unsigned char>(bytes.data(), size));
+    std::vector<double> partial;
+    EXPECT_FALSE(cut.Get(kind) && cut.GetArray(partial));
+    EXPECT_FALSE(cut.Ok());
+  }
+  // A count whose bytes would overflow the size arithmetic.
+  CWireWriter huge;
+  huge.Put(std::numeric_limits<std::uint64_t>::max() / sizeof(double) + 1);  // 2^64 bytes
+  huge.Put(1.0);
+  CWireReader claimed(huge.Bytes());
+  EXPECT_FALSE(claimed.GetArray(read));
+}
+
+TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
+  // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
+  constexpr std::size_t kLargestPiece = 16 * 32;
+  for (const std::size_t M : {13u, 121u, 401u}) {
+    for (const int ranks : {1, 2, 3, 7}) {
+      SCOPED_TRACE(::testing::Message() << "M = " << M << ", " << ranks << " ranks");
+      std::vector<double> Q(M * M), g(M);
+      for (std::size_t i = 0; i < M * M; ++i) Q[i] = double(i) + 0.5;
+      for (std::size_t i = 0; i < M; ++i) g[i] = -double(i);
+      std::vector<double> back(M * M, -1.0), gradient(M, -1.0);
+      // How often each place of Q and g is written, over all ranks.
+      std::vector<int> writesQ(M * M, 0), writesG(M, 0);
+      std::vector<std::size_t> sizes;
+      for (int rank = 0; rank < ranks; ++rank) {
+        const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(M, rank, ranks);
+        const std::vector<double> share = PieceValues(pieces, M, Q.data(), g.data());
+        sizes.push_back(share.size());
+        ASSERT_TRUE(PutPieceValues(share, pieces, M, back.data(), gradient.data()));
+        std::vector<double> markQ(M * M, 0.0), markG(M, 0.0);
+        ASSERT_TRUE(PutPieceValues(std::vector<double>(share.size(), 1.0), pieces, M, markQ.data(),
+                                   markG.data()));
+        for (std::size_t i = 0; i < M * M; ++i) writesQ[i] += markQ[i] == 1.0;
+        for (std::size_t i = 0; i < M; ++i) writesG[i] += markG[i] == 1.0;
+        // One value too many or too few is refused before anything is written.
+        std::vector<double> longer = share;
+        longer.push_back(0.0);
+        EXPECT_FALSE(PutPieceValues(longer, pieces, M, markQ.data(), markG.data()));
+      }
+      for (std::size_t i = 0; i < M; ++i) {
+        for (std::size_t k = i; k < M; ++k) {
+          ASSERT_EQ(writesQ[i * M + k], 1) << i << ", " << k;
+          ASSERT_EQ(back[i * M + k], Q[i * M + k]) << i << ", " << k;
+        }
+      }
+      EXPECT_EQ(writesG, std::vector<int>(M, 1));
+      EXPECT_EQ(gradient, g);
+      // About equal shares: none more than a piece above the average.
+      std::size_t total = 0;
+      for (const std::size_t size : sizes) total += size;
+      for (const std::size_t size : sizes) EXPECT_LE(size, total / ranks + kLargestPiece);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace quorvane
