@@ -18,9 +18,9 @@ class CSingularMatrixError : public std::runtime_error {
   CSingularMatrixError();
 };
 
-// Work, in multiply-adds, below which a loop of the decomposition or of the inverse runs on the
-// calling thread: their loops have few, long tasks, so sharing pays later than elsewhere (the
-// kernel benchmark: an inverse of order 121 is slower on 15 threads than on one, 201 faster).
+// Work, in multiply-adds, below which the inverse's loop runs on the calling thread: it has few,
+// long tasks, so sharing pays later than elsewhere (the kernel benchmark: an inverse of order
+// 121 is slower on 15 threads than on one, 201 faster).
 constexpr double kLUSharedWork = 4e6;
 
 // Overwrites `a` with the unit lower (below the diagonal) and upper factors of its row-permuted

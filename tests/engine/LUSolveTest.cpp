@@ -151,27 +151,40 @@ TEST(LUInverse, EveryColumnHasTheBitsOfLUSolve) {
 // blocked decomposition and the shared-out columns of the inverse give the plain elimination's
 // bits (bitwise) on any number of threads.
 // Each vector path of the tile kernels and of the inverse's column solves, likewise.
+// Threads share a panel's rows, so equal largest candidates far apart must still give the
+// first of them the pivot, as the search from the top does.
 using LUInversePaths = VectorPaths;
 TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
-  // Large enough that the first updates and the inverse are shared out (kLUSharedWork).
+  // Large enough that the updates, the panels and the inverse are shared out.
   const std::size_t n = 400;
   std::mt19937 random(12);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> a(n * n);
-  for (double& value : a) value = uniform(random);
+  std::vector<double> randomMatrix(n * n);
+  for (double& value : randomMatrix) value = uniform(random);
   // Rows 99 and 100 equal: once the first is eliminated the second leaves a zero pivot.
-  std::copy_n(a.begin() + 99 * n, n, a.begin() + 100 * n);
-  std::vector<std::size_t> expectedPerm;
-  const std::vector<double> expected = ReferenceInverse(a, n, expectedPerm);
-  for (unsigned threads : {1u, 2u, 5u, 16u}) {
-    SetEngineThreads(threads);
-    std::vector<double> factors = a;
-    std::vector<std::size_t> perm(n);
-    ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
-    EXPECT_EQ(perm, expectedPerm) << threads << " threads";
-    std::vector<double> inverse(n * n);
-    ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
-    EXPECT_TRUE(SameBits(inverse.data(), expected.data(), n * n)) << threads << " threads";
+  std::vector<double> zeroPivot = randomMatrix;
+  std::copy_n(zeroPivot.begin() + 99 * n, n, zeroPivot.begin() + 100 * n);
+  // Only rows 40 and 300 have a first entry, both the largest of their rows: a tie in the
+  // first column. Row 350 is twice row 150, so the two stay tied in every column until one
+  // of them is taken.
+  std::vector<double> farTies = randomMatrix;
+  for (std::size_t i = 0; i < n; ++i) farTies[i * n] = 0.0;
+  farTies[40 * n] = 1.0;
+  farTies[300 * n] = -1.0;
+  for (std::size_t j = 0; j < n; ++j) farTies[350 * n + j] = 2.0 * farTies[150 * n + j];
+  for (const std::vector<double>* a : {&zeroPivot, &farTies}) {
+    std::vector<std::size_t> expectedPerm;
+    const std::vector<double> expected = ReferenceInverse(*a, n, expectedPerm);
+    for (unsigned threads : {1u, 2u, 5u, 16u}) {
+      SetEngineThreads(threads);
+      std::vector<double> factors = *a;
+      std::vector<std::size_t> perm(n);
+      ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+      EXPECT_EQ(perm, expectedPerm) << threads << " threads";
+      std::vector<double> inverse(n * n);
+      ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+      EXPECT_TRUE(SameBits(inverse.data(), expected.data(), n * n)) << threads << " threads";
+    }
   }
   SetEngineThreads(0);
 }
