@@ -64,11 +64,8 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank)
         if (!m_channel.Sent(rank) && Silent(rank, now)) Lost(rank);
-      if (cancel && cancel->load(std::memory_order_relaxed)) {
-        // The servers that took the command answer it; the others never will.
-        Abandon();
-        throw CTrainingCancelled();
-      }
+      // The servers that took the command answer it; the others never will.
+      AbandonIfCancelled(cancel);
       std::this_thread::sleep_for(kPoll);
     }
   } catch (const CPeerError& e) {
@@ -101,10 +98,7 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
         }
       }
       m_channel.Sent();
-      if (cancel && cancel->load(std::memory_order_relaxed)) {
-        Abandon();
-        throw CTrainingCancelled();
-      }
+      AbandonIfCancelled(cancel);
       std::this_thread::sleep_for(kPoll);
     }
   } catch (const CPeerError& e) {
@@ -118,6 +112,12 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
     if (status[rank] != KernelReply::Done) Lost(rank);
   }
   return shares;
+}
+
+void CMpiPeers::AbandonIfCancelled(CCancelFlag cancel) {
+  if (!cancel || !cancel->load(std::memory_order_relaxed)) return;
+  Abandon();
+  throw CTrainingCancelled();
 }
 
 void CMpiPeers::Abandon() {

@@ -46,6 +46,8 @@ class CMpiPeers final : public CKernelPeers {
   std::vector<std::vector<double>> Collect(CCancelFlag cancel);
   // Cancels the servers' work on the last command; its answers are taken before the next one.
   void Abandon();
+  // Abandons the call and throws CTrainingCancelled once the run is cancelled.
+  void AbandonIfCancelled(CCancelFlag cancel);
   // Waits for the answers to an abandoned command.
   void TakeAbandoned();
   // Throws RunFailure::PeerLost for the rank, from now on for every call.
