@@ -19,21 +19,12 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
 #include "results/OnlineTrainingDlg.h"
+#include "tests/qt/WhenModal.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 namespace {
-
-// Acts on the modal window of type Window once the modal loop runs.
-template <class Window, class Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, qApp, [action] {
-    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
-}
 
 QLineEdit* Edit(CQtDialogWindow& window, int id) {
   return qobject_cast<QLineEdit*>(window.Control(id));

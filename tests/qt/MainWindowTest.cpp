@@ -11,21 +11,12 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"
+#include "tests/qt/WhenModal.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 namespace {
-
-// Runs action on the active modal widget of type Window once the event loop is idle.
-template <class Window, class Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, qApp, [action] {
-    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
-}
 
 // The real main window: Load Data at its place, a file chosen in the real chooser, the Data
 // Set Information dialog answered, the data set loaded and its title shown.

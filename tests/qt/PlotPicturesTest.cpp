@@ -19,21 +19,13 @@
 #include "support/PngDecode.h"
 #include "support/TempFolder.h"
 #include "tests/batch/ChildProcess.h"
+#include "tests/qt/WhenModal.h"
 #include "ui/AboutDlg.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 namespace {
-
-template <class Window, class Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, qApp, [action] {
-    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
-}
 
 // Accepts the chooser that opens next with the path, then runs next on what opens after it.
 template <class Action>

@@ -20,20 +20,12 @@
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 #include "support/TempFolder.h"
+#include "tests/qt/WhenModal.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 namespace {
-
-template <class Window, class Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, qApp, [action] {
-    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
-}
 
 // The handlers as the program installs them, for the length of one test.
 class QtStopSignals : public ::testing::Test {

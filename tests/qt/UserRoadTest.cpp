@@ -26,6 +26,7 @@
 #include "resources/ControlIds.h"
 #include "support/StandInLauncher.h"
 #include "support/TempFolder.h"
+#include "tests/qt/WhenModal.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -33,15 +34,6 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class Window, class Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, qApp, [action] {
-    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
-}
 
 // Files the program writes beside the executable; the road removes what it added.
 std::set<fs::path> WrittenFiles() {
