@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quorvane need, skipping
-# those already present. "bench" adds what the benchmarks compare against, "memory" the
-# measuring time(1) of scripts/batch-memory.sh.
+# Installs the Debian packages that one use of Quorvane needs, skipping those already present:
+#   run     building and starting the program (the default)
+#   python  and building the Python package
+#   test    and building and running every test: the window tests, MPI, the Python package with
+#           its Dask search, pip in a virtual environment, the Debian package and its lint,
+#           and the tools for screenshots of the real window
+#   bench   and the libraries the benchmarks compare against
+#   memory  and the measuring time(1) of scripts/batch-memory.sh
+# Not root and without sudo, it names the missing packages and the command that installs them.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libpng-dev xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
-  xdotool xdg-utils locales desktop-file-utils dpkg-dev python3-dev pybind11-dev python3-numpy
-  python3-sklearn python3-pytest python3-dask python3-distributed openmpi-bin libopenmpi-dev)
-if [[ "${1:-}" == "bench" ]]; then
-  packages+=(libopenblas-dev liblapacke-dev)
-fi
-if [[ "${1:-}" == "memory" ]]; then
-  packages+=(time)
-fi
+run=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libpng-dev fonts-liberation
+  fonts-dejavu-core xdg-utils)
+python=(python3-dev pybind11-dev python3-numpy python3-sklearn)
+test=("${python[@]}" libgtest-dev libgmock-dev python3-pytest python3-dask
+  python3-distributed python3-venv python3-setuptools python3-wheel openmpi-bin libopenmpi-dev
+  locales desktop-file-utils dpkg-dev file lintian xvfb xauth imagemagick xdotool)
+
+packages=("${run[@]}")
+case "${1:-run}" in
+  run) ;;
+  python) packages+=("${python[@]}") ;;
+  test) packages+=("${test[@]}") ;;
+  bench) packages+=(libbenchmark-dev libopenblas-dev liblapacke-dev) ;;
+  memory) packages+=(time) ;;
+  *)
+    echo "usage: $0 [run|python|test|bench|memory]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,8 +38,18 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends
+  "${missing[@]}")
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "These Debian packages are missing: ${missing[*]}" >&2
+  echo "Install them as root, then run this again:" >&2
+  echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" "${install[@]}"

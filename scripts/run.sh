@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds Quorvane and starts the window.
+# Builds Quorvane and starts the window. The Python package is built beside the two programs
+# where its build dependencies are installed (scripts/install-deps.sh python).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
-cmake --build build/release --target quorvane quorvane-batch
+targets=(quorvane quorvane-batch)
+if cmake --build build/release --target help | grep -q '^quorvane_python_core:'; then
+  targets+=(quorvane_python_core)
+fi
+cmake --build build/release --target "${targets[@]}"
 exec build/release/quorvane "$@"

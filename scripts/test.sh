@@ -8,7 +8,7 @@
 # run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=$(nproc)
 
 # Configures, builds and runs the tests of one build folder; extra arguments go to CMake.

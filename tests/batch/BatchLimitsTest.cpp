@@ -58,8 +58,11 @@ TEST(BatchLimits, AClassificationSetCostsItsPatternsOnceMoreAndNoDrawing) {
 }
 
 // The program's command line; under a limit of threads (the main thread included) it runs as
-// a user of its own, a fresh uid, so that the limit counts this child's threads alone.
-std::vector<std::string> BatchCommand(int threadLimit, const std::vector<std::string>& args) {
+// a user of its own, a fresh uid, so that the limit counts this child's threads alone. That
+// user runs the copy in programFolder, since the build tree may lie in a folder only its owner
+// may enter.
+std::vector<std::string> BatchCommand(int threadLimit, const std::string& programFolder,
+                                      const std::vector<std::string>& args) {
   std::vector<std::string> command;
   if (threadLimit > 0) {
     const std::string uid = std::to_string(3000000 + ::getpid() % 1000000);
@@ -71,7 +74,7 @@ std::vector<std::string> BatchCommand(int threadLimit, const std::vector<std::st
                "--nproc=" + std::to_string(threadLimit),
                "--"};
   }
-  command.push_back(QUORVANE_BATCH_PROGRAM);
+  command.push_back(threadLimit > 0 ? programFolder + "/quorvane-batch" : QUORVANE_BATCH_PROGRAM);
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -85,12 +88,23 @@ TEST(BatchLimits, RefusedThreadsEndTheRunWithAMessageOrLeaveTheEngineOnTheWorker
                     "and setpriv to become one";
   CTempFolder logs;
   const std::string data = logs.Write("two-class.txt", TwoClassPatterns(6000));
+  CTempFolder program;
+  namespace fs = std::filesystem;
+  fs::copy_file(QUORVANE_BATCH_PROGRAM, program.Path() + "/quorvane-batch");
+  // The fresh user must reach the data and the copy whatever the umask.
+  constexpr fs::perms kReadable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+  fs::permissions(program.Path(), kReadable);
+  fs::permissions(program.Path() + "/quorvane-batch", kReadable);
+  fs::permissions(logs.Path(), kReadable);
+  fs::permissions(data, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
   // The outcome of a run with the limit (0: none) and the output.txt it wrote.
   const auto run = [&](int threadLimit) {
     CTempFolder output;
     std::filesystem::permissions(output.Path(), std::filesystem::perms::all);
     const CChildOutcome outcome =
-        RunChild(BatchCommand(threadLimit,
+        RunChild(BatchCommand(threadLimit, program.Path(),
                               {data, "--units", "5", "--iterations", "4", "--trials", "2", "--seed",
                                "7", "--verify", "training", "--output-folder", output.Path()}),
                  logs.Path());
