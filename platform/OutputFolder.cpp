@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 extern char** environ;
@@ -61,13 +62,25 @@ std::string AnswerOf(const char* program, const char* argument) {
   return answer;
 }
 
+// A folder's name without ".", ".." or trailing slashes.
+std::string NormalFolderName(const std::string& name) {
+  std::string text = std::filesystem::path(name).lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+bool SameFolderName(const std::string& a, const std::string& b) {
+  return NormalFolderName(a) == NormalFolderName(b);
+}
+
 }  // namespace
 
 std::string DocumentsFolder() {
   std::string answer = AnswerOf("xdg-user-dir", "DOCUMENTS");
   while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-  if (!answer.empty() && answer.front() == '/') return answer;
-  return HomeFolder() + "/Documents";
+  const std::string home = HomeFolder();
+  if (!answer.empty() && answer.front() == '/' && !SameFolderName(answer, home)) return answer;
+  return home + "/Documents";
 }
 
 bool FolderCanBeWritten(const std::string& folder) {
@@ -76,8 +89,13 @@ bool FolderCanBeWritten(const std::string& folder) {
          ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool IsInstalledProgramFolder(const std::string& folder) {
+  return std::filesystem::path(NormalFolderName(folder)).filename() == "bin";
+}
+
 std::string OutputFolderFor(const std::string& executableFolder) {
-  if (FolderCanBeWritten(executableFolder)) return executableFolder;
+  if (!IsInstalledProgramFolder(executableFolder) && FolderCanBeWritten(executableFolder))
+    return executableFolder;
   std::string documents = DocumentsFolder();
   while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
   return documents == "/" ? "/Quorvane" : documents + "/Quorvane";

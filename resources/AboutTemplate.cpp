@@ -4,12 +4,8 @@
 
 namespace quorvane {
 
-namespace {
-// Installed, the program's folder cannot be written; the README names the whole rule.
-const char* const kAboutFilesLine = "Files: program folder, else Documents/Quorvane";
-}  // namespace
-
-// "About Quorvane": the icon, the version line, a second line, where the files go, and OK.
+// "About Quorvane": the icon, the version line, a second line, the line of where the files go
+// (filled in when the box opens), and OK.
 const CDialogTemplate& AboutTemplate() {
   using K = ControlKind;
   static const CDialogTemplate dialog{
@@ -23,7 +19,7 @@ const CDialogTemplate& AboutTemplate() {
           {kNoControlId, K::Icon, "", {11, 17, 20, 20}, kStyleNone},
           {kNoControlId, K::Label, "Quorvane Version 1.0", {40, 10, 119, 8}, kStyleNone},
           {IDC_ABOUT_SECOND_LINE, K::Label, "", {40, 25, 119, 8}, kStyleNone},
-          {kNoControlId, K::Label, kAboutFilesLine, {40, 40, 188, 8}, kStyleNone},
+          {IDC_ABOUT_FILES_LINE, K::Label, "", {40, 40, 188, 8}, kStyleNone},
           {kIdOk, K::PushButton, "OK", {178, 7, 50, 14}, kStyleDefault | kStyleGroup},
       }};
   return dialog;

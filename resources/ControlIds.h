@@ -32,6 +32,7 @@ constexpr int ID_MAP_SAVE_PICTURE = 32777;
 
 // About box.
 constexpr int IDC_ABOUT_SECOND_LINE = 1200;
+constexpr int IDC_ABOUT_FILES_LINE = 1201;
 
 // Main window.
 constexpr int IDC_LOAD_DATA = 1009;

@@ -49,6 +49,8 @@ TEST_F(OutputFolder, DocumentsAreWhatXdgUserDirAnswersElseTheHomesDocuments) {
       {"echo /data/Papers; exit 1", "HOME/Documents"},  // failed, whatever it printed
       {"exit 0", "HOME/Documents"},                     // answered nothing
       {"echo Papers", "HOME/Documents"},                // not an absolute path
+      {"echo \"$HOME\"", "HOME/Documents"},             // no desktop session: the home itself
+      {"echo \"$HOME/./\"", "HOME/Documents"},
       {"", "HOME/Documents"},
   };
   for (const auto& c : cases) {
@@ -67,6 +69,23 @@ TEST_F(OutputFolder, AnExecutableFolderThatCanBeWrittenKeepsTheFiles) {
   StandIn("echo /data/Papers");
   EXPECT_TRUE(FolderCanBeWritten(executable));
   EXPECT_EQ(OutputFolderFor(executable), executable);
+}
+
+// Root may write into /usr/bin, yet an installed program never leaves its files there.
+TEST_F(OutputFolder, TheBinFolderOfAnInstallPrefixNeverKeepsTheFiles) {
+  StandIn("echo /data/Papers");
+  for (const char* name : {"/prefix/bin", "/prefix/bin/", "/prefix/bin/.", "/bin"}) {
+    SCOPED_TRACE(name);
+    const std::string executable = folder.Path() + name;
+    fs::create_directories(executable);
+    EXPECT_TRUE(IsInstalledProgramFolder(executable));
+    ASSERT_TRUE(FolderCanBeWritten(executable));
+    EXPECT_EQ(OutputFolderFor(executable), "/data/Papers/Quorvane");
+  }
+  for (const char* name : {"/build/release", "/bin-tools", "/bin/quorvane-1.0"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(IsInstalledProgramFolder(folder.Path() + name));
+  }
 }
 
 // As an installed program finds /usr/bin: the files go to Quorvane in the documents folder.

@@ -125,7 +125,7 @@ TEST(PlotPictures, TheAboutBoxSaysWhereTheFilesGoInALineThatFits) {
   QSize needed, given;
   WhenModal<CQtDialogWindow>([&](CQtDialogWindow& box) {
     for (QLabel* label : box.findChildren<QLabel*>())
-      if (label->text().contains("Documents/Quorvane")) line = label;
+      if (label->text().startsWith("Files: ")) line = label;
     if (line) {
       needed = line->sizeHint();
       given = line->size();

@@ -7,6 +7,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
+#include "ui/AboutDlg.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -22,17 +23,37 @@ class MainWindow : public ::testing::Test {
 };
 
 TEST_F(MainWindow, F1OpensTheAboutBox) {
-  std::string title, second;
+  std::string title, second, files;
+  host.SetOutputFolder("/data/runs");
   host.ExpectDialog(IDD_ABOUTBOX, [&](CHeadlessWindow& about) {
     title = about.Dialog().Template().title;
     second = about.GetText(IDC_ABOUT_SECOND_LINE);
+    files = about.GetText(IDC_ABOUT_FILES_LINE);
     about.PressEnter();
   });
   window->PressF1();
   EXPECT_EQ(title, "About Quorvane");
   EXPECT_EQ(second, "An RBF network designer");
+  EXPECT_EQ(files, "Files: /data/runs") << "the folder this run writes into";
   EXPECT_TRUE(host.UnscriptedDialogs().empty());
   EXPECT_FALSE(window->Ended());
+}
+
+TEST(AboutFilesLine, ShowsTheFolderWithTheHomeAsTildeAndALongNameByItsEnd) {
+  const struct {
+    const char* folder;
+    const char* home;
+    const char* line;
+  } cases[] = {
+      {"/home/ada/Documents/Quorvane", "/home/ada", "Files: ~/Documents/Quorvane"},
+      {"/home/ada", "/home/ada", "Files: ~"},
+      {"/home/adam/Quorvane", "/home/ada", "Files: /home/adam/Quorvane"},
+      {"/Quorvane", "/", "Files: /Quorvane"},
+      {"/opt/quorvane", "", "Files: /opt/quorvane"},
+      {"/srv/a-rather-long-name/for-a-build-tree/release", "/home/ada",
+       "Files: ...er-long-name/for-a-build-tree/release"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AboutFilesLine(c.folder, c.home), c.line) << c.folder;
 }
 
 TEST_F(MainWindow, EverySelectionAdaptsTheWindowToItsAlgorithm) {
