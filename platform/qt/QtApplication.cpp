@@ -4,15 +4,21 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <optional>
 
+#include "platform/qt/PlatformStartGuard.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtStopSignals.h"
 
 namespace quorvane {
 
-int RunQtApplication(int argc, char** argv, const std::vector<CIconImage>& icon,
-                     const std::function<void()>& body) {
-  QApplication application(argc, argv);
+int RunQtApplication(int argc, char** argv, const std::string& failedStartLine,
+                     const std::vector<CIconImage>& icon, const std::function<void()>& body) {
+  std::optional<QApplication> application;
+  {
+    const CPlatformStartGuard guard(failedStartLine);
+    application.emplace(argc, argv);
+  }
   ConfigureQtProcess();
   QIcon windowIcon;
   for (const CIconImage& image : icon) {

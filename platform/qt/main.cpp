@@ -1,10 +1,12 @@
 // The program: the Qt host around the application, which runs the main window until it closes.
-// --help and --version are answered first, without a display.
+// --help and --version are answered first, without a display; no display, or one that cannot
+// be opened, ends the program with one line on standard error instead of Qt's abort.
 
 #include <cstdio>
 
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/WindowCommandLine.h"
+#include "platform/qt/WindowDisplay.h"
 #include "resources/ProgramIcon.h"
 #include "ui/QuorvaneApp.h"
 
@@ -15,7 +17,12 @@ int main(int argc, char** argv) {
     std::fputs(answer->c_str(), stdout);
     return 0;
   }
-  return RunQtApplication(argc, argv, ProgramIcon(), [] {
+  const CDisplayVerdict display = JudgeWindowDisplay(ProcessDisplayEnvironment(), argc, argv);
+  if (display.missing) {
+    std::fputs(display.missing->c_str(), stderr);
+    return 1;
+  }
+  return RunQtApplication(argc, argv, display.unopened, ProgramIcon(), [] {
     CQuorvaneApp app;
     app.InitInstance();
   });
