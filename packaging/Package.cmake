@@ -1,9 +1,7 @@
 # The Debian package of everything installed: cpack -G DEB in the build folder. Its run-time
-# library dependencies are worked out by dpkg-shlibdeps from the installed binaries; what no
-# binary links (the viewer's launcher, the fonts the dialogs are measured in) is recommended.
-set(QUORVANE_PACKAGE_CONTACT "Quorvane maintainers <maintainers@quorvane.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
-
+# library dependencies are worked out by dpkg-shlibdeps from the installed binaries, the Python
+# module's interpreter and numpy are added; what no binary links (the viewer's launcher, the
+# fonts the dialogs are measured in, scikit-learn) is recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -16,8 +14,17 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "file or generated grids. quorvane-batch runs the same commands from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUORVANE_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation")
+if(QUORVANE_PYTHON_DEPENDS)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${QUORVANE_PYTHON_DEPENDS})
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", python3-sklearn")
+  # The Python package's compiled files are made on install and removed on removal.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst
+                                         ${CMAKE_CURRENT_LIST_DIR}/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 include(CPack)

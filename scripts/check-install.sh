@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks the installation and the Debian package made from a folder that is already built
 # (default build/test): cmake --install into a temporary prefix holds every file a desktop
-# expects, the desktop entry validates, both programs answer --version from the prefix
-# without a display; cpack -G DEB builds the package and dpkg-deb -c lists the same files.
+# expects and the documentation folder Debian expects, the desktop entry validates, both
+# programs answer --version from the prefix without a display; cpack -G DEB builds the package,
+# dpkg-deb -c lists the same files (and the Python package, when the folder built it, below
+# /usr/lib/python3/dist-packages), its fields declare what the Python package needs, and
+# lintian finds no error in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder="${1:-build/test}"
@@ -13,7 +16,9 @@ fail() {
 }
 
 files=(bin/quorvane bin/quorvane-batch share/applications/quorvane.desktop
-  share/man/man1/quorvane.1.gz share/man/man1/quorvane-batch.1.gz)
+  share/man/man1/quorvane.1.gz share/man/man1/quorvane-batch.1.gz share/doc/quorvane/copyright
+  share/doc/quorvane/changelog.Debian.gz share/doc/quorvane/README.md
+  share/doc/quorvane/examples/xor.txt share/doc/quorvane/examples/sinc.txt)
 for size in 16 22 24 32 48 64 128 256; do
   files+=("share/icons/hicolor/${size}x${size}/apps/quorvane.png")
 done
@@ -44,6 +49,24 @@ listing=$(dpkg-deb -c "${packages[0]}")
 for file in "${files[@]}"; do
   grep -q " \./usr/$file\$" <<<"$listing" || fail "the package has no /usr/$file"
 done
+# A build with the Python package packs it where Debian's python3 searches below /usr.
+modules=("$folder"/python/quorvane/_core*.so)
+if [[ -f "${modules[0]}" ]]; then
+  grep -q " \./usr/lib/python3/dist-packages/quorvane/${modules[0]##*/}\$" <<<"$listing" ||
+    fail "the package has no Python package in /usr/lib/python3/dist-packages"
+fi
 depends=$(dpkg-deb -f "${packages[0]}" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "the package's dependencies miss Qt: $depends"
+if [[ -f "${modules[0]}" ]]; then
+  for need in "python3 (>= 3." "python3 (<< 3." python3-numpy; do
+    [[ "$depends" == *"$need"* ]] || fail "the package ships the Python module without $need: $depends"
+  done
+  recommends=$(dpkg-deb -f "${packages[0]}" Recommends)
+  [[ "$recommends" == *python3-sklearn* ]] || fail "the package does not recommend python3-sklearn"
+fi
+zcat "$prefix/share/doc/quorvane/changelog.Debian.gz" | head -n 1 |
+  grep -q "^quorvane ($(dpkg-deb -f "${packages[0]}" Version)) " ||
+  fail "the changelog's first entry is not the package's version"
+# Warnings are left to the maintainer's judgement; an error is a package Debian would refuse.
+lint=$(lintian --fail-on error "${packages[0]}" 2>&1) || fail "lintian reports errors: $lint"
 echo "check-install: ${#files[@]} files installed and packaged in ${packages[0]}"

@@ -7,7 +7,6 @@ parameter files.
 """
 
 from ._core import TrainingError
-from .estimators import RBFClassifier, RBFRegressor
 from .network import Network, read_parameter_file
 
 __all__ = [
@@ -17,3 +16,12 @@ __all__ = [
     "TrainingError",
     "read_parameter_file",
 ]
+
+
+def __getattr__(name):
+    # The estimators need scikit-learn (python3-sklearn); networks and parameter files do not.
+    if name in ("RBFClassifier", "RBFRegressor"):
+        from . import estimators
+
+        return getattr(estimators, name)
+    raise AttributeError(f"module 'quorvane' has no attribute {name!r}")

@@ -5,7 +5,6 @@ import numbers
 import os
 
 import numpy as np
-from sklearn.utils import check_random_state
 
 try:
     from sklearn.utils.validation import validate_data
@@ -83,6 +82,8 @@ def seed(random_state):
     if isinstance(random_state, numbers.Integral) and not isinstance(random_state, bool):
         return whole_number("random_state", random_state)
     if random_state is None or isinstance(random_state, np.random.RandomState):
+        from sklearn.utils import check_random_state  # only the estimators draw seeds
+
         rng = check_random_state(random_state)
         return int(rng.randint(0, MAX_COUNT + 1, dtype=np.uint64))
     raise ValueError(

@@ -2,6 +2,8 @@
 refusals raised with its messages) and written as a results block writes its value lines."""
 
 import os
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -97,3 +99,23 @@ def test_files_that_cannot_be_used_raise_os_errors(tmp_path):
         Network(np.ones((0, 2)), [1.0], np.ones((0, 2)), []).write_parameter_file(tmp_path / "x")
     with pytest.raises(ValueError, match="n_inputs must lie between 1"):
         read_parameter_file(tmp_path / "x", 0)
+
+
+def test_networks_need_no_scikit_learn_and_the_estimators_say_they_do(tmp_path):
+    # The Debian package only recommends python3-sklearn: without it the package still imports.
+    script = f"""
+import sys
+sys.modules["sklearn"] = None  # as if python3-sklearn were not installed
+import quorvane
+network = quorvane.Network([[1.0]], [0.5, 2.0], [[0.0]], [1.0])
+network.write_parameter_file({str(tmp_path / "n.ini")!r})
+print(quorvane.read_parameter_file({str(tmp_path / "n.ini")!r}, 1).predict([[0.0]])[0])
+try:
+    quorvane.RBFRegressor
+except ImportError as error:
+    print("ImportError", error.name.split(".")[0])
+"""
+    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split("\n")[:2] == ["2.5", "ImportError sklearn"]
