@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the headless logic tests, the Qt window
 # tests on the offscreen platform, quorvane-batch under mpirun and the Python package's tests
-# (a Dask search among them), and the install and Debian package of that build
-# (scripts/check-install.sh); then the headless tests again as an unoptimised Debug build (which
-# must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
+# (a Dask search among them), the install and Debian package of that build
+# (scripts/check-install.sh), where its Python package lands for each install prefix
+# (scripts/check-python-install.sh) and pip's install into a virtual environment
+# (scripts/check-pip-install.sh); then the headless tests again as an unoptimised Debug build
+# (which must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
 # (LeakSanitizer included), and optimised under ThreadSanitizer. Any sanitizer report fails the
 # run.
 set -euo pipefail
@@ -26,6 +28,8 @@ build_and_test build/test -DQUORVANE_WITH_QT=ON -DQUORVANE_MPI=ON
 PYTHONPATH=build/test/python PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q \
   -p no:cacheprovider tests/python
 scripts/check-install.sh build/test
+scripts/check-python-install.sh build/test
+scripts/check-pip-install.sh
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
