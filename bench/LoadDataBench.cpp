@@ -36,10 +36,11 @@ void LoadMillionPatterns(benchmark::State& bench) {
   const std::string path = MakeDataFile(1000000);
   CHeadlessHost host;
   CSharedState state;
+  CDataSetInfoDlg info;
   for (auto _ : bench) {
     host.AnswerFileChoice(path);
     host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& w) { w.Click(kIdOk); });
-    if (LoadDataFile(state) != LoadOutcome::Loaded) bench.SkipWithError("load failed");
+    if (LoadDataFile(state, info) != LoadOutcome::Loaded) bench.SkipWithError("load failed");
     benchmark::DoNotOptimize(state.m_pInputs.Data());
   }
   bench.counters["patterns"] = state.m_nPatterns;

@@ -152,7 +152,7 @@ void FirstOrderRunUpdatesToTheWindow(benchmark::State& bench) {
     auto dlg = std::make_unique<CQuorvaneDlg>();
     host.Open(*dlg);
     SmallProblem(*dlg);
-    dlg->m_dlgInit.m_bFromFile = 1;
+    dlg->m_networkSetup.fromFile = 1;
     dlg->m_bDataLoaded = 1;
     dlg->m_bInitialized = 1;
     bench.ResumeTiming();

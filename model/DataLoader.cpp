@@ -36,7 +36,7 @@ LoadOutcome Refuse(CSharedState& s, const char* text) {
 
 }  // namespace
 
-LoadOutcome LoadDataFile(CSharedState& s) {
+LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   s.m_bInitialized = 0;
   s.m_nInputs = 0;
   s.m_nOutputs = 0;
@@ -65,7 +65,6 @@ LoadOutcome LoadDataFile(CSharedState& s) {
   s.m_nOutputs = 1;
   s.m_nInputs = shape.m_nInputs;
 
-  CDataSetInfoDlg& info = s.m_dlgDataSetInfo;
   info.m_nInputs = s.m_nInputs;
   info.m_nOutputs = s.m_nOutputs;
   info.m_nPatterns = s.m_nPatterns;

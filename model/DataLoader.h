@@ -4,6 +4,7 @@
 // the new inputs and targets. Every refusal is shown as an error box. The window then hands
 // the patterns to its classification map.
 
+#include "model/DataSetInfoDlg.h"
 #include "model/SharedState.h"
 
 namespace quorvane {
@@ -15,7 +16,8 @@ enum class LoadOutcome {
   Loaded,      // inputs and targets hold the file; m_bDataLoaded is still the caller's to set
 };
 
-LoadOutcome LoadDataFile(CSharedState& state);
+// The dialog is the window's, so the data set type chosen last is offered again.
+LoadOutcome LoadDataFile(CSharedState& state, CDataSetInfoDlg& info);
 
 // The chooser's filter for data files.
 extern const char* const kDataFileFilter;

@@ -104,23 +104,35 @@ void CInitializationDlg::ApplyRowRules() {
   for (std::size_t i = 0; i < std::size(kInitializationRows); ++i) ApplyRowRule(i);
 }
 
-const char* CInitializationDlg::FirstFailedCheck() const {
-  if (m_nInWeightMode == 0 && m_dInWeightLow > m_dInWeightHigh) return kMsgInWeightBounds;
-  if (m_nOutWeightMode == 0 && m_dOutWeightLow > m_dOutWeightHigh) return kMsgOutWeightBounds;
-  if (m_nWidthMode == 0 && m_dWidthLow > m_dWidthHigh) return kMsgWidthBounds;
-  if (m_nWidthMode == 0 && m_dWidthLow <= 0) return kMsgWidthLowNotPositive;
-  if (m_nWidthMode == 0 && m_dWidthHigh <= 0) return kMsgWidthHighNotPositive;
-  if (m_nWidthMode == 1 && m_dWidthFixed <= 0) return kMsgWidthFixedNotPositive;
-  if (m_nCenterMode == 2 && m_nRbfUnits > m_nPatterns) return kMsgUnitsAbovePatterns;
-  // Without this bound the drawing of unique centers would never end.
-  if (m_nCenterMode == 2 && m_nRbfUnits > kMaxUniqueCenters) return kMsgUnitsAboveUniqueCenters;
-  return nullptr;
+CNetworkSetup CInitializationDlg::Setup() const {
+  CNetworkSetup setup;
+  for (std::size_t i = 0; i < std::size(kInitializationRowMembers); ++i) {
+    const CInitializationRowMembers& row = kInitializationRowMembers[i];
+    setup.rows[i] = {this->*row.mode, this->*row.low, this->*row.high, this->*row.fixed};
+  }
+  setup.centerMode = m_nCenterMode;
+  setup.units = m_nRbfUnits;
+  setup.fromFile = m_bFromFile;
+  return setup;
+}
+
+void CInitializationDlg::Load(const CNetworkSetup& setup) {
+  for (std::size_t i = 0; i < std::size(kInitializationRowMembers); ++i) {
+    const CInitializationRowMembers& row = kInitializationRowMembers[i];
+    this->*row.mode = setup.rows[i].mode;
+    this->*row.low = setup.rows[i].low;
+    this->*row.high = setup.rows[i].high;
+    this->*row.fixed = setup.rows[i].fixed;
+  }
+  m_nCenterMode = setup.centerMode;
+  m_nRbfUnits = setup.units;
+  m_bFromFile = setup.fromFile;
 }
 
 void CInitializationDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (!m_bFromFile) {
-    if (const char* message = FirstFailedCheck()) {
+    if (const char* message = FirstFailedCheck(Setup(), m_nPatterns)) {
       ShowError(message);
       return;
     }

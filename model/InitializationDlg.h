@@ -2,12 +2,14 @@
 // "Initialization": the learning constant and momentum of the first-order methods, and how the
 // network is made: read from a parameter file, or drawn with the settings of its three rows
 // (input weights, output weights, widths), its centers mode and its unit count. The object
-// lives in the main window, whose training run reads these settings at every trial; the caller
-// puts P into m_nPatterns before each modal run.
+// lives in the main window and edits the shared state's network setup (model/NetworkSetup.h):
+// the caller loads the setup and puts P into m_nPatterns before each modal run and takes the
+// setup back after it.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "model/NetworkSetup.h"
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
 
@@ -42,11 +44,12 @@ class CInitializationDlg : public CDialog {
   int m_bFromFile = 0;  // 1: the network comes from a parameter file
   std::uint32_t m_nPatterns = 0;
 
+  // The network setup the members hold, and the members set from one.
+  CNetworkSetup Setup() const;
+  void Load(const CNetworkSetup& setup);
+
   bool OnInitDialog() override;
   void OnOK() override;
-  // The message of the first check of OK that the settings fail, or null; for a front end that
-  // sets the members itself instead of typing into the dialog.
-  const char* FirstFailedCheck() const;
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;
@@ -60,28 +63,21 @@ class CInitializationDlg : public CDialog {
   void ApplyRowRules();
 };
 
-// Where the dialog object keeps one row's settings, and how the parameter summary names the row;
-// in the order of kInitializationRows.
+// Where the dialog object keeps one row's settings, in the order of kInitializationRows.
 struct CInitializationRowMembers {
   int CInitializationDlg::*mode;  // 0 drawn between the bounds, 1 fixed
   double CInitializationDlg::*low;
   double CInitializationDlg::*high;
   double CInitializationDlg::*fixed;
-  const char* summaryName;
 };
 
 inline constexpr CInitializationRowMembers kInitializationRowMembers[3] = {
     {&CInitializationDlg::m_nInWeightMode, &CInitializationDlg::m_dInWeightLow,
-     &CInitializationDlg::m_dInWeightHigh, &CInitializationDlg::m_dInWeightFixed, "Input Weight"},
+     &CInitializationDlg::m_dInWeightHigh, &CInitializationDlg::m_dInWeightFixed},
     {&CInitializationDlg::m_nOutWeightMode, &CInitializationDlg::m_dOutWeightLow,
-     &CInitializationDlg::m_dOutWeightHigh, &CInitializationDlg::m_dOutWeightFixed,
-     "Output Weight"},
+     &CInitializationDlg::m_dOutWeightHigh, &CInitializationDlg::m_dOutWeightFixed},
     {&CInitializationDlg::m_nWidthMode, &CInitializationDlg::m_dWidthLow,
-     &CInitializationDlg::m_dWidthHigh, &CInitializationDlg::m_dWidthFixed, "Width"},
+     &CInitializationDlg::m_dWidthHigh, &CInitializationDlg::m_dWidthFixed},
 };
-
-// The most units that centers without repetition can reach: draws lie in 0..32767, so only
-// the first 32768 patterns can ever be chosen.
-constexpr std::uint32_t kMaxUniqueCenters = 32768;
 
 }  // namespace quorvane

@@ -77,15 +77,15 @@ void RandomizeNetwork(CSharedState& s) {
 }
 
 void RandomizeNetwork(CSharedState& s, CRandom15& random) {
-  const CInitializationDlg& d = s.m_dlgInit;
-  FillRow(s.m_pInWeights, s.m_pInWeightsInit, d.m_nInWeightMode, d.m_dInWeightFixed,
-          d.m_dInWeightLow, d.m_dInWeightHigh, random);
-  FillRow(s.m_pOutWeights, s.m_pOutWeightsInit, d.m_nOutWeightMode, d.m_dOutWeightFixed,
-          d.m_dOutWeightLow, d.m_dOutWeightHigh, random);
-  FillRow(s.m_pWidths, s.m_pWidthsInit, d.m_nWidthMode, d.m_dWidthFixed, d.m_dWidthLow,
-          d.m_dWidthHigh, random);
+  const CNetworkSetup& d = s.m_networkSetup;
+  COwnedArray* live[3] = {&s.m_pInWeights, &s.m_pOutWeights, &s.m_pWidths};
+  COwnedArray* initial[3] = {&s.m_pInWeightsInit, &s.m_pOutWeightsInit, &s.m_pWidthsInit};
+  for (std::size_t i = 0; i < d.rows.size(); ++i) {
+    const CDrawRowSetup& row = d.rows[i];
+    FillRow(*live[i], *initial[i], row.mode, row.fixed, row.low, row.high, random);
+  }
   if (s.m_nUnits == 0) return;
-  switch (d.m_nCenterMode) {
+  switch (d.centerMode) {
     case 0:
       CentersFromInputRange(s, random);
       break;

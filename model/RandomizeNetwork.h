@@ -1,5 +1,5 @@
 #pragma once
-// Draws a network with the settings of the Initialization dialog (m_dlgInit), seeded from the
+// Draws a network with the shared state's network setup (m_networkSetup), seeded from the
 // host's generator seed (in the window, the tick count). Draws come in the order input weights,
 // output weights, widths, centers; a fixed value takes no draw; every value goes to the live
 // array and its initial-value copy. The caller guarantees that the eight arrays are allocated

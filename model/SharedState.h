@@ -1,16 +1,14 @@
 #pragma once
 // The whole working state of the program: data set, network, engine work areas, settings, run
-// flags and progress figures, with the embedded dialogs that keep their settings between
-// commands. The main window derives from it; the commands and the training worker read and
-// write the members directly. Members the worker rereads during a run are atomics.
+// flags and progress figures. The dialogs that edit the settings live in the main window,
+// which derives from this; the commands and the training worker read and write the members
+// directly. Members the worker rereads during a run are atomics.
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "model/DataSetInfoDlg.h"
-#include "model/ErrCorInitDlg.h"
-#include "model/InitializationDlg.h"
+#include "model/NetworkSetup.h"
 #include "model/OwnedArray.h"
 
 namespace quorvane {
@@ -61,9 +59,8 @@ class CSharedState {
   double m_dLearningConst = 0.001;
   double m_dMomentum = 0.5;
 
-  CDataSetInfoDlg m_dlgDataSetInfo;
-  CInitializationDlg m_dlgInit;  // the training run reads its settings at every trial
-  CErrCorInitDlg m_dlgErrCorInit;
+  // How Initialization makes the network; the training run reads it at every trial.
+  CNetworkSetup m_networkSetup;
 
   std::atomic<double> m_dDesiredError{0.0001};
   std::atomic<std::uint32_t> m_nIterations{200};

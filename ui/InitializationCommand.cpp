@@ -34,10 +34,14 @@ void CQuorvaneDlg::OnInitialization() {
 }
 
 bool CQuorvaneDlg::InitializeGradientNetwork() {
+  m_dlgInit.Load(m_networkSetup);
   m_dlgInit.m_dMomentum = m_dMomentum;
   m_dlgInit.m_nPatterns = m_nPatterns;
   m_dlgInit.m_dLearningConst = m_dLearningConst;
-  if (m_dlgInit.DoModal() != kIdOk) {
+  const bool accepted = m_dlgInit.DoModal() == kIdOk;
+  // The dialog's members keep what it took in either case, as the setup does.
+  m_networkSetup = m_dlgInit.Setup();
+  if (!accepted) {
     m_bInitialized = 0;
     return false;
   }
@@ -45,7 +49,7 @@ bool CQuorvaneDlg::InitializeGradientNetwork() {
   m_dMomentum = m_dlgInit.m_dMomentum;
   m_dLearningConst = m_dlgInit.m_dLearningConst;
 
-  if (m_dlgInit.m_bFromFile) {
+  if (m_networkSetup.fromFile) {
     const ParameterFileOutcome outcome = ReadParameterFile(*this);
     // A refused file leaves the network in place, and with it the flag that describes it.
     if (outcome == ParameterFileOutcome::Cancelled || outcome == ParameterFileOutcome::CannotOpen)
@@ -53,7 +57,7 @@ bool CQuorvaneDlg::InitializeGradientNetwork() {
     return outcome == ParameterFileOutcome::Read;
   }
   // A network too large to hold ends the command as a Cancel would.
-  if (!ReplaceNetworkArrays(*this, m_dlgInit.m_nRbfUnits)) {
+  if (!ReplaceNetworkArrays(*this, m_networkSetup.units)) {
     m_bInitialized = 0;
     return false;
   }

@@ -40,14 +40,16 @@ std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
     lines.push_back("Learning Constant: " + FormatFixed(s.m_dLearningConst, 4));
     lines.push_back("Momentum: " + FormatFixed(s.m_dMomentum, 4));
   }
-  const CInitializationDlg& d = s.m_dlgInit;
-  if (d.m_bFromFile) {
+  const CNetworkSetup& d = s.m_networkSetup;
+  if (d.fromFile) {
     lines.push_back("Read Parameters from file!");
     return lines;
   }
-  for (const CInitializationRowMembers& row : kInitializationRowMembers)
-    lines.push_back(RowLine(row.summaryName, d.*row.mode, d.*row.low, d.*row.high, d.*row.fixed));
-  lines.push_back(CenterLine(d.m_nCenterMode));
+  for (std::size_t i = 0; i < d.rows.size(); ++i) {
+    const CDrawRowSetup& row = d.rows[i];
+    lines.push_back(RowLine(kDrawRowSummaryNames[i], row.mode, row.low, row.high, row.fixed));
+  }
+  lines.push_back(CenterLine(d.centerMode));
   return lines;
 }
 

@@ -81,7 +81,7 @@ bool CQuorvaneDlg::OnInitDialog() {
 
 void CQuorvaneDlg::OnLoadData() {
   UpdateData(true);
-  if (LoadDataFile(*this) != LoadOutcome::Loaded) return;
+  if (LoadDataFile(*this, m_dlgDataSetInfo) != LoadOutcome::Loaded) return;
   HandPatternsToMap();
   m_plotClassMap.ShowMap(m_bClassification);
   m_bDataLoaded = 1;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/DataSetInfoDlg.h"
+#include "model/ErrCorInitDlg.h"
+#include "model/InitializationDlg.h"
 #include "model/SharedState.h"
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
@@ -69,6 +72,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   // them (the batch program trains on a share of the loaded patterns).
   void HandPatternsToMap();
 
+  CDataSetInfoDlg m_dlgDataSetInfo;
+  CInitializationDlg m_dlgInit;  // edits m_networkSetup, which the training run reads
+  CErrCorInitDlg m_dlgErrCorInit;
   CRangeDlg m_dlgIterXRange{IDD_ITER_X_RANGE};
   CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};
   CMultiplierDlg m_dlgMultiplier;

@@ -37,7 +37,7 @@ void CTrainingRun::StartOrStop() {
     return;
   }
   if (m_worker.joinable()) m_worker.join();
-  m_settings = CRunSettings{s.m_bOnline != 0, s.m_dlgInit.m_bFromFile != 0, m_generalisation};
+  m_settings = CRunSettings{s.m_bOnline != 0, s.m_networkSetup.fromFile != 0, m_generalisation};
   m_bSaveResults = s.m_bSaveResults != 0;
   m_bSampleMap = s.m_bClassification != 0 && m_bMapSampling;
   m_nAlgorithm = s.m_nAlgorithm;

@@ -18,11 +18,8 @@ namespace quorvane {
 
 namespace {
 
-void SetRow(const CDrawSetting& draw, int& mode, double& fixed, double& low, double& high) {
-  mode = draw.random ? 0 : 1;
-  fixed = draw.fixed;
-  low = draw.low;
-  high = draw.high;
+CDrawRowSetup DrawRow(const CDrawSetting& draw) {
+  return {draw.random ? 0 : 1, draw.low, draw.high, draw.fixed};
 }
 
 }  // namespace
@@ -126,23 +123,17 @@ void CFitRun::Initialize(const CFitSettings& settings, const CNetworkValues* ini
   }
   s.m_dMomentum = settings.momentum;
   s.m_dLearningConst = settings.learningConst;
-  CInitializationDlg& d = s.m_dlgInit;
-  d.m_dMomentum = settings.momentum;
-  d.m_dLearningConst = settings.learningConst;
-  d.m_nPatterns = s.m_nPatterns;
+  CNetworkSetup& d = s.m_networkSetup;
   if (initial) {
-    d.m_bFromFile = 1;
+    d.fromFile = 1;
     InstallNetwork(s, *initial);
     m_settings.fromFile = true;
   } else {
-    SetRow(settings.inWeights, d.m_nInWeightMode, d.m_dInWeightFixed, d.m_dInWeightLow,
-           d.m_dInWeightHigh);
-    SetRow(settings.outWeights, d.m_nOutWeightMode, d.m_dOutWeightFixed, d.m_dOutWeightLow,
-           d.m_dOutWeightHigh);
-    SetRow(settings.widths, d.m_nWidthMode, d.m_dWidthFixed, d.m_dWidthLow, d.m_dWidthHigh);
-    d.m_nCenterMode = settings.centerMode;
-    d.m_nRbfUnits = settings.units;
-    if (const char* message = d.FirstFailedCheck()) throw std::invalid_argument(message);
+    d.rows = {DrawRow(settings.inWeights), DrawRow(settings.outWeights), DrawRow(settings.widths)};
+    d.centerMode = settings.centerMode;
+    d.units = settings.units;
+    if (const char* message = FirstFailedCheck(d, s.m_nPatterns))
+      throw std::invalid_argument(message);
     const CCallerScope scope;
     if (!ReplaceNetworkArrays(s, settings.units)) {
       if (!NetworkFits(settings.units, s.m_nInputs, s.m_nOutputs))

@@ -172,11 +172,12 @@ TEST(DataLoader, FilesOfEveryShape) {
     CHeadlessHost host;
     CTempFolder folder;
     CSharedState state;
+    CDataSetInfoDlg info;  // the window's, answered by the script
     state.m_bInitialized = 1;
     host.AnswerFileChoice(folder.Write("set.txt", c.bytes));
     AnswerInfoDialog(host, c.dataType);
 
-    EXPECT_EQ(LoadDataFile(state), c.outcome);
+    EXPECT_EQ(LoadDataFile(state, info), c.outcome);
     EXPECT_EQ(state.m_nPatterns, c.patterns);
     EXPECT_EQ(state.m_nInputs, c.inputs);
     EXPECT_EQ(Contents(state.m_pInputs), c.inputValues);
@@ -210,12 +211,13 @@ TEST(DataLoader, AFileOfSingleValuesSaysItHasNoInputsOnce) {
     CHeadlessHost host;
     CTempFolder folder;
     CSharedState state;
+    CDataSetInfoDlg info;  // the window's, answered by the script
     host.AnswerFileChoice(folder.Write("single.txt", "5\r\n6\r\n7\r\n"));
     host.ExpectDialog(IDD_DATASET_INFO, [&c](CHeadlessWindow& w) {
       for (int i = 0; i < c.okPresses; ++i) w.Click(kIdOk);
       w.PressEscape();
     });
-    EXPECT_EQ(LoadDataFile(state), LoadOutcome::Refused);
+    EXPECT_EQ(LoadDataFile(state, info), LoadOutcome::Refused);
     EXPECT_EQ(state.m_bDataLoaded, 0);
     ASSERT_EQ(host.Messages().size(), c.messages);
     for (const CMessageRecord& m : host.Messages()) EXPECT_EQ(m.text, kNoInputs);
@@ -226,13 +228,14 @@ TEST(DataLoader, TheDialogShowsTheCountsAndTheChooserTheFilter) {
   CHeadlessHost host;
   CTempFolder folder;
   CSharedState state;
+  CDataSetInfoDlg info;  // the window's, answered by the script
   host.AnswerFileChoice(folder.Write("xor.dat", "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n"));
   std::vector<std::string> shown;
   host.ExpectDialog(IDD_DATASET_INFO, [&shown](CHeadlessWindow& w) {
     shown = {w.GetText(IDC_INFO_INPUTS), w.GetText(IDC_INFO_OUTPUTS), w.GetText(IDC_INFO_PATTERNS)};
     w.Click(kIdOk);
   });
-  ASSERT_EQ(LoadDataFile(state), LoadOutcome::Loaded);
+  ASSERT_EQ(LoadDataFile(state, info), LoadOutcome::Loaded);
   EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "4"}));
   ASSERT_EQ(host.FileRequests().size(), 1u);
   EXPECT_EQ(host.FileRequests()[0].defaultExtension, "txt");
@@ -246,9 +249,10 @@ TEST(DataLoader, CancelAndUnreadableFilesLeaveNoDataSet) {
   CHeadlessHost host;
   CTempFolder folder;
   CSharedState state;
+  CDataSetInfoDlg info;  // the window's, answered by the script
   state.m_bDataLoaded = 1;
   host.AnswerFileChoice(std::nullopt);
-  EXPECT_EQ(LoadDataFile(state), LoadOutcome::Cancelled);
+  EXPECT_EQ(LoadDataFile(state, info), LoadOutcome::Cancelled);
   EXPECT_EQ(state.m_bDataLoaded, 0);
   EXPECT_TRUE(host.Messages().empty());
   EXPECT_TRUE(host.UnscriptedDialogs().empty());
@@ -257,7 +261,7 @@ TEST(DataLoader, CancelAndUnreadableFilesLeaveNoDataSet) {
     host.ClearMessages();
     state.m_bDataLoaded = 1;
     host.AnswerFileChoice(path);
-    EXPECT_EQ(LoadDataFile(state), LoadOutcome::CannotOpen) << path;
+    EXPECT_EQ(LoadDataFile(state, info), LoadOutcome::CannotOpen) << path;
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text, "Sorry, Cannot Open File!");
     EXPECT_EQ(state.m_bDataLoaded, 0);

@@ -27,11 +27,10 @@ class RandomizeNetworkTest : public ::testing::Test {
   void Size(std::uint32_t units) { ASSERT_TRUE(ReplaceNetworkArrays(s, units)); }
   // All three rows drawn between their own bounds.
   void DrawAllRows() {
-    CInitializationDlg& d = s.m_dlgInit;
-    d.m_nInWeightMode = d.m_nOutWeightMode = d.m_nWidthMode = 0;
-    d.m_dInWeightLow = 0, d.m_dInWeightHigh = 1;
-    d.m_dOutWeightLow = 10, d.m_dOutWeightHigh = 20;
-    d.m_dWidthLow = 100, d.m_dWidthHigh = 300;
+    auto& rows = s.m_networkSetup.rows;
+    rows[0] = {0, 0, 1, rows[0].fixed};
+    rows[1] = {0, 10, 20, rows[1].fixed};
+    rows[2] = {0, 100, 300, rows[2].fixed};
   }
   // The draws that seed seed gives, in order.
   static std::vector<int> Draws(std::uint32_t seed, std::size_t count) {
@@ -88,7 +87,7 @@ TEST_F(RandomizeNetworkTest, DrawsInputWeightsOutputWeightsWidthsThenCentersInOr
   Load({{0, 10}, {4, 30}, {2, 20}});
   Size(2);
   DrawAllRows();
-  s.m_dlgInit.m_nCenterMode = 0;
+  s.m_networkSetup.centerMode = 0;
   host.SetTickCount(777);
   RandomizeNetwork(s);
 
@@ -113,11 +112,11 @@ TEST_F(RandomizeNetworkTest, FixedValuesTakeNoDraw) {
   Load({{1, 2}, {3, 4}});
   Size(3);
   DrawAllRows();
-  s.m_dlgInit.m_nInWeightMode = 1;
-  s.m_dlgInit.m_dInWeightFixed = -0.25;
-  s.m_dlgInit.m_nWidthMode = 1;
-  s.m_dlgInit.m_dWidthFixed = 2.5;
-  s.m_dlgInit.m_nCenterMode = 1;
+  s.m_networkSetup.rows[0].mode = 1;
+  s.m_networkSetup.rows[0].fixed = -0.25;
+  s.m_networkSetup.rows[2].mode = 1;
+  s.m_networkSetup.rows[2].fixed = 2.5;
+  s.m_networkSetup.centerMode = 1;
   host.SetTickCount(42);
   RandomizeNetwork(s);
 
@@ -136,7 +135,7 @@ TEST_F(RandomizeNetworkTest, TheSameTickCountGivesTheSameNetwork) {
   Load({{1}, {2}, {3}, {4}, {5}});
   Size(4);
   DrawAllRows();
-  s.m_dlgInit.m_nCenterMode = 2;
+  s.m_networkSetup.centerMode = 2;
   host.SetTickCount(9);
   RandomizeNetwork(s);
   const std::vector<double> first = Values(s.m_pCenters);
@@ -153,7 +152,7 @@ TEST_F(RandomizeNetworkTest, EachDrawFromAGeneratorSeedTakesTheHostsNextSeed) {
   Load({{1}, {2}, {3}, {4}, {5}});
   Size(2);
   DrawAllRows();
-  s.m_dlgInit.m_nCenterMode = 1;
+  s.m_networkSetup.centerMode = 1;
   host.SetTickCount(9);  // frozen: the clock must not decide the network
   host.SetGeneratorSeed(31);
   const std::uint32_t seeds[] = {host.GeneratorSeed(), host.GeneratorSeed()};
@@ -173,7 +172,7 @@ TEST_F(RandomizeNetworkTest, EachDrawFromAGeneratorSeedTakesTheHostsNextSeed) {
 TEST_F(RandomizeNetworkTest, CentersFromAConstantInputKeepThatConstant) {
   Load({{7, -1}, {7, 3}, {7, 0}, {7, 2}});
   Size(20);
-  s.m_dlgInit.m_nCenterMode = 0;
+  s.m_networkSetup.centerMode = 0;
   host.SetTickCount(3);
   RandomizeNetwork(s);
   for (std::size_t h = 0; h < 20; ++h) {
@@ -186,7 +185,7 @@ TEST_F(RandomizeNetworkTest, CentersFromAConstantInputKeepThatConstant) {
 TEST_F(RandomizeNetworkTest, CentersWithoutRepetitionUseEveryPatternOnceInFirstDrawnOrder) {
   Load({{0.5, 1}, {1.5, 2}, {2.5, 3}, {3.5, 4}, {4.5, 5}, {5.5, 6}, {6.5, 7}});
   Size(7);
-  s.m_dlgInit.m_nCenterMode = 2;
+  s.m_networkSetup.centerMode = 2;
   host.SetTickCount(12345);
   RandomizeNetwork(s);
 
@@ -212,7 +211,7 @@ TEST_F(RandomizeNetworkTest, UniqueCentersReachTheLastDrawablePatternOfALargeSet
   for (std::size_t p = 0; p < patterns.size(); ++p) patterns[p] = {static_cast<double>(p)};
   Load(patterns);
   Size(32768);
-  s.m_dlgInit.m_nCenterMode = 2;
+  s.m_networkSetup.centerMode = 2;
   host.SetTickCount(5);
   RandomizeNetwork(s);
   std::vector<double> centers = Values(s.m_pCenters);
@@ -225,7 +224,7 @@ TEST_F(RandomizeNetworkTest, NoUnitsLeaveOnlyTheBias) {
   Size(0);
   DrawAllRows();
   for (int mode : {0, 1, 2}) {
-    s.m_dlgInit.m_nCenterMode = mode;
+    s.m_networkSetup.centerMode = mode;
     host.SetTickCount(8);
     RandomizeNetwork(s);
     ASSERT_EQ(s.m_pOutWeights.Size(), 1u);

@@ -70,15 +70,11 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
   dlg.m_nMaxUnits = 30;
   dlg.m_dLearningConst = 0.00125;
   dlg.m_dMomentum = 0.98765;
-  CInitializationDlg& d = dlg.m_dlgInit;
-  d.m_nInWeightMode = 0;
-  d.m_dInWeightLow = -0.555;
-  d.m_dInWeightHigh = 1.5;
-  d.m_nOutWeightMode = 1;
-  d.m_dOutWeightFixed = 2.344;
-  d.m_nWidthMode = 0;
-  d.m_dWidthLow = 0.1;
-  d.m_dWidthHigh = 12;
+  CNetworkSetup& d = dlg.m_networkSetup;
+  d.rows[0] = {0, -0.555, 1.5, d.rows[0].fixed};
+  d.rows[1].mode = 1;
+  d.rows[1].fixed = 2.344;
+  d.rows[2] = {0, 0.1, 12, d.rows[2].fixed};
   window->SetText(IDC_DESIRED_ERROR, "0.0000004");  // the summary shows the field as typed
 
   const std::vector<std::string> common = {"Number of Patterns: 150", "Number of Inputs: 4",
@@ -96,7 +92,7 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
   for (int algorithm = 0; IsAlgorithm(algorithm); ++algorithm) {
     SCOPED_TRACE(algorithm);
     dlg.m_nAlgorithm = algorithm;
-    d.m_nCenterMode = algorithm % 3;
+    d.centerMode = algorithm % 3;
     std::vector<std::string> expected{std::string("Selected Algorithm: ") + names[algorithm]};
     expected.insert(expected.end(), common.begin(), common.end());
     if (algorithm == kErrorCorrection) {
@@ -116,7 +112,7 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
 }
 
 TEST_F(InfoLog, AParameterFileReplacesTheInitialisationLines) {
-  dlg.m_dlgInit.m_bFromFile = 1;
+  dlg.m_networkSetup.fromFile = 1;
   for (int algorithm : {kSecondOrder, kImprovedSecondOrder, kFirstOrder, kImprovedFirstOrder}) {
     dlg.m_nAlgorithm = algorithm;
     const std::vector<std::string> log = ShowInfo();

@@ -233,7 +233,7 @@ TEST_F(InitializationCommand, TheFilePartsFailuresKeepMomentumAndLearningConstan
     EXPECT_DOUBLE_EQ(dlg.m_dMomentum, momentum);
     EXPECT_EQ(dlg.m_dLearningConst, 0.05);
     EXPECT_EQ(dlg.m_bInitialized, c.initializedAfter);
-    EXPECT_EQ(dlg.m_dlgInit.m_bFromFile, 1);
+    EXPECT_EQ(dlg.m_networkSetup.fromFile, 1);
     EXPECT_EQ(dlg.m_nUnits, 1u);
   }
 }
