@@ -252,22 +252,14 @@ bool CBatchSession::HoldOutValidation(std::vector<double>& inputs, std::vector<d
                      " patterns leaves no pattern for training or none for validation");
     return false;
   }
-  const std::size_t n = s.m_nInputs;
-  const std::span<const double> x(s.m_pInputs.Data(), std::size_t{s.m_nPatterns} * n);
-  const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
-  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split->validation);
-  CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split->training);
-  const auto count = static_cast<std::uint32_t>(split->training.size());
-  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count)) {
+  std::optional<CPatternRows> held = HoldOutPatterns(s, *split);
+  if (!held) {
     m_console.err << "Error: the training patterns do not fit in memory\n";
     return false;
   }
-  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
-  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
-  s.m_nPatterns = count;
   m_dlg.HandPatternsToMap();
-  inputs = std::move(held.inputs);
-  targets = std::move(held.targets);
+  inputs = std::move(held->inputs);
+  targets = std::move(held->targets);
   return true;
 }
 

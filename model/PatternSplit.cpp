@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "model/SharedState.h"
+
 namespace quorvane {
 
 std::optional<CPatternSplit> SplitPatterns(std::uint32_t patterns, double fraction,
@@ -36,6 +38,20 @@ CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double
     rows.targets.push_back(targets[p]);
   }
   return rows;
+}
+
+std::optional<CPatternRows> HoldOutPatterns(CSharedState& s, const CPatternSplit& split) {
+  const std::span<const double> x(s.m_pInputs.Data(), std::size_t{s.m_nPatterns} * s.m_nInputs);
+  const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
+  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split.validation);
+  const CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split.training);
+  const auto count = static_cast<std::uint32_t>(kept.targets.size());
+  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count))
+    return std::nullopt;
+  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
+  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
+  s.m_nPatterns = count;
+  return held;
 }
 
 }  // namespace quorvane

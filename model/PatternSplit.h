@@ -11,6 +11,8 @@
 
 namespace quorvane {
 
+class CSharedState;
+
 struct CPatternSplit {
   std::vector<std::uint32_t> training;    // indices, ascending
   std::vector<std::uint32_t> validation;  // indices, ascending
@@ -28,5 +30,10 @@ struct CPatternRows {
 // Throws std::bad_alloc when the rows cannot be had; indices must lie below P.
 CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double> targets,
                           std::uint32_t inputCount, std::span<const std::uint32_t> indices);
+
+// Keeps the split's training patterns as the state's data set (P becomes their count) and
+// gives back the held-out ones; nothing, the state untouched, when the new arrays cannot be
+// had. Throws std::bad_alloc as TakePatterns does.
+std::optional<CPatternRows> HoldOutPatterns(CSharedState& state, const CPatternSplit& split);
 
 }  // namespace quorvane

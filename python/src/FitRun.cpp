@@ -88,18 +88,10 @@ void CFitRun::HoldOutValidation(const CFitSettings& settings) {
         "the validation fraction must lie between 0 and 1 and leave patterns for training and "
         "for validation of the " +
         std::to_string(s.m_nPatterns));
-  const std::span<const double> x(s.m_pInputs.Data(), s.m_pInputs.Size());
-  const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
-  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split->validation);
-  const CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split->training);
-  const auto count = static_cast<std::uint32_t>(kept.targets.size());
-  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count))
-    throw CNoMemory(kMsgDataFileTooLarge);
-  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
-  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
-  s.m_nPatterns = count;
-  m_validationInputs = std::move(held.inputs);
-  m_validationTargets = std::move(held.targets);
+  std::optional<CPatternRows> held = HoldOutPatterns(s, *split);
+  if (!held) throw CNoMemory(kMsgDataFileTooLarge);
+  m_validationInputs = std::move(held->inputs);
+  m_validationTargets = std::move(held->targets);
   g.validation = {static_cast<std::uint32_t>(m_validationTargets.size()), s.m_nInputs,
                   m_validationInputs, m_validationTargets};
   g.keep = KeptNetwork::Best;
