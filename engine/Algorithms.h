@@ -27,7 +27,8 @@ struct CAlgorithm {
   TrainingThread worker;
   bool trainsInputWeights;          // the packed vector holds the input weights
   bool growsNetwork;                // adds units one at a time: its own dialog, no trials
-  bool learningRate;                // steps with the learning constant and the momentum
+  bool usesLearningConstant;        // steps by m_dLearningConst; the summary shows it
+  bool usesMomentum;                // carries m_dMomentum of the last change; the summary shows it
   std::uint32_t defaultIterations;  // Number of Iterations set on selecting it
   CWindowAdaptation window;
 };

@@ -1,11 +1,15 @@
 #include "engine/FirstOrderStep.h"
 
+#include "engine/Algorithms.h"
 #include "engine/StateOperations.h"
 #include "engine/WeightDecay.h"
 
 namespace quorvane {
 
-void CFirstOrderStep::Prepare(CSharedState& s) { RequireMemory(m_changes.Allocate(s.m_nParams)); }
+void CFirstOrderStep::Prepare(CSharedState& s) {
+  RequireMemory(m_changes.Allocate(s.m_nParams));
+  m_withMomentum = AlgorithmAt(s.m_nAlgorithm).usesMomentum;
+}
 
 double CFirstOrderStep::Evaluate(CSharedState& s) { return ComputeError(s); }
 
@@ -13,7 +17,7 @@ void CFirstOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_
   RequireMemory(m_build(s));
   if (m_dWeightDecay != 0.0) AddDecayToGradient(s, m_dWeightDecay);
   const double eta = s.m_dLearningConst;
-  const double alpha = s.m_dMomentum;
+  const double alpha = m_withMomentum ? s.m_dMomentum : 0.0;
   double* params = s.m_pParams.Data();
   double* changes = m_changes.Data();
   const double* gradient = s.m_pGradient.Data();

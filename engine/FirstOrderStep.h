@@ -1,7 +1,8 @@
 #pragma once
 // The first-order iteration of the First Order and Improved First Order methods: one batch
 // gradient step with learning constant eta and momentum alpha, kept whatever the error does:
-// p = p - (1 - alpha) g eta + alpha (previous change). The step keeps the changes itself.
+// p = p - (1 - alpha) g eta + alpha (previous change). The step keeps the changes itself; an
+// algorithm whose row does not use the momentum steps with alpha = 0.
 
 #include "engine/TrainingStep.h"
 #include "model/OwnedArray.h"
@@ -13,7 +14,7 @@ class CFirstOrderStep : public CTrainingStep {
   using Builder = bool (*)(CSharedState&);
   explicit CFirstOrderStep(Builder build) : m_build(build) {}
 
-  // The remembered changes start at 0 in every trial.
+  // The remembered changes start at 0 in every trial; the algorithm's row says whether they count.
   void Prepare(CSharedState& s) override;
   double Evaluate(CSharedState& s) override;
   void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
@@ -21,7 +22,8 @@ class CFirstOrderStep : public CTrainingStep {
 
  private:
   Builder m_build;
-  COwnedArray m_changes;  // M: the change the previous iteration made to each parameter
+  COwnedArray m_changes;       // M: the change the previous iteration made to each parameter
+  bool m_withMomentum = true;  // the row's usesMomentum; without it alpha is 0
 };
 
 }  // namespace quorvane

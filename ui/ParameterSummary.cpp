@@ -36,10 +36,9 @@ std::vector<std::string> ParameterSummaryLines(const CSharedState& s) {
                   FormatUnsigned(errorCorrection ? s.m_nMaxUnits : s.m_nUnits));
   lines.push_back("Desired Error: " + FormatFixed(s.m_dDesiredError.load(), 6));
   if (errorCorrection) return lines;
-  if (algorithm.learningRate) {
+  if (algorithm.usesLearningConstant)
     lines.push_back("Learning Constant: " + FormatFixed(s.m_dLearningConst, 4));
-    lines.push_back("Momentum: " + FormatFixed(s.m_dMomentum, 4));
-  }
+  if (algorithm.usesMomentum) lines.push_back("Momentum: " + FormatFixed(s.m_dMomentum, 4));
   const CNetworkSetup& d = s.m_networkSetup;
   if (d.fromFile) {
     lines.push_back("Read Parameters from file!");

@@ -11,6 +11,7 @@
 #include "engine/Algorithms.h"
 #include "engine/ParamVector.h"
 #include "engine/StateOperations.h"
+#include "support/EveryAlgorithm.h"
 
 namespace quorvane {
 
@@ -62,6 +63,15 @@ struct CAlgorithmCase {
   bool trainsInWeights;
 };
 
+// Only the two Improved methods train the input weights.
+const CAlgorithmCase kPackCases[] = {{kSecondOrder, false},
+                                     {kImprovedSecondOrder, true},
+                                     {kErrorCorrection, false},
+                                     {kFirstOrder, false},
+                                     {kImprovedFirstOrder, true}};
+
+TEST(PackParams, HasACaseForEveryAlgorithm) { EXPECT_TRUE(HasCaseForEveryAlgorithm(kPackCases)); }
+
 class PackParamsPerAlgorithm : public ::testing::TestWithParam<CAlgorithmCase> {};
 
 TEST_P(PackParamsPerAlgorithm, LaysOutTheBlocksInOrder) {
@@ -100,11 +110,7 @@ TEST_P(PackParamsPerAlgorithm, UnpackWritesBackAndTouchesInputWeightsOnlyWhenTra
   }
 }
 
-// Only the two Improved methods (1 and 4) train the input weights.
-INSTANTIATE_TEST_SUITE_P(AllAlgorithms, PackParamsPerAlgorithm,
-                         ::testing::Values(CAlgorithmCase{0, false}, CAlgorithmCase{1, true},
-                                           CAlgorithmCase{2, false}, CAlgorithmCase{3, false},
-                                           CAlgorithmCase{4, true}),
+INSTANTIATE_TEST_SUITE_P(AllAlgorithms, PackParamsPerAlgorithm, ::testing::ValuesIn(kPackCases),
                          [](const ::testing::TestParamInfo<CAlgorithmCase>& info) {
                            return "Algorithm" + std::to_string(info.param.algorithm);
                          });

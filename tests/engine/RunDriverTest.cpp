@@ -14,6 +14,7 @@
 #include "engine/SecondOrderStep.h"
 #include "engine/StateOperations.h"
 #include "engine/ThreadPool.h"
+#include "support/EveryAlgorithm.h"
 
 namespace quorvane {
 
@@ -136,19 +137,28 @@ TEST_F(Training, FirstOrderWithASmallStepLowersTheErrorEveryIteration) {
 }
 
 TEST_F(Training, OnlyTheImprovedMethodsMoveInputWeights) {
-  for (int algorithm : {0, 1, 3, 4}) {
-    SCOPED_TRACE(algorithm);
+  const struct {
+    int algorithm;
+    bool moves;
+  } cases[] = {{kSecondOrder, false},
+               {kImprovedSecondOrder, true},
+               {kErrorCorrection, false},
+               {kFirstOrder, false},
+               {kImprovedFirstOrder, true}};
+  ASSERT_TRUE(HasCaseForEveryAlgorithm(cases));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.algorithm);
     CFakeRunWindow run;
     SetData(run.s, 2, kXorInputs, kXorTargets);
     run.randomize = XorNetwork;
-    run.s.m_nAlgorithm = algorithm;
+    run.s.m_nAlgorithm = c.algorithm;
     run.s.m_nIterations = 5;
     run.s.m_dDesiredError = 0.0;
     run.s.m_dLearningConst = 0.1;
     EXPECT_EQ(run.Run(), 0u);
     bool moved = false;
     for (std::size_t i = 0; i < 8; ++i) moved |= run.s.m_pInWeights[i] != 1.0;
-    EXPECT_EQ(moved, algorithm == kImprovedSecondOrder || algorithm == kImprovedFirstOrder);
+    EXPECT_EQ(moved, c.moves);
     EXPECT_LT(run.histories.at(0).back(), run.histories.at(0).front());
   }
 }
@@ -262,8 +272,8 @@ TEST_P(CancelledRun, EndsStoppedWithoutAMessage) {
   EXPECT_TRUE(w.summary.empty());
 }
 
-// Second Order, Improved Second Order, Error Correction, First Order, Improved First Order.
-INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CancelledRun, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CancelledRun, ::testing::Range(0, AlgorithmCount()),
+                         ScriptNameOf);
 
 // Whole runs on 1, 2 and 7 threads, and on as many as the system would start of 64 when it
 // refuses every new one: more patterns than one block of rows and than one chunk of the
@@ -321,8 +331,8 @@ TEST_P(ThreadCountRun, GivesTheSameBitsOnAnyNumberOfThreads) {
   }
 }
 
-// The two second-order methods and the Error Correction Algorithm, then both first-order ones.
-INSTANTIATE_TEST_SUITE_P(SecondAndFirstOrder, ThreadCountRun, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, ThreadCountRun, ::testing::Range(0, AlgorithmCount()),
+                         ScriptNameOf);
 
 TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
   // A zero width on a pattern at its center gives 0 / 0: NaN rows in the quasi-Hessian.

@@ -16,7 +16,7 @@ from conftest import (
     value_line,
     write_patterns,
 )
-from quorvane import RBFClassifier, RBFRegressor, TrainingError
+from quorvane import RBFClassifier, RBFRegressor, TrainingError, _core
 
 # The parameter file of a three-unit network over two inputs, as Load From File reads it.
 XOR_NETWORK = (
@@ -98,6 +98,12 @@ CASES = [
         id="ifom",
     ),
 ]
+
+
+def test_every_algorithm_has_a_case():
+    """A case per script name of the package's algorithm list, so a new one asks for its own."""
+    missing = [row[0] for row in _core.algorithms() if row[0] not in {c.id for c in CASES}]
+    assert not missing, f"no batch equality case for the algorithms {missing}"
 
 
 def check_equal(estimator, run, X, y, steps=None):

@@ -13,6 +13,7 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "support/EveryAlgorithm.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -49,7 +50,7 @@ class AlgorithmList : public ::testing::TestWithParam<const char*> {
 TEST_P(AlgorithmList, ClosedListShowsEachItemWhole) {
   const QRect placed = window.Units().ToPixels(MainDialogTemplate().Find(IDC_ALGORITHM)->rect);
   ASSERT_EQ(list->width(), placed.width());
-  ASSERT_EQ(list->count(), 5);
+  ASSERT_EQ(list->count(), AlgorithmCount()) << "an item for every algorithm";
   for (int i = 0; i < list->count(); ++i) {
     SCOPED_TRACE(list->itemText(i).toStdString());
     list->setCurrentIndex(i);

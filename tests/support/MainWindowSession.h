@@ -37,11 +37,11 @@ class CMainWindowSession : public ::testing::Test {
     ASSERT_EQ(dlg.m_bDataLoaded, 1);
   }
   void Select(int algorithm) { ASSERT_TRUE(window->Select(IDC_ALGORITHM, algorithm)); }
-  // Initialization with the unit count, or the unit budget of the Error Correction Algorithm,
-  // and any further typing in the Initialization dialog.
+  // Initialization with the unit count, or the unit budget of an algorithm that grows its
+  // network, and any further typing in the Initialization dialog.
   void Initialize(const std::string& units,
                   const std::function<void(CHeadlessWindow&)>& more = nullptr) {
-    if (dlg.m_nAlgorithm == kErrorCorrection)
+    if (AlgorithmAt(dlg.m_nAlgorithm).growsNetwork)
       host.ExpectDialog(IDD_ERRCOR_INIT, [units](CHeadlessWindow& w) {
         w.Type(IDC_ERRCOR_MAX_UNITS, units);
         w.Click(kIdOk);

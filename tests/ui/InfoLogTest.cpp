@@ -6,12 +6,30 @@
 #include "engine/Algorithms.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
+#include "support/EveryAlgorithm.h"
 #include "ui/ProgramTexts.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 namespace {
+
+// What each algorithm's summary holds beyond the lines that every summary has.
+struct CSummaryCase {
+  int algorithm;
+  const char* name;  // after "Selected Algorithm: "
+  bool learningConstantLine;
+  bool momentumLine;
+  bool initialisationLines;  // the network's lines; the Error Correction Algorithm has none
+};
+
+const CSummaryCase kSummaryCases[] = {
+    {kSecondOrder, "Second Order Gradient Algorithm", false, false, true},
+    {kImprovedSecondOrder, "Improved Second Order Algorithm", false, false, true},
+    {kErrorCorrection, "Error Correction Algorithm", false, false, false},
+    {kFirstOrder, "First Order Gradient Method", true, true, true},
+    {kImprovedFirstOrder, "Improved First Order Method", true, true, true},
+};
 
 class InfoLog : public ::testing::Test {
  protected:
@@ -83,27 +101,23 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
   const std::vector<std::string> rows = {"Input Weight: randomly generated between -0.56 and 1.50",
                                          "Output Weight: selected as 2.34",
                                          "Width: randomly generated between 0.10 and 12.00"};
-  const char* names[5] = {"Second Order Gradient Algorithm", "Improved Second Order Algorithm",
-                          "Error Correction Algorithm", "First Order Gradient Method",
-                          "Improved First Order Method"};
   const char* centers[3] = {"Center: randomly generated in the same range of inputs",
                             "Center: randomly selected from the input patterns",
                             "Center: randomly and uniquely selected from the input patterns"};
-  for (int algorithm = 0; IsAlgorithm(algorithm); ++algorithm) {
-    SCOPED_TRACE(algorithm);
-    dlg.m_nAlgorithm = algorithm;
-    d.centerMode = algorithm % 3;
-    std::vector<std::string> expected{std::string("Selected Algorithm: ") + names[algorithm]};
+  ASSERT_TRUE(HasCaseForEveryAlgorithm(kSummaryCases));
+  for (const CSummaryCase& c : kSummaryCases) {
+    SCOPED_TRACE(c.name);
+    dlg.m_nAlgorithm = c.algorithm;
+    d.centerMode = c.algorithm % 3;
+    std::vector<std::string> expected{std::string("Selected Algorithm: ") + c.name};
     expected.insert(expected.end(), common.begin(), common.end());
-    if (algorithm == kErrorCorrection) {
+    if (!c.initialisationLines) {
       expected[4] = "Total Number of RBF Units: 30";
     } else {
-      if (algorithm == kFirstOrder || algorithm == kImprovedFirstOrder) {
-        expected.push_back("Learning Constant: 0.0013");
-        expected.push_back("Momentum: 0.9877");
-      }
+      if (c.learningConstantLine) expected.push_back("Learning Constant: 0.0013");
+      if (c.momentumLine) expected.push_back("Momentum: 0.9877");
       expected.insert(expected.end(), rows.begin(), rows.end());
-      expected.push_back(centers[algorithm % 3]);
+      expected.push_back(centers[c.algorithm % 3]);
     }
     EXPECT_EQ(ShowInfo(), expected);
   }
@@ -113,21 +127,28 @@ TEST_F(InfoLog, EachAlgorithmHasItsLines) {
 
 TEST_F(InfoLog, AParameterFileReplacesTheInitialisationLines) {
   dlg.m_networkSetup.fromFile = 1;
-  for (int algorithm : {kSecondOrder, kImprovedSecondOrder, kFirstOrder, kImprovedFirstOrder}) {
-    dlg.m_nAlgorithm = algorithm;
+  ASSERT_TRUE(HasCaseForEveryAlgorithm(kSummaryCases));
+  for (const CSummaryCase& c : kSummaryCases) {
+    SCOPED_TRACE(c.name);
+    dlg.m_nAlgorithm = c.algorithm;
     const std::vector<std::string> log = ShowInfo();
-    ASSERT_EQ(log.size(), algorithm < kFirstOrder ? 7u : 9u);
+    if (!c.initialisationLines) {
+      EXPECT_EQ(log.size(), 6u);
+      continue;
+    }
+    ASSERT_EQ(log.size(), 7u + c.learningConstantLine + c.momentumLine);
     EXPECT_EQ(log.back(), "Read Parameters from file!");
   }
-  dlg.m_nAlgorithm = kErrorCorrection;
-  EXPECT_EQ(ShowInfo().size(), 6u);
 }
 
 TEST_F(InfoLog, AnUnknownAlgorithmLeavesTheLogEmpty) {
-  dlg.m_nAlgorithm = 5;
-  window->Click(IDC_SHOW_INFO);
-  EXPECT_EQ(window->GetCount(IDC_INFO_LIST), 0);
-  EXPECT_EQ(dlg.m_nLogLines, 0u);
+  for (int outside : {AlgorithmCount(), -1}) {
+    dlg.AppendInfo("a line to remove");
+    dlg.m_nAlgorithm = outside;
+    window->Click(IDC_SHOW_INFO);
+    EXPECT_EQ(window->GetCount(IDC_INFO_LIST), 0) << outside;
+    EXPECT_EQ(dlg.m_nLogLines, 0u) << outside;
+  }
 }
 
 TEST_F(InfoLog, TheLineAfterTheTwoThousandthEmptiesTheLog) {

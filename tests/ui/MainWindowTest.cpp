@@ -7,6 +7,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
+#include "support/EveryAlgorithm.h"
 #include "ui/AboutDlg.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -66,6 +67,7 @@ TEST_F(MainWindow, EverySelectionAdaptsTheWindowToItsAlgorithm) {
     const char* iterations;
     int summaryMode;
   };
+  // The Error Correction Algorithm first: what it leaves behind must stay for the others.
   const Row rows[] = {
       {2, "Current Total Error:", "Current Total Time(s)", false, false, "200", 2},
       {0, "Current Average Error:", "Current Average Time(s)", true, true, "200", 0},
@@ -73,6 +75,7 @@ TEST_F(MainWindow, EverySelectionAdaptsTheWindowToItsAlgorithm) {
       {3, "Current Average Error:", "Current Average Time(s)", true, true, "100000", 0},
       {4, "Current Average Error:", "Current Average Time(s)", true, true, "100000", 0},
   };
+  ASSERT_TRUE(HasCaseForEveryAlgorithm(rows));
   window->Type(IDC_TRIALS, "7");
   window->Click(IDC_MULTIPLE_CURVES);
   for (const Row& row : rows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Algorithms.h"
+#include "support/EveryAlgorithm.h"
 #include "support/MainWindowSession.h"
 
 namespace quorvane {
@@ -49,8 +50,9 @@ TEST_F(RunLoad, AHundredWindowsClosedDuringARunOnOneHost) {
     host.AnswerFileChoice(folder.Write("set.txt", xor4));
     host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& info) { info.Click(kIdOk); });
     ASSERT_TRUE(w.Click(IDC_LOAD_DATA));
-    ASSERT_TRUE(w.Select(IDC_ALGORITHM, cycle % 5));
-    const int dialog = cycle % 5 == 2 ? IDD_ERRCOR_INIT : IDD_INITIALIZATION;
+    const int algorithm = cycle % AlgorithmCount();
+    ASSERT_TRUE(w.Select(IDC_ALGORITHM, algorithm));
+    const int dialog = AlgorithmAt(algorithm).growsNetwork ? IDD_ERRCOR_INIT : IDD_INITIALIZATION;
     host.ExpectDialog(dialog, [](CHeadlessWindow& init) { init.Click(kIdOk); });
     ASSERT_TRUE(w.Click(IDC_INITIALIZATION));
     w.Type(IDC_ITERATIONS, "4000000000");
