@@ -4,8 +4,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr CWindowAdaptation kTrialWindow{false, true, true, false, 0};
-constexpr CWindowAdaptation kGrowthWindow{true, false, false, true, 2};
+constexpr CWindowAdaptation kTrialWindow{false, true, true, false};
+constexpr CWindowAdaptation kGrowthWindow{true, false, false, true};
 
 const CAlgorithm kTable[] = {
     {"Second Order Gradient Method", "Second Order Gradient Algorithm", "sogm", SecondOrderThread,

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/NumberConversion.h"
+#include "ui/CurvePlotModes.h"
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
@@ -34,10 +35,11 @@ void CIterationPlot::Rescale(int mode) {
 
 void CIterationPlot::RescaleState(CState& s, int mode) {
   s.m_nMode = mode;
-  if (mode < 0 || mode > 2) return;
+  const CIterationPlotMode* row = IterationPlotModeAt(mode);
+  if (!row) return;
   const auto y = ScanPlaceable(s.m_aY.Values());
   const auto x = ScanPlaceable(s.m_aX.Values());
-  if (y && s.m_nMode == 2) {
+  if (y && row->exactYBounds) {
     s.m_dYUpper = std::log10(y->max);
     s.m_dYLower = std::log10(y->min);
   } else if (y) {
@@ -82,12 +84,12 @@ void CIterationPlot::DrawPoints(const CState& s, CCanvas& canvas, const CCurvePl
   // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
   const std::span<const double> xs(s.m_aX.Values()), ys(s.m_aY.Values());
   const double xUpper = s.m_dXUpper, xLower = s.m_dXLower;
-  const int mode = s.m_nMode;
+  const CIterationPlotMode* row = IterationPlotModeAt(s.m_nMode);
   // Equal or unbounded spans leave nowhere to place a point: the axes are drawn alone.
   const CLogRows rows(rc, s.m_dYUpper, s.m_dYLower);
   const double xSpan = xUpper - xLower;
   if (xSpan == 0.0 || !rows.Spans() || !std::isfinite(xSpan)) return;
-  if (mode < 0 || mode > 2) return;
+  if (!row) return;
   // The plot area's edges as doubles, converted once rather than for every point.
   const double left = rc.left, width = rc.right - rc.left;
   auto place = [&](std::size_t i, CPoint& p) {
@@ -102,6 +104,7 @@ void CIterationPlot::DrawPoints(const CState& s, CCanvas& canvas, const CCurvePl
   canvas.SelectPen(s.m_penCurve);
   // A point that cannot be placed breaks the curve; with multiple curves each X of exactly 1
   // starts a new one.
+  const bool curvePerStart = row->curvePerStart;
   bool joined = false;
   const std::size_t n = std::min(xs.size(), ys.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -110,7 +113,7 @@ void CIterationPlot::DrawPoints(const CState& s, CCanvas& canvas, const CCurvePl
       joined = false;
       continue;
     }
-    if (joined && !(mode == 1 && xs[i] == 1.0))
+    if (joined && !(curvePerStart && xs[i] == 1.0))
       canvas.LineTo(p.x, p.y);
     else
       canvas.MoveTo(p.x, p.y);

@@ -37,8 +37,8 @@ class CIterationPlot : public CCurvePlot<CIterationPlot, CIterationPlotState> {
   // Appends (i + 1, errors[i]) for every element as a further curve, then Rescale(mode). Any
   // thread.
   void AddCurve(const CDoubleArray& errors, int mode);
-  // Stores the mode (0 one curve, 1 multiple curves, 2 error correction), widens the bounds to
-  // the points and requests a repaint. Any thread.
+  // Stores the mode (CIterationPlotMode: 0 one curve, 1 multiple curves, 2 error correction),
+  // widens the bounds to the points and requests a repaint. Any thread.
   void Rescale(int mode);
 
   // The X bounds as the range command shows and stores them; the caller repaints. Any thread.

@@ -102,5 +102,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 // The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
 // Create 1-D Patterns, Create 2-D Patterns.
 extern const int kVerifyRadios[4];
+// The curve-mode radios by curve mode (engine/CurveModes.h): One Curve, Multiple Curves.
+extern const int kCurveModeRadios[2];
 
 }  // namespace quorvane

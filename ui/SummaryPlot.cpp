@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/NumberConversion.h"
+#include "ui/CurvePlotModes.h"
 #include "ui/DecadeBounds.h"
 #include "ui/PlotPixels.h"
 
@@ -26,7 +27,7 @@ void CSummaryPlot::Rescale(std::uint32_t multiplier, int mode) {
 
 void CSummaryPlot::RescaleState(CState& s, std::uint32_t multiplier, int mode) {
   s.m_nMode = mode;
-  if (mode >= 0 && mode <= 2) {
+  if (SummaryPlotModeAt(mode)) {
     s.m_nXMultiplier = multiplier;
     if (const auto y = ScanPlaceable(s.m_aY.Values())) {
       s.m_dYUpper = RaiseByDecades(s.m_dYUpper, std::log10(y->max));
@@ -48,11 +49,9 @@ void CSummaryPlot::SetMultiplier(std::uint32_t multiplier) {
 }
 
 std::string CSummaryPlot::Title(const CState& s) {
-  const std::string scale = " (x" + FormatUnsigned(s.m_nXMultiplier) + ")";
-  if (s.m_nMode == 2) return "Average Sum Square Errors vs. Number of RBF Units" + scale;
-  if (s.m_nMode == 0 || s.m_nMode == 1)
-    return "Average Sum Square Errors vs. Number of Trials" + scale;
-  return {};
+  const CSummaryPlotMode* row = SummaryPlotModeAt(s.m_nMode);
+  if (!row) return {};
+  return row->title + (" (x" + FormatUnsigned(s.m_nXMultiplier) + ")");
 }
 
 void CSummaryPlot::DrawXGrid(CCanvas& canvas, const CCurvePlotLayout& layout) {

@@ -30,8 +30,8 @@ class CSummaryPlot : public CCurvePlot<CSummaryPlot, CSummaryPlotState> {
  public:
   // Replaces the points by (i + 1, errors[i]) for every element, then Rescale. Any thread.
   void SetErrors(const CDoubleArray& errors, std::uint32_t multiplier, int mode);
-  // Stores the mode (0 or 1 trials, 2 RBF units) and, for those modes, the multiplier, widens
-  // the Y bounds to the points and requests a repaint. Any thread.
+  // Stores the mode (CSummaryPlotMode: 0 or 1 trials, 2 RBF units) and, for those modes, the
+  // multiplier, widens the Y bounds to the points and requests a repaint. Any thread.
   void Rescale(std::uint32_t multiplier, int mode);
 
   // The multiplier as the range command shows and stores it; the caller repaints. Any thread.
