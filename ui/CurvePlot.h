@@ -12,14 +12,14 @@
 
 #include "model/DoubleArray.h"
 #include "platform/Canvas.h"
-#include "platform/Panel.h"
 #include "ui/AxisBounds.h"
 #include "ui/CurvePlotFrame.h"
+#include "ui/Plot.h"
 
 namespace quorvane {
 
 template <class TPlot, class TState>
-class CCurvePlot : public CPanel {
+class CCurvePlot : public CPlot {
  public:
   // Everything a picture of the plot is drawn from.
   using CState = TState;
@@ -58,6 +58,11 @@ class CCurvePlot : public CPanel {
       return s;
     });
     DrawState(state, canvas, client);
+  }
+
+  CPainting SnapshotPainting() const override {
+    return
+        [state = Snapshot()](CCanvas& canvas, CSize client) { DrawState(state, canvas, client); };
   }
 
   // Paints a picture of the state into a client area of the given size; needs no panel.

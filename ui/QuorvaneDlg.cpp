@@ -34,7 +34,6 @@ void ExchangeFigure(CDataExchange& dx, const CDialog& dialog, int id, double& va
 }  // namespace
 
 CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
-  AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
   MapPlotCommands();
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
   OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });

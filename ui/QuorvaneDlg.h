@@ -87,7 +87,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void DoDataExchange(CDataExchange& exchange) override;
 
  private:
-  void MapPlotCommands();  // the plots' panels and message map entries
+  void MapPlotCommands();  // the plots' panels (PlotPictureList) and message map entries
   // Verification's sample for m_nVerifyMode: its count and a way to read each pattern. False
   // when the command ends here (a refusal was shown, or a dialog was cancelled).
   bool ChooseVerificationSample(CPatternSet& testing, std::size_t& count, SamplePattern& pattern);
