@@ -1,7 +1,8 @@
 #pragma once
-// The window's plots as PNG pictures for quorvane-batch: "iterations.png", "summary.png" and,
-// for a two-input classification set, "map.png", each painted from its plot's snapshot at the
-// pixel size of its panel in the main window.
+// The window's plots as PNG pictures for quorvane-batch, the rows of PlotPictureList that
+// apply to the data set ("iterations.png", "summary.png" and, for a two-input classification
+// set, "map.png"), each painted from its plot's snapshot at the pixel size of its panel in the
+// main window.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace quorvane {
 // Writes the pictures into folder, replacing files of those names, and appends the path of
 // each one written. At the first that cannot be written, returns false with the window's
 // message for it in problem.
-bool WritePlotPictures(const CQuorvaneDlg& dlg, CPicturePainter& painter, const std::string& folder,
+bool WritePlotPictures(CQuorvaneDlg& dlg, CPicturePainter& painter, const std::string& folder,
                        std::vector<std::string>& written, std::string& problem);
 
 }  // namespace quorvane

@@ -4,8 +4,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr CWindowAdaptation kTrialWindow{false, true, true, false, 0};
-constexpr CWindowAdaptation kGrowthWindow{true, false, false, true, 2};
+constexpr CWindowAdaptation kTrialWindow{false, true, true, false};
+constexpr CWindowAdaptation kGrowthWindow{true, false, false, true};
 
 // Designated fields: a row's flags are read by name, not by their place among the others.
 const CAlgorithm kTable[] = {

@@ -17,7 +17,6 @@ struct CWindowAdaptation {
   bool trials;          // Number of Trials can be set; otherwise it is 1
   bool multipleCurves;  // Multiple Curves can be chosen; otherwise One Curve holds
   bool onlineTraining;  // the Online Training box is offered after a run
-  int summaryMode;      // the trials and units plot's mode: 0 trials, 2 RBF units
 };
 
 struct CAlgorithm {

@@ -3,6 +3,7 @@
 // the set number of iterations, until the error is below the desired error or the unit budget
 // is spent. Online runs continue from the trained network.
 
+#include "engine/CurveModes.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/RunDriver.h"
 #include "engine/SecondOrderStep.h"
@@ -54,7 +55,7 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       end.index = u;
       end.units = s.m_nUnits;
       end.iterations = performed;
-      end.curve = s.m_nCurveMode.load() == 0 ? CurvePlacement::Replace : CurvePlacement::None;
+      end.curve = CurveModeAt(s.m_nCurveMode.load()).growthCurve;
       end.summaryScale = s.m_nUnits / 10 + 1;
       // The trained network's outputs stay in m_pOutputs for the next unit's place.
       end.error = ComputeOutputsAndError(s);

@@ -1,6 +1,7 @@
 #include "engine/RunDriver.h"
 
 #include "engine/Cancellation.h"
+#include "engine/CurveModes.h"
 #include "engine/LUSolve.h"
 #include "engine/StateOperations.h"
 
@@ -121,17 +122,13 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       std::uint32_t performed = 0;
       run.history.RemoveAll();
       if (!IterateStep(window, step, run, true, performed)) return false;
-      const int curveMode = s.m_nCurveMode.load();
-      const CurvePlacement curve = curveMode == 0   ? CurvePlacement::Replace
-                                   : curveMode == 1 ? CurvePlacement::Append
-                                                    : CurvePlacement::None;
       CStepEnd end;
       end.kind = StepKind::Trial;
       end.index = t;
       end.units = s.m_nUnits;
       end.iterations = performed;
       end.error = run.history[run.history.GetSize() - 1];
-      end.curve = curve;
+      end.curve = CurveModeAt(s.m_nCurveMode.load()).trialCurve;
       end.summaryScale = t / 10 + 1;
       EndStep(window, step, end, start, performed, run);
     }

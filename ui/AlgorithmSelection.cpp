@@ -1,13 +1,16 @@
 // The algorithm list and what changes with the selected algorithm.
 
 #include "engine/Algorithms.h"
+#include "engine/CurveModes.h"
 #include "resources/ControlIds.h"
+#include "ui/CurvePlotModes.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
 void CQuorvaneDlg::AdaptToAlgorithm() {
-  const CWindowAdaptation& adapt = AlgorithmAt(m_nAlgorithm).window;
+  const CAlgorithm& algorithm = AlgorithmAt(m_nAlgorithm);
+  const CWindowAdaptation& adapt = algorithm.window;
   SetItemText(IDC_TOTAL_ERROR_LABEL,
               adapt.totals ? "Current Total Error:" : "Current Average Error:");
   SetItemText(IDC_TOTAL_TIME_LABEL,
@@ -18,17 +21,18 @@ void CQuorvaneDlg::AdaptToAlgorithm() {
     UpdateData(false);
   }
   if (!adapt.multipleCurves) {
-    CheckItem(IDC_ONE_CURVE, 1);
-    CheckItem(IDC_MULTIPLE_CURVES, 0);
-    m_nCurveMode = 0;
+    for (int mode = 0; mode < kCurveModeCount; ++mode)
+      CheckItem(kCurveModeRadios[mode], mode == kOneCurve ? 1 : 0);
+    m_nCurveMode = kOneCurve;
   }
-  EnableItem(IDC_MULTIPLE_CURVES, adapt.multipleCurves);
+  EnableItem(kCurveModeRadios[kMultipleCurves], adapt.multipleCurves);
   if (!adapt.onlineTraining) {
     CheckItem(IDC_ONLINE, 0);
     m_bOnline = 0;
     EnableItem(IDC_ONLINE, false);
   }
-  m_plotSummary.Rescale(1, adapt.summaryMode);
+  m_plotSummary.Rescale(
+      1, algorithm.growsNetwork ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
   m_plotSummary.Invalidate();
 }
 

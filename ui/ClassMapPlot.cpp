@@ -165,6 +165,10 @@ void CClassMapPlot::Draw(CCanvas& canvas, CSize client) {
   DrawState(picture, canvas, client);
 }
 
+CPlot::CPainting CClassMapPlot::SnapshotPainting() const {
+  return [state = Snapshot()](CCanvas& canvas, CSize client) { DrawState(state, canvas, client); };
+}
+
 void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
   const CRect client{0, 0, size.cx, size.cy};
   if (s.m_bShow == 0) {

@@ -12,11 +12,11 @@
 
 #include "model/DoubleArray.h"
 #include "platform/Canvas.h"
-#include "platform/Panel.h"
+#include "ui/Plot.h"
 
 namespace quorvane {
 
-class CClassMapPlot : public CPanel {
+class CClassMapPlot : public CPlot {
  public:
   // Everything a picture of the map is drawn from. The three pattern lists are parallel, and
   // so are the three map lists.
@@ -63,6 +63,7 @@ class CClassMapPlot : public CPanel {
   void OnPaint(CCanvas& canvas) override;
   // Paints a client area of the given size from a snapshot, as OnPaint does for the panel's own.
   void Draw(CCanvas& canvas, CSize client);
+  CPainting SnapshotPainting() const override;
   // Paints a picture of the state into a client area of the given size; needs no panel.
   static void DrawState(const CState& state, CCanvas& canvas, CSize client);
 

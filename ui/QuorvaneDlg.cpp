@@ -1,8 +1,10 @@
 #include "ui/QuorvaneDlg.h"
 
+#include <iterator>
 #include <utility>
 
 #include "engine/Algorithms.h"
+#include "engine/CurveModes.h"
 #include "model/DataLoader.h"
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
@@ -11,6 +13,9 @@
 #include "ui/AboutDlg.h"
 
 namespace quorvane {
+
+const int kCurveModeRadios[2] = {IDC_ONE_CURVE, IDC_MULTIPLE_CURVES};
+static_assert(std::size(kCurveModeRadios) == kCurveModeCount, "a radio for every curve mode");
 
 namespace {
 
@@ -29,7 +34,6 @@ void ExchangeFigure(CDataExchange& dx, const CDialog& dialog, int id, double& va
 }  // namespace
 
 CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
-  AttachPanel(IDC_CLASS_MAP, m_plotClassMap);
   MapPlotCommands();
   OnEvent(IDC_LOAD_DATA, ControlEvent::Clicked, [this] { OnLoadData(); });
   OnEvent(IDC_SHOW_INFO, ControlEvent::Clicked, [this] { OnShowInfo(); });
@@ -37,8 +41,8 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
   OnEvent(IDC_START_TRAINING, ControlEvent::Clicked, [this] { OnStartTraining(); });
   OnEvent(IDC_ALGORITHM, ControlEvent::SelChange, [this] { OnSelchangeAlgorithm(); });
   OnEvent(IDC_SAVE_RESULTS, ControlEvent::Clicked, [this] { m_bSaveResults = !m_bSaveResults; });
-  OnEvent(IDC_ONE_CURVE, ControlEvent::Clicked, [this] { m_nCurveMode = 0; });
-  OnEvent(IDC_MULTIPLE_CURVES, ControlEvent::Clicked, [this] { m_nCurveMode = 1; });
+  for (int mode = 0; mode < kCurveModeCount; ++mode)
+    OnEvent(kCurveModeRadios[mode], ControlEvent::Clicked, [this, mode] { m_nCurveMode = mode; });
   OnEvent(IDC_VERIFICATION, ControlEvent::Clicked, [this] { OnVerification(); });
   OnEvent(IDC_ONLINE, ControlEvent::Clicked, [this] { OnOnlineTraining(); });
   for (int mode = 0; mode < 4; ++mode)
@@ -60,7 +64,7 @@ void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
   dx.Check(IDC_ONLINE, m_bOnline);
   dx.Check(IDC_SAVE_RESULTS, m_bSaveResults);
   dx.Text(IDC_NOTE, m_strNote);
-  dx.Radio({IDC_ONE_CURVE, IDC_MULTIPLE_CURVES}, m_nCurveMode);
+  dx.Radio({std::begin(kCurveModeRadios), std::end(kCurveModeRadios)}, m_nCurveMode);
 }
 
 bool CQuorvaneDlg::OnInitDialog() {

@@ -93,7 +93,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void DoDataExchange(CDataExchange& exchange) override;
 
  private:
-  void MapPlotCommands();  // the plots' panels and message map entries
+  void MapPlotCommands();  // the plots' panels (PlotPictureList) and message map entries
   // Verification's sample for m_nVerifyMode: its count and a way to read each pattern. False
   // when the command ends here (a refusal was shown, or a dialog was cancelled).
   bool ChooseVerificationSample(CPatternSet& testing, std::size_t& count, SamplePattern& pattern);
@@ -108,5 +108,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
 // The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
 // Create 1-D Patterns, Create 2-D Patterns.
 extern const int kVerifyRadios[4];
+// The curve-mode radios by curve mode (engine/CurveModes.h): One Curve, Multiple Curves.
+extern const int kCurveModeRadios[2];
 
 }  // namespace quorvane

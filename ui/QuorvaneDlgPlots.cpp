@@ -10,7 +10,7 @@
 #include "resources/ControlIds.h"
 #include "resources/Menus.h"
 #include "resources/MessageTexts.h"
-#include "ui/PlotPictureNames.h"
+#include "ui/PlotPictureList.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -45,20 +45,17 @@ std::string SuggestedPicturePath(const char* name) {
 }  // namespace
 
 void CQuorvaneDlg::MapPlotCommands() {
-  AttachPanel(IDC_SUMMARY_PLOT, m_plotSummary);
-  AttachPanel(IDC_ITERATION_PLOT, m_plotIteration);
+  for (const CPlotPicture& picture : PlotPictureList()) {
+    CPlot& plot = picture.plot(*this);
+    AttachPanel(picture.panelId, plot);
+    OnEvent(picture.saveCommand, ControlEvent::MenuCommand,
+            [this, &plot, name = picture.fileName] { OnSavePicture(plot, name); });
+  }
   OnEvent(IDC_CLEAR_CURVES, ControlEvent::Clicked, [this] { OnClearCurves(); });
   OnEvent(ID_ITER_X_RANGE, ControlEvent::MenuCommand, [this] { OnSetIterationXRange(); });
   OnEvent(ID_ITER_Y_RANGE, ControlEvent::MenuCommand, [this] { OnSetIterationYRange(); });
   OnEvent(ID_SUMMARY_X_RANGE, ControlEvent::MenuCommand, [this] { OnSetSummaryMultiplier(); });
   OnEvent(ID_SUMMARY_Y_RANGE, ControlEvent::MenuCommand, [this] { OnSetSummaryYRange(); });
-  const std::pair<int, std::pair<CPanel*, const char*>> pictures[] = {
-      {ID_ITER_SAVE_PICTURE, {&m_plotIteration, kIterationPictureName}},
-      {ID_SUMMARY_SAVE_PICTURE, {&m_plotSummary, kSummaryPictureName}},
-      {ID_MAP_SAVE_PICTURE, {&m_plotClassMap, kMapPictureName}}};
-  for (const auto& [command, picture] : pictures)
-    OnEvent(command, ControlEvent::MenuCommand,
-            [this, plot = picture.first, name = picture.second] { OnSavePicture(*plot, name); });
 }
 
 void CQuorvaneDlg::OnRButtonDown(CPoint client) {

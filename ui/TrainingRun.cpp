@@ -14,6 +14,7 @@
 #include "results/ResultBlock.h"
 #include "results/ResultFiles.h"
 #include "ui/ControlRules.h"
+#include "ui/CurvePlotModes.h"
 #include "ui/RunFailureText.h"
 
 namespace quorvane {
@@ -128,7 +129,8 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   if (growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   SampleClassMap();
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
-  m_plots.summary.SetErrors(errors, end.summaryScale, AlgorithmAt(m_nAlgorithm).window.summaryMode);
+  m_plots.summary.SetErrors(errors, end.summaryScale,
+                            growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
   if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
@@ -136,13 +138,14 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
 }
 
 void CTrainingRun::ShowCurve(const CStepEnd& end, const CDoubleArray& history) {
-  // The iteration plot's modes: 0 one curve, 1 multiple curves, 2 a growth step.
   switch (end.curve) {
     case CurvePlacement::Replace:
-      m_plots.iteration.SetHistory(history, end.kind == StepKind::GrowthStep ? 2 : 0);
+      m_plots.iteration.SetHistory(history, end.kind == StepKind::GrowthStep
+                                                ? CIterationPlotMode::kErrorCorrection
+                                                : CIterationPlotMode::kOneCurve);
       break;
     case CurvePlacement::Append:
-      m_plots.iteration.AddCurve(history, 1);
+      m_plots.iteration.AddCurve(history, CIterationPlotMode::kMultipleCurves);
       break;
     case CurvePlacement::None:
       break;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Algorithms.h"
+#include "engine/CurveModes.h"
 #include "model/NetworkArrays.h"
 #include "model/PatternSplit.h"
 #include "model/RandomizeNetwork.h"
@@ -34,7 +35,7 @@ CFitRun::CFitRun(const CFitSettings& settings, const CFitData& data, const CNetw
   s.m_nAlgorithm = settings.algorithm;
   s.m_nIterations = algorithm.defaultIterations;
   if (!algorithm.window.trials) s.m_nTrials = 1;
-  s.m_nCurveMode = 0;
+  s.m_nCurveMode = kOneCurve;
   LoadData(data);
   HoldOutValidation(settings);
   Initialize(settings, initial);

@@ -10,6 +10,7 @@
 #include "BitCompare.h"
 #include "FakeRunWindow.h"
 #include "RandomNetwork.h"
+#include "engine/CurveModes.h"
 #include "engine/NetworkGrowth.h"
 #include "engine/SecondOrderStep.h"
 #include "engine/StateOperations.h"
@@ -218,6 +219,58 @@ TEST_F(Training, ZeroIterationsAndZeroTrials) {
   EXPECT_EQ(none.Run(), 0u);
   EXPECT_TRUE(none.histories.empty());
   EXPECT_EQ(none.ends, std::vector<RunEnd>{RunEnd::Normal});
+}
+
+// The curve mode, read again after every trial or growth step, says where its history goes:
+// One Curve replaces the plot's curve, Multiple Curves adds one (a growth step then draws none),
+// and a mode outside the table draws nothing.
+TEST_F(Training, TheCurveModeAfterEachStepPlacesItsHistory) {
+  using P = CurvePlacement;
+  struct Case {
+    const char* name;
+    int algorithm;
+    int mode;
+    std::vector<P> placed;
+  };
+  const Case cases[] = {
+      {"trials, one curve", kSecondOrder, kOneCurve, {P::Replace, P::Replace}},
+      {"trials, multiple curves", kFirstOrder, kMultipleCurves, {P::Append, P::Append}},
+      {"trials, no such mode", kSecondOrder, 2, {P::None, P::None}},
+      {"growth, one curve", kErrorCorrection, kOneCurve, {P::Replace, P::Replace}},
+      {"growth, multiple curves", kErrorCorrection, kMultipleCurves, {P::None, P::None}},
+      {"growth, no such mode", kErrorCorrection, -1, {P::None, P::None}},
+  };
+  auto placements = [](const CFakeRunWindow& run) {
+    std::vector<P> placed;
+    for (const CStepEnd& end : run.stepEnds) placed.push_back(end.curve);
+    return placed;
+  };
+  for (const Case& c : cases) {
+    CFakeRunWindow run;
+    SetData(run.s, 2, kXorInputs, kXorTargets);
+    run.randomize = XorNetwork;
+    run.s.m_nAlgorithm = c.algorithm;
+    run.s.m_nTrials = 2;
+    run.s.m_nMaxUnits = 2;
+    run.s.m_nIterations = 2;
+    run.s.m_dDesiredError = 0.0;
+    run.s.m_nCurveMode = c.mode;
+    EXPECT_EQ(run.Run(), 0u) << c.name;
+    EXPECT_EQ(placements(run), c.placed) << c.name;
+  }
+
+  // Switched back to One Curve during the second trial: its history becomes the only curve.
+  SetData(w.s, 2, kXorInputs, kXorTargets);
+  w.randomize = XorNetwork;
+  w.s.m_nTrials = 3;
+  w.s.m_nIterations = 2;
+  w.s.m_dDesiredError = 0.0;
+  w.s.m_nCurveMode = kMultipleCurves;
+  w.onProgress = [this](CSharedState& s, std::uint32_t) {
+    if (w.starts.size() == 2) s.m_nCurveMode = kOneCurve;
+  };
+  EXPECT_EQ(w.Run(), 0u);
+  EXPECT_EQ(placements(w), (std::vector<P>{P::Append, P::Replace, P::Replace}));
 }
 
 TEST_F(Training, TrialsFromAParameterFileContinueWhereTheLastEnded) {

@@ -199,6 +199,21 @@ TEST_F(IterationPlot, MultipleCurvesStartAgainAtIterationOne) {
   EXPECT_EQ(LinesWith(Paint(), kBlue).size(), 4u);
 }
 
+TEST_F(IterationPlot, AnUnknownModeIsStoredButNeitherWidensNorDraws) {
+  for (int mode : {3, -1}) {
+    CIterationPlot p;
+    p.SetHistory(Errors({50, 0.5, 1e-5}), mode);
+    const CIterationPlot::CState s = p.Snapshot();
+    EXPECT_EQ(s.m_nMode, mode);
+    EXPECT_EQ(s.m_dYUpper, 1.0) << mode;
+    EXPECT_EQ(s.m_dYLower, -3.0) << mode;
+    CRecordingCanvas canvas;
+    p.Draw(canvas, kClient);
+    EXPECT_TRUE(LinesWith(canvas, kBlue).empty()) << mode;
+    EXPECT_EQ(LinesWith(canvas, kBlack).size(), 4u) << "the axes are drawn: " << mode;
+  }
+}
+
 TEST_F(IterationPlot, CurvePointsFollowThePlacingFormula) {
   plot.SetHistory(Errors({0.5, 0.05, 0.002}), 0);
   auto lines = LinesWith(Paint(), kBlue);
