@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch/PicturePainter.h"
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "platform/NumberConversion.h"
 
 namespace quorvane {

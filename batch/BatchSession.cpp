@@ -5,7 +5,7 @@
 
 #include "batch/PlotPictures.h"
 #include "batch/StopSignals.h"
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "model/DataFileParser.h"
 #include "model/PatternSplit.h"
 #include "model/TextFile.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <random>
 
-#include "engine/ParamVector.h"
-#include "engine/StateOperations.h"
+#include "engine/kernels/ParamVector.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 

@@ -3,7 +3,7 @@
 // worker makes, so a benchmark measures the training alone. The worker runs on the caller's
 // thread or one of the benchmark's own.
 
-#include "engine/RunWindow.h"
+#include "engine/training/RunWindow.h"
 
 namespace quorvane {
 

@@ -18,11 +18,11 @@
 #include "BenchNetwork.h"
 #include "cluster/MpiPeers.h"
 #include "cluster/MpiRun.h"
-#include "engine/DampedStep.h"
-#include "engine/KernelPeers.h"
-#include "engine/QuasiHessian.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/KernelPeers.h"
+#include "engine/kernels/QuasiHessian.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/DampedStep.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 

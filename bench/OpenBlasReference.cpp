@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/JacobianRow.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/JacobianRow.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 

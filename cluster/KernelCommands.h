@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/QuasiHessian.h"
+#include "engine/kernels/QuasiHessian.h"
 
 namespace quorvane {
 

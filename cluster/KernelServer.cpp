@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cluster/KernelCommands.h"
-#include "engine/Cancellation.h"
-#include "engine/LUInverse.h"
-#include "engine/QuasiHessian.h"
+#include "engine/kernels/Cancellation.h"
+#include "engine/kernels/LUInverse.h"
+#include "engine/kernels/QuasiHessian.h"
 
 namespace quorvane {
 

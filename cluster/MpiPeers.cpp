@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "engine/LUInverse.h"
-#include "engine/QuasiHessian.h"
-#include "engine/TrainingStep.h"
+#include "engine/kernels/LUInverse.h"
+#include "engine/kernels/QuasiHessian.h"
+#include "engine/training/TrainingStep.h"
 
 namespace quorvane {
 

@@ -12,7 +12,7 @@
 
 #include "cluster/KernelCommands.h"
 #include "cluster/MpiChannel.h"
-#include "engine/KernelPeers.h"
+#include "engine/kernels/KernelPeers.h"
 
 namespace quorvane {
 

@@ -1,7 +1,7 @@
 // The algorithm list and what changes with the selected algorithm.
 
-#include "engine/Algorithms.h"
-#include "engine/CurveModes.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/CurveModes.h"
 #include "resources/ControlIds.h"
 #include "ui/CurvePlotModes.h"
 #include "ui/QuorvaneDlg.h"

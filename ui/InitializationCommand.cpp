@@ -2,7 +2,7 @@
 // Algorithm, or for the gradient methods a network drawn with the dialog's settings or read
 // from a parameter file, followed by the parameter summary.
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
 #include "model/ParameterFile.h"
 #include "model/RandomizeNetwork.h"

@@ -1,6 +1,6 @@
 #include "ui/ParameterSummary.h"
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "platform/NumberConversion.h"
 
 namespace quorvane {

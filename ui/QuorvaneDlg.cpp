@@ -3,8 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/Algorithms.h"
-#include "engine/CurveModes.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/CurveModes.h"
 #include "model/DataLoader.h"
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/Algorithms.h"
-#include "engine/StateOperations.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/StateOperations.h"
 #include "model/RandomizeNetwork.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
@@ -13,9 +13,9 @@
 #include "resources/MessageTexts.h"
 #include "results/ResultBlock.h"
 #include "results/ResultFiles.h"
+#include "session/RunFailureText.h"
 #include "ui/ControlRules.h"
 #include "ui/CurvePlotModes.h"
-#include "ui/RunFailureText.h"
 
 namespace quorvane {
 

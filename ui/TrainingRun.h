@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/RunWindow.h"
+#include "engine/training/RunWindow.h"
 #include "platform/Dialog.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/IterationPlot.h"

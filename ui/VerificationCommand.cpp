@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/StateOperations.h"
+#include "engine/training/StateOperations.h"
 #include "model/DataLoader.h"
 #include "model/NetworkArrays.h"
 #include "platform/ErrorMessages.h"

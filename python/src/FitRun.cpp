@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/Algorithms.h"
-#include "engine/CurveModes.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/CurveModes.h"
 #include "model/NetworkArrays.h"
 #include "model/PatternSplit.h"
 #include "model/RandomizeNetwork.h"
@@ -13,7 +13,7 @@
 #include "python/src/CallerHost.h"
 #include "python/src/Refusals.h"
 #include "resources/MessageTexts.h"
-#include "ui/RunFailureText.h"
+#include "session/RunFailureText.h"
 
 namespace quorvane {
 

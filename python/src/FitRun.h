@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/RunWindow.h"
+#include "engine/training/RunWindow.h"
 #include "python/src/NetworkValues.h"
 
 namespace quorvane {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/Algorithms.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/Algorithms.h"
 #include "python/src/CallerHost.h"
 #include "python/src/FitRun.h"
 #include "python/src/NetworkValues.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/Evaluation.h"
+#include "engine/kernels/Evaluation.h"
 #include "model/NetworkArrays.h"
 #include "model/ParameterFile.h"
 #include "python/src/CallerHost.h"

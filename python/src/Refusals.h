@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/RunWindow.h"
+#include "engine/training/RunWindow.h"
 
 namespace quorvane {
 

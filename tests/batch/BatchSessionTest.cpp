@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "batch/BatchRun.h"
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "platform/NumberConversion.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"

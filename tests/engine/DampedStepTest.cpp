@@ -9,12 +9,12 @@
 #include "BitCompare.h"
 #include "RandomNetwork.h"
 #include "ReferenceLU.h"
-#include "engine/DampedStep.h"
-#include "engine/LUSolve.h"
-#include "engine/ParamVector.h"
-#include "engine/QuasiHessian.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/LUSolve.h"
+#include "engine/kernels/ParamVector.h"
+#include "engine/kernels/QuasiHessian.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/DampedStep.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 

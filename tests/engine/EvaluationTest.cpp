@@ -6,9 +6,9 @@
 #include "BitCompare.h"
 #include "RandomNetwork.h"
 #include "ReferenceNetwork.h"
-#include "engine/Evaluation.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/Evaluation.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Algorithms.h"
-#include "engine/RunWindow.h"
-#include "engine/TrainingThreads.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/RunWindow.h"
+#include "engine/training/TrainingThreads.h"
 
 namespace quorvane {
 

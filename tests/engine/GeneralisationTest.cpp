@@ -12,10 +12,10 @@
 
 #include "BitCompare.h"
 #include "FakeRunWindow.h"
-#include "engine/Evaluation.h"
-#include "engine/ParamVector.h"
-#include "engine/StateOperations.h"
-#include "engine/WeightDecay.h"
+#include "engine/kernels/Evaluation.h"
+#include "engine/kernels/ParamVector.h"
+#include "engine/training/StateOperations.h"
+#include "engine/training/WeightDecay.h"
 #include "model/NetworkArrays.h"
 
 namespace quorvane {

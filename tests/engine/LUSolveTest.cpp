@@ -12,10 +12,10 @@
 #include "BitCompare.h"
 #include "ReferenceLU.h"
 #include "VectorPaths.h"
-#include "engine/LUInverse.h"
-#include "engine/LUSolve.h"
-#include "engine/ThreadPool.h"
-#include "engine/TrainingStep.h"
+#include "engine/kernels/LUInverse.h"
+#include "engine/kernels/LUSolve.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/TrainingStep.h"
 
 namespace quorvane {
 

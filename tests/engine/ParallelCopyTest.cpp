@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/ParallelCopy.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/ParallelCopy.h"
+#include "engine/kernels/ThreadPool.h"
 
 namespace quorvane {
 

@@ -8,9 +8,9 @@
 
 #include "BitCompare.h"
 #include "RandomNetwork.h"
-#include "engine/Algorithms.h"
-#include "engine/ParamVector.h"
-#include "engine/StateOperations.h"
+#include "engine/kernels/ParamVector.h"
+#include "engine/training/Algorithms.h"
+#include "engine/training/StateOperations.h"
 #include "support/EveryAlgorithm.h"
 
 namespace quorvane {

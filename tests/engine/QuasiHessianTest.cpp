@@ -9,13 +9,13 @@
 #include "RandomNetwork.h"
 #include "ReferenceJacobian.h"
 #include "VectorPaths.h"
-#include "engine/Evaluation.h"
-#include "engine/JacobianRow.h"
-#include "engine/ParamVector.h"
-#include "engine/QuasiHessian.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
-#include "engine/TrainingStep.h"
+#include "engine/kernels/Evaluation.h"
+#include "engine/kernels/JacobianRow.h"
+#include "engine/kernels/ParamVector.h"
+#include "engine/kernels/QuasiHessian.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/StateOperations.h"
+#include "engine/training/TrainingStep.h"
 
 namespace quorvane {
 

@@ -10,11 +10,11 @@
 #include "BitCompare.h"
 #include "FakeRunWindow.h"
 #include "RandomNetwork.h"
-#include "engine/CurveModes.h"
-#include "engine/NetworkGrowth.h"
-#include "engine/SecondOrderStep.h"
-#include "engine/StateOperations.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/CurveModes.h"
+#include "engine/training/NetworkGrowth.h"
+#include "engine/training/SecondOrderStep.h"
+#include "engine/training/StateOperations.h"
 #include "support/EveryAlgorithm.h"
 
 namespace quorvane {

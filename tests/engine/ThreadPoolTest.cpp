@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ThreadPool.h"
+#include "engine/kernels/ThreadPool.h"
 
 namespace quorvane {
 

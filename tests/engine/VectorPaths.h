@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/TileKernel.h"
+#include "engine/kernels/TileKernel.h"
 
 namespace quorvane {
 

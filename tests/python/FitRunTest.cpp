@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "python/src/FitRun.h"
 #include "python/src/Refusals.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 
 namespace quorvane {
 

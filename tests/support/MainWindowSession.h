@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/TempFolder.h"

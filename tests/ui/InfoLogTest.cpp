@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
 #include "support/EveryAlgorithm.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Algorithms.h"
+#include "engine/training/Algorithms.h"
 #include "support/EveryAlgorithm.h"
 #include "support/MainWindowSession.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/Algorithms.h"
-#include "engine/ThreadPool.h"
+#include "engine/kernels/ThreadPool.h"
+#include "engine/training/Algorithms.h"
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+// Forward pass of a Gaussian RBF network with one output. Unit h answers
+// exp(-sum_n (v(h,n) x(n) - c(h,n))^2 / sigma(h)); the output is the bias plus the weighted
+// activations in unit order. The error is the mean over patterns of (y - t)^2, not halved.
+// Callers guarantee the data set and network views match P, N and H (a mismatch stops the
+// program); no parameter is bounded, so a zero width gives inf or NaN as IEEE arithmetic does.
+
+#include <span>
+
+#include "engine/kernels/Views.h"
+
+namespace quorvane {
+
+// Average sum square error E = sum_p (y(p) - t(p))^2 / P. With P = 0 the quotient 0 / 0 is NaN.
+double ComputeError(const CDataView& data, const CNetworkView& network);
+
+// ComputeError that also stores each y(p) in outputs, which must hold at least P values.
+double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network,
+                              std::span<double> outputs);
+
+// Network output for one pattern of N inputs.
+double NetworkOutput(const CNetworkView& network, const double* inputs);
+
+// Network output at the two-input point (x, y), using inputs 0 and 1 of each unit (N >= 2).
+double NetworkOutput2D(const CNetworkView& network, double x, double y);
+
+}  // namespace quorvane

@@ -1,0 +1,71 @@
+#pragma once
+// Pattern-by-pattern accumulation of the gradient g(i) += e j(i) and the quasi-Hessian
+// Q(i, k) += j(i) j(k) from each pattern's Jacobian row (e = t - y), so the Jacobian is never
+// stored. Q is accumulated on and above the diagonal and mirrored at the end, which equals the
+// full-square sum bit for bit because j(i) j(k) == j(k) j(i). Callers guarantee one output and
+// that M is the length of the packed vector for a layout matching the builder.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/kernels/Cancellation.h"
+#include "engine/kernels/Views.h"
+#include "model/OwnedArray.h"
+
+namespace quorvane {
+
+// What every builder reads: the data set, the network, M and the flag that cancels it.
+struct CBuildInputs {
+  CDataView data;
+  CNetworkView network;
+  std::uint32_t params = 0;  // M
+  CCancelFlag cancel = nullptr;
+};
+
+// The builders size the gradient and, for the quasi-Hessian builders, both M x M matrices to
+// M (M x M) zeroed values, keeping blocks that have that size already, then accumulate over
+// all patterns in order. They return false when an array
+// cannot be allocated (or M x M does not fit): the arrays not yet allocated are then null and
+// the result must not be used. They throw CTrainingCancelled once the cancel flag is set.
+
+// Without input weights: the Second Order Gradient Method and the Error Correction Algorithm.
+bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work);
+// With input weights: the Improved Second Order Method.
+bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work);
+// Gradient only, without input weights: the First Order Gradient Method.
+bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
+// Gradient only, with input weights: the Improved First Order Method.
+bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
+// The two quasi-Hessian builders hand their work to the kernel peers while some are set
+// (engine/KernelPeers.h); the gradient builders always run here.
+
+// One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
+// column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that
+// reach the diagonal or lie above it; pieces with firstRow 0 also take their panels' gradient
+// entries. Each element a piece covers is summed over all patterns in order, so a piece has the
+// whole build's bits wherever it is built.
+struct CQuasiHessianPiece {
+  std::size_t firstRow;
+  std::size_t lastRow;
+  std::size_t firstPanel;
+  std::size_t lastPanel;
+};
+
+// The pieces covering the gradient and Q on and above the diagonal once each for M positions,
+// in the order the builders share them among threads; only the gradient's pieces without Q.
+std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian);
+
+// Builds only `pieces` (some of QuasiHessianPieces(M, true)) into work, sized and zeroed as the
+// builders do, without or with input weights: the gradient entries and the elements of Q on or
+// above the diagonal that they cover get the whole build's bits, the rest stays zero, and Q is
+// not mirrored (below the diagonal, tiles on it hold sums the mirror overwrites). A process of
+// a distributed build builds its pieces; gathered into one array, MirrorQuasiHessian finishes.
+bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
+                             std::span<const CQuasiHessianPiece> pieces, CWorkArrays work);
+
+// Copies Q's upper triangle onto its lower one, as the builders end.
+void MirrorQuasiHessian(std::size_t M, double* Q);
+
+}  // namespace quorvane

@@ -1,0 +1,70 @@
+// The Error Correction Algorithm's worker: instead of trials, growth steps that each add one
+// unit at the worst pattern and train the whole network with the damped second-order step for
+// the set number of iterations, until the error is below the desired error or the unit budget
+// is spent. Online runs continue from the trained network.
+
+#include "engine/training/CurveModes.h"
+#include "engine/training/NetworkGrowth.h"
+#include "engine/training/RunDriver.h"
+#include "engine/training/SecondOrderStep.h"
+#include "engine/training/StateOperations.h"
+#include "engine/training/TrainingThreads.h"
+#include "model/NetworkArrays.h"
+
+namespace quorvane {
+
+namespace {
+
+using namespace run_parts;
+
+// Online runs start from the trained network; its outputs must cover every pattern.
+void StartNetwork(CRunWindow& window) {
+  CSharedState& s = window.State();
+  if (!window.Settings().online) {
+    RequireMemory(ClearNetwork(s));
+    return;
+  }
+  // A data set loaded since the network was trained may have another number of inputs.
+  if (!NetworkMatchesDataSet(s)) throw CTrainingFailure(RunFailure::NoTrainedNetwork);
+  if (s.m_pOutputs.IsNull() || s.m_pOutputs.Size() < s.m_nPatterns)
+    RequireMemory(s.m_pOutputs.Allocate(s.m_nPatterns));
+  ComputeOutputsAndError(s);
+}
+
+}  // namespace
+
+unsigned ErrorCorrectionThread(CRunWindow& window) {
+  CSharedState& s = window.State();
+  if (!window.RunStarting()) return NotStarted(window);
+  CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
+  CRunRecord run(window.Settings());
+  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  return RunGuarded(window, step, run, [&] {
+    StartNetwork(window);
+    for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {
+      run.history.RemoveAll();
+      RequireMemory(AddUnit(s));
+      window.StepStarted({StepKind::GrowthStep, u, s.m_nUnits});
+      run.watch.StartStep(StepKind::GrowthStep, u, s.m_nUnits, false);
+      const std::uint32_t start = window.TickCount();
+      std::uint32_t performed = 0;
+      // Every growth step runs all its iterations: the desired error is tested after it.
+      if (!IterateStep(window, step, run, false, performed)) return false;
+      CStepEnd end;
+      end.kind = StepKind::GrowthStep;
+      end.index = u;
+      end.units = s.m_nUnits;
+      end.iterations = performed;
+      end.curve = CurveModeAt(s.m_nCurveMode.load()).growthCurve;
+      end.summaryScale = s.m_nUnits / 10 + 1;
+      // The trained network's outputs stay in m_pOutputs for the next unit's place.
+      end.error = ComputeOutputsAndError(s);
+      // Growth also ends once the validation error has not fallen for the patience's units.
+      if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
+      if (end.error < s.m_dDesiredError.load()) break;
+    }
+    return true;
+  });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,139 @@
+#include "engine/training/RunDriver.h"
+
+#include "engine/kernels/Cancellation.h"
+#include "engine/kernels/LUSolve.h"
+#include "engine/training/CurveModes.h"
+#include "engine/training/StateOperations.h"
+
+namespace quorvane {
+
+namespace run_parts {
+
+namespace {
+
+// Thrown past the rest of the run when the window could not write a results block.
+struct CBlockNotWritten {};
+
+}  // namespace
+
+unsigned NotStarted(CRunWindow& window) {
+  window.State().m_bRunning = 0;
+  window.RunEnded(RunEnd::NoResultFile, RunFailure::None, {});
+  return 1;
+}
+
+// The run's end keeps its best network, when it has one.
+void PutBackKept(CRunWindow& window, const CRunRecord& run) {
+  if (const std::optional<CKeptStep> kept = run.watch.Restore(window.State()))
+    window.NetworkKept(*kept);
+}
+
+unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
+                    const std::function<bool()>& body) {
+  RunFailure failure = RunFailure::None;
+  CFailureDetail detail;
+  try {
+    if (body()) {
+      PutBackKept(window, run);
+      window.State().m_bRunning = 0;
+      window.RunEnded(RunEnd::Normal, RunFailure::None, {});
+      return 0;
+    }
+  } catch (const CTrainingCancelled&) {
+  } catch (const CBlockNotWritten&) {
+  } catch (const CSingularMatrixError&) {
+    failure = RunFailure::SingularMatrix;
+  } catch (const CTrainingFailure& e) {
+    failure = e.Reason();
+    detail = e.Detail();
+  }
+  step.Finish();
+  PutBackKept(window, run);
+  window.State().m_bRunning = 0;
+  window.RunEnded(RunEnd::Stopped, failure, detail);
+  return 1;
+}
+
+bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                 std::uint32_t& performed) {
+  CSharedState& s = window.State();
+  CDoubleArray& history = run.history;
+  RequireMemory(PackParams(s));
+  step.Prepare(s);
+  history.Add(step.Evaluate(s));
+  performed = 0;
+  const std::optional<double> startValidation = run.watch.Record(s);
+  if (trial) run.watch.Consider(s, 0, history[0], startValidation);
+  // 64 bits, so a count of 4294967295 iterations still ends.
+  for (std::uint64_t k = 1; k <= s.m_nIterations.load(); ++k) {
+    if (!s.m_bRunning.load()) return false;
+    history.Add(0.0);
+    step.Iterate(s, history, static_cast<std::size_t>(k));
+    performed = static_cast<std::uint32_t>(k);
+    const double error = history[static_cast<std::size_t>(k)];
+    window.Progress(performed, error);
+    const std::optional<double> validationError = run.watch.Record(s);
+    if (trial && run.watch.Consider(s, performed, error, validationError)) break;
+    if (trial && error < s.m_dDesiredError.load()) break;
+  }
+  return true;
+}
+
+bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
+             std::uint32_t blockIterations, CRunRecord& run) {
+  // Milliseconds between two tick counts as seconds; the count wraps at 2^32.
+  end.partialTime = static_cast<std::uint32_t>(window.TickCount() - startTicks) * 0.001;
+  step.Finish();
+  run.totalTime += end.partialTime;
+  run.totalError += end.error;
+  run.errors.Add(end.error);
+  const bool trial = end.kind == StepKind::Trial;
+  const double steps = end.index + 1.0;
+  end.runTime = trial ? run.totalTime / steps : run.totalTime;
+  end.runError = trial ? run.totalError / steps : end.error;
+  CValidationWatch& watch = run.watch;
+  if (!watch.History().IsEmpty())
+    end.validationError = watch.History()[watch.History().GetSize() - 1];
+  const CSharedState& s = window.State();
+  const bool spent = !trial && watch.Consider(s, end.iterations, end.error, end.validationError);
+  watch.EndStep(s, end.iterations, end.error, end.validationError);
+  if (watch.Validates()) window.StepValidated(watch.History(), watch.Errors());
+  window.StepEnded(end, run.history, run.errors);
+  if (!window.ResultBlockReady({end.units, blockIterations, end.error, trial}))
+    throw CBlockNotWritten();
+  return spent;
+}
+
+}  // namespace run_parts
+
+using namespace run_parts;
+
+unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
+  CSharedState& s = window.State();
+  if (!window.RunStarting()) return NotStarted(window);
+  CRunRecord run(window.Settings());
+  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  return RunGuarded(window, step, run, [&] {
+    for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
+      if (!window.Settings().fromFile) window.RandomizeNetwork();
+      window.StepStarted({StepKind::Trial, t, s.m_nUnits});
+      run.watch.StartStep(StepKind::Trial, t, s.m_nUnits, true);
+      const std::uint32_t start = window.TickCount();
+      std::uint32_t performed = 0;
+      run.history.RemoveAll();
+      if (!IterateStep(window, step, run, true, performed)) return false;
+      CStepEnd end;
+      end.kind = StepKind::Trial;
+      end.index = t;
+      end.units = s.m_nUnits;
+      end.iterations = performed;
+      end.error = run.history[run.history.GetSize() - 1];
+      end.curve = CurveModeAt(s.m_nCurveMode.load()).trialCurve;
+      end.summaryScale = t / 10 + 1;
+      EndStep(window, step, end, start, performed, run);
+    }
+    return true;
+  });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,58 @@
+#pragma once
+// The run that every worker follows: trials (or, for the Error Correction Algorithm, growth
+// steps), each packing the vector, evaluating the network and iterating with the stop request
+// polled before every iteration, then one report of the step's end and its results block.
+// Workers return 0 after a completed run and 1 after a stop, a failure, or a results file that
+// could not be created.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/training/RunWindow.h"
+#include "engine/training/TrainingStep.h"
+#include "engine/training/ValidationWatch.h"
+
+namespace quorvane {
+
+// The trial loop of the four gradient methods.
+unsigned RunTrials(CRunWindow& window, CTrainingStep& step);
+
+// Pieces the growth loop of the Error Correction Algorithm shares with the trial loop.
+namespace run_parts {
+
+// The run's lists and sums across its steps, and the watch over its networks.
+struct CRunRecord {
+  explicit CRunRecord(const CRunSettings& settings) : watch(settings.generalisation) {}
+
+  CDoubleArray history;  // the current step's errors, element 0 before its first iteration
+  CDoubleArray errors;   // the final error of every finished step
+  double totalTime = 0.0;
+  double totalError = 0.0;
+  CValidationWatch watch;
+};
+
+// Ends a run that could not start; returns its exit code.
+unsigned NotStarted(CRunWindow& window);
+// Runs the body (true: every trial or growth step done; false: a stop request ended it) and
+// ends the run accordingly; a cancel, a results block not written or a failure ends it like a
+// stop, a failure with its reason. The step is finished on every way out but the normal one.
+// A run that keeps its best network puts it back and reports it before its end.
+unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
+                    const std::function<bool()>& body);
+// Packs the vector, evaluates the network into the empty history and runs the iterations of one
+// step, each network's validation error beside it. A trial stops early at the desired error
+// and once its patience is spent, and each of its networks may become the kept one; a growth
+// step runs all its iterations. False when a stop request ended it.
+bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                 std::uint32_t& performed);
+// Finishes the step and reports its end and its results block. `end` holds the step's kind,
+// index, units, iterations, error, curve and scale; the times, the run's figures and the
+// validation error are worked out here from the tick count at the step's start and the watch.
+// A block the window could not write ends the run as a stop does, inside RunGuarded. True when
+// a growth step's network spent the patience.
+bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
+             std::uint32_t blockIterations, CRunRecord& run);
+
+}  // namespace run_parts
+
+}  // namespace quorvane

@@ -1,0 +1,51 @@
+#include "engine/training/SecondOrderStep.h"
+
+#include <cstring>
+
+#include "engine/kernels/ParallelCopy.h"
+#include "engine/training/StateOperations.h"
+#include "engine/training/WeightDecay.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int kMaxAttempts = 6;
+}
+
+void CSecondOrderStep::Prepare(CSharedState& s) {
+  m_dMu = 0.01;
+  RequireMatrixMemory(s.m_nParams);
+  std::size_t count = 0;
+  RequireMemory(COwnedArray::Product(s.m_nParams, s.m_nParams, count) &&
+                m_savedHessian.Allocate(count));
+}
+
+void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
+  RequireMemory(m_build(s));
+  const bool decays = m_dWeightDecay != 0.0;
+  if (decays) {
+    AddDecayToGradient(s, m_dWeightDecay);
+    AddDecayToQuasiHessian(s, m_dWeightDecay);
+  }
+  // With decay a step is taken when it lowers what the step minimises, not the error alone.
+  const double before = decays ? history[k - 1] + DecayPenalty(s, m_dWeightDecay) : 0.0;
+  const std::size_t m = s.m_nParams;
+  std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
+  ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
+  for (int attempt = 1;; ++attempt) {
+    RequireMemory(ComputeDampedStep(s, m_savedHessian, m_dMu));
+    UnpackParams(s);
+    const double error = m_evaluate(s);
+    history[k] = error;
+    const bool lower =
+        decays ? error + DecayPenalty(s, m_dWeightDecay) < before : error < history[k - 1];
+    if (lower) {
+      if (m_dMu > 1e-20) m_dMu *= 0.1;
+      return;
+    }
+    if (m_dMu < 1e20) m_dMu *= 10.0;
+    if (attempt >= kMaxAttempts) return;
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,33 @@
+#pragma once
+// The damped second-order iteration shared by the Second Order, Improved Second Order and
+// Error Correction algorithms: the quasi-Hessian and gradient once per iteration, then up to
+// six steps from the same saved vector with a combination coefficient mu that falls tenfold
+// after an accepted step and rises tenfold after a rejected one. The last attempt stays.
+
+#include "engine/training/TrainingStep.h"
+#include "model/OwnedArray.h"
+
+namespace quorvane {
+
+class CSecondOrderStep : public CTrainingStep {
+ public:
+  using Builder = bool (*)(CSharedState&);
+  using Evaluator = double (*)(CSharedState&);
+
+  CSecondOrderStep(Builder build, Evaluator evaluate) : m_build(build), m_evaluate(evaluate) {}
+
+  void Prepare(CSharedState& s) override;
+  double Evaluate(CSharedState& s) override { return m_evaluate(s); }
+  void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
+  void Finish() override { m_savedHessian.Release(); }
+
+  double Mu() const { return m_dMu; }
+
+ private:
+  Builder m_build;
+  Evaluator m_evaluate;
+  double m_dMu = 0.01;
+  COwnedArray m_savedHessian;  // the undamped quasi-Hessian of the current iteration
+};
+
+}  // namespace quorvane

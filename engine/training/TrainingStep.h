@@ -1,0 +1,56 @@
+#pragma once
+// One algorithm's work inside a trial or growth step: preparation after the vector is packed,
+// the evaluation of the network, one iteration at a time, and the clean-up. Failures that end
+// the run throw: CTrainingFailure with its reason, the LU decomposition's CSingularMatrixError,
+// or CTrainingCancelled when the window closes.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include "engine/training/RunWindow.h"
+#include "model/DoubleArray.h"
+#include "model/SharedState.h"
+
+namespace quorvane {
+
+class CTrainingFailure : public std::runtime_error {
+ public:
+  explicit CTrainingFailure(RunFailure reason, CFailureDetail detail = {})
+      : std::runtime_error("the training run failed"), m_reason(reason), m_detail(detail) {}
+  RunFailure Reason() const { return m_reason; }
+  const CFailureDetail& Detail() const { return m_detail; }
+
+ private:
+  RunFailure m_reason;
+  CFailureDetail m_detail;
+};
+
+// Throws CTrainingFailure for lack of memory unless ok.
+void RequireMemory(bool ok);
+// Throws like RequireMemory, with m as the failure's matrix order, unless the three M x M
+// matrices of a second-order iteration fit in half the machine's memory: their pages are only
+// touched later, where running out would end the program instead of the run.
+void RequireMatrixMemory(std::uint64_t m);
+
+class CTrainingStep {
+ public:
+  virtual ~CTrainingStep() = default;
+  // After PackParams, before the first evaluation of the trial.
+  virtual void Prepare(CSharedState& s) = 0;
+  // The error of the network arrays as this algorithm evaluates it.
+  virtual double Evaluate(CSharedState& s) = 0;
+  // Iteration k: history[k] is 0 on entry and holds the error after the step on return.
+  virtual void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) = 0;
+  // End of the trial, also on the stop path.
+  virtual void Finish() = 0;
+
+  // A of the weight decay (engine/WeightDecay.h) for the whole run; 0 leaves the steps as
+  // they are.
+  void SetWeightDecay(double decay) { m_dWeightDecay = decay; }
+
+ protected:
+  double m_dWeightDecay = 0.0;
+};
+
+}  // namespace quorvane

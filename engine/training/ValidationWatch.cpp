@@ -1,0 +1,107 @@
+#include "engine/training/ValidationWatch.h"
+
+#include <cstring>
+
+#include "engine/kernels/Evaluation.h"
+#include "engine/training/StateOperations.h"
+#include "engine/training/TrainingStep.h"
+
+namespace quorvane {
+
+namespace {
+
+void CopyValues(const COwnedArray& from, std::size_t count, std::vector<double>& to) {
+  try {
+    to.assign(from.Data(), from.Data() + count);
+  } catch (const std::bad_alloc&) {
+    RequireMemory(false);
+  }
+}
+
+bool Restored(const std::vector<double>& from, COwnedArray& to) {
+  if (!to.Allocate(from.size())) return false;
+  if (!from.empty()) std::memcpy(to.Data(), from.data(), from.size() * sizeof(double));
+  return true;
+}
+
+}  // namespace
+
+void CValidationWatch::StartStep(StepKind kind, std::uint32_t index, std::uint32_t units,
+                                 bool restartPatience) {
+  m_step = CKeptStep{kind, index, units, 0, 0.0, std::nullopt};
+  m_history.RemoveAll();
+  if (restartPatience) {
+    m_bCounting = false;
+    m_nSinceLowest = 0;
+  }
+}
+
+std::optional<double> CValidationWatch::Record(const CSharedState& s) {
+  if (!Validates()) return std::nullopt;
+  const double error = ComputeError(m_settings.validation, NetworkOf(s));
+  m_history.Add(error);
+  return error;
+}
+
+bool CValidationWatch::Consider(const CSharedState& s, std::uint32_t iteration, double error,
+                                std::optional<double> validationError) {
+  if (!validationError) return false;
+  const double v = *validationError;
+  if (m_settings.keep == KeptNetwork::Best && v == v && (!m_kept || v < m_dBest)) {
+    m_dBest = v;
+    Keep(s, iteration, error, validationError);
+  }
+  if (!m_bCounting || v < m_dLowest) {
+    // A validation error that is no number never becomes the lowest.
+    m_bCounting = v == v;
+    m_dLowest = v;
+    m_nSinceLowest = m_bCounting ? 0 : m_nSinceLowest + 1;
+  } else {
+    ++m_nSinceLowest;
+  }
+  return m_settings.patience != 0 && m_nSinceLowest >= m_settings.patience;
+}
+
+void CValidationWatch::EndStep(const CSharedState& s, std::uint32_t iterations, double error,
+                               std::optional<double> validationError) {
+  if (validationError) m_errors.Add(*validationError);
+  if (Validates() || m_settings.keep != KeptNetwork::Best) return;
+  if (error == error && (!m_kept || error < m_dBest)) {
+    m_dBest = error;
+    Keep(s, iterations, error, std::nullopt);
+  }
+}
+
+void CValidationWatch::Keep(const CSharedState& s, std::uint32_t iteration, double error,
+                            std::optional<double> validationError) {
+  const std::size_t h = s.m_nUnits;
+  const std::size_t n = s.m_nInputs;
+  m_copy.units = s.m_nUnits;
+  CopyValues(s.m_pInWeights, h * n, m_copy.inWeights);
+  CopyValues(s.m_pOutWeights, (h + 1) * s.m_nOutputs, m_copy.outWeights);
+  CopyValues(s.m_pWidths, h, m_copy.widths);
+  CopyValues(s.m_pCenters, h * n, m_copy.centers);
+  m_kept = m_step;
+  m_kept->units = s.m_nUnits;
+  m_kept->iteration = iteration;
+  m_kept->error = error;
+  m_kept->validationError = validationError;
+}
+
+std::optional<CKeptStep> CValidationWatch::Restore(CSharedState& s) const {
+  if (!m_kept) return std::nullopt;
+  COwnedArray inWeights, outWeights, widths, centers;
+  if (!Restored(m_copy.inWeights, inWeights) || !Restored(m_copy.outWeights, outWeights) ||
+      !Restored(m_copy.widths, widths) || !Restored(m_copy.centers, centers))
+    return std::nullopt;
+  s.m_pInWeights = std::move(inWeights);
+  s.m_pOutWeights = std::move(outWeights);
+  s.m_pWidths = std::move(widths);
+  s.m_pCenters = std::move(centers);
+  s.m_nUnits = m_copy.units;
+  // Growth places its next unit (online) from the outputs of the network it continues.
+  if (!s.m_pOutputs.IsNull() && s.m_pOutputs.Size() >= s.m_nPatterns) ComputeOutputsAndError(s);
+  return m_kept;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,68 @@
+#pragma once
+// Follows a run's networks for its generalisation settings (engine/Generalisation.h): the
+// validation error of each network shown to it, evaluated as the training error is; the
+// patience count since the last new lowest validation error; and a copy of the best network,
+// put back into the state's arrays at the run's end. Keeping the last network copies nothing.
+// Used on the worker's thread only; the validation set must match the network's inputs.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/training/Generalisation.h"
+#include "engine/training/RunWindow.h"
+#include "model/DoubleArray.h"
+#include "model/SharedState.h"
+
+namespace quorvane {
+
+class CValidationWatch {
+ public:
+  explicit CValidationWatch(const CGeneralisation& settings) : m_settings(settings) {}
+
+  bool Validates() const { return m_settings.Validates(); }
+
+  // A trial or growth step starts: its validation history empties; restartPatience starts the
+  // patience count over (every trial; growth counts across its steps).
+  void StartStep(StepKind kind, std::uint32_t index, std::uint32_t units, bool restartPatience);
+  // The validation error of the state's network arrays, added to the step's history; none
+  // without a validation set.
+  std::optional<double> Record(const CSharedState& s);
+  // Shows the network after `iteration` of the step with its training error and, with a
+  // validation set, the validation error Record gave it: with a validation set it counts for
+  // patience and may become the best. True once the patience is spent.
+  bool Consider(const CSharedState& s, std::uint32_t iteration, double error,
+                std::optional<double> validationError);
+  // The step's end: its validation error joins the run's list; without a validation set, a
+  // run that keeps the best network keeps the step of the lowest final training error.
+  void EndStep(const CSharedState& s, std::uint32_t iterations, double error,
+               std::optional<double> validationError);
+  // Puts the best network back into the state's arrays and says where it was met; none when
+  // the run keeps the last network, met no best, or the arrays cannot be had.
+  std::optional<CKeptStep> Restore(CSharedState& s) const;
+
+  const CDoubleArray& History() const { return m_history; }
+  const CDoubleArray& Errors() const { return m_errors; }
+
+ private:
+  struct CNetworkCopy {
+    std::uint32_t units = 0;
+    std::vector<double> inWeights, outWeights, widths, centers;
+  };
+
+  void Keep(const CSharedState& s, std::uint32_t iteration, double error,
+            std::optional<double> validationError);
+
+  CGeneralisation m_settings;
+  CKeptStep m_step;  // the current step, with the iteration and figures filled in on keeping
+  CDoubleArray m_history;
+  CDoubleArray m_errors;
+  double m_dLowest = 0.0;  // the lowest validation error since the patience count started
+  std::uint32_t m_nSinceLowest = 0;
+  bool m_bCounting = false;  // m_dLowest holds a value
+  double m_dBest = 0.0;      // what the kept network was chosen by
+  std::optional<CKeptStep> m_kept;
+  CNetworkCopy m_copy;
+};
+
+}  // namespace quorvane
