@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/MainWindowSession.h"
+#include "support/OutputLines.h"
 
 namespace quorvane {
 
@@ -448,10 +449,9 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     ASSERT_TRUE(window->Click(IDC_VERIFY_TRAINING));
     ASSERT_TRUE(window->Click(IDC_VERIFICATION));
     EXPECT_TRUE(host.Messages().empty());
-    std::ifstream output(folder.Path() + "/output.txt", std::ios::binary);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(output, line);) ++lines;
-    EXPECT_EQ(lines, dlg.m_nPatterns);
+    const auto lines = ReadOutputLines(folder.Path() + "/output.txt", dlg.m_nInputs);
+    ASSERT_TRUE(lines) << "output.txt holds output lines of the data set's inputs";
+    EXPECT_EQ(lines->size(), dlg.m_nPatterns);
   }
 }
 
