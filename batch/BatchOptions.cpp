@@ -10,6 +10,7 @@
 #include "batch/PicturePainter.h"
 #include "engine/training/Algorithms.h"
 #include "platform/NumberConversion.h"
+#include "results/VerificationKinds.h"
 
 namespace quorvane {
 
@@ -30,7 +31,32 @@ std::string AlgorithmHelpLine() {
   return line + "the algorithms in list order; default " + ScriptNames().front() + "\n";
 }
 
-const char* const kOptionsHelp =
+// How --verify names a verification kind: its name and, for a file or a grid, what follows the
+// "=" (for a grid its fields, or "..." in short).
+std::string VerifyForm(const CVerificationKind& kind, bool inShort) {
+  switch (kind.sample) {
+    case VerifySample::TrainingPatterns:
+      break;
+    case VerifySample::TestingFile:
+      return kind.scriptName + std::string("=FILE");
+    case VerifySample::Grid:
+      return kind.scriptName + std::string("=") + (inShort ? "..." : kind.grid.fields);
+  }
+  return kind.scriptName;
+}
+
+// "  --verify training | testing=FILE | ...": every kind in the table's order.
+std::string VerifyHelpLine() {
+  std::string line = "  --verify";
+  const char* separator = " ";
+  for (const CVerificationKind& kind : VerificationKinds()) {
+    line += separator + VerifyForm(kind, false);
+    separator = " | ";
+  }
+  return line + "\n";
+}
+
+const char* const kOptionsHelpBeforeVerify =
     "  --type classification|approximation       the Data Set Information choice; default "
     "classification\n"
     "  --units H                                 Number of RBF Units; default 1\n"
@@ -46,8 +72,8 @@ const char* const kOptionsHelp =
     "algorithm\n"
     "  --seed S                                  draw the networks from seed S and a count of "
     "the draws (reproducible runs); default the tick count\n"
-    "  --save-results                            write the results file\n"
-    "  --verify training | testing=FILE | 1d=MIN:MAX:N | 2d=XMIN:XMAX:NX:YMIN:YMAX:NY\n"
+    "  --save-results                            write the results file\n";
+const char* const kOptionsHelpAfterVerify =
     "  --online-extra K [--online-data FILE]     after an errcor run, continue online with K "
     "extra units and optional new data\n"
     "  --output-folder DIR                       where result and output files go; default the "
@@ -73,7 +99,8 @@ const char* const kOptionsHelp =
 }  // namespace
 
 std::string BatchHelp() {
-  return "quorvane-batch DATA [options]\n" + AlgorithmHelpLine() + kOptionsHelp;
+  return "quorvane-batch DATA [options]\n" + AlgorithmHelpLine() + kOptionsHelpBeforeVerify +
+         VerifyHelpLine() + kOptionsHelpAfterVerify;
 }
 
 std::string BatchVersion() { return std::string("quorvane-batch ") + QUORVANE_VERSION + "\n"; }
@@ -164,12 +191,13 @@ int Choice(const std::string& option, const std::string& text,
   Refuse(option, Quoted(text) + " is not one of " + list);
 }
 
-// The fields of a grid after "1d=" or "2d=": pairs of bounds, each followed by a point count.
-std::vector<std::string> GridFields(const std::string& text, std::size_t axes) {
-  const std::vector<std::string> parts = SplitAtColons(text.substr(3));
-  if (parts.size() != 3 * axes)
-    Refuse("--verify", Quoted(text) + (axes == 1 ? " is not 1d=MIN:MAX:N"
-                                                 : " is not 2d=XMIN:XMAX:NX:YMIN:YMAX:NY"));
+// The fields of a grid kind's text after its "NAME=": pairs of bounds, each followed by a
+// point count, one of each per input.
+std::vector<std::string> GridFields(const std::string& text, const CVerificationKind& kind) {
+  const std::string name = kind.scriptName + std::string("=");
+  const std::vector<std::string> parts = SplitAtColons(text.substr(name.size()));
+  if (parts.size() != std::size_t{3} * kind.grid.inputs)
+    Refuse("--verify", Quoted(text) + " is not " + VerifyForm(kind, false));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i % 3 == 2)
       WholeNumber("--verify", parts[i]);
@@ -180,22 +208,36 @@ std::vector<std::string> GridFields(const std::string& text, std::size_t axes) {
 }
 
 CVerifyOption VerifyOption(const std::string& text) {
-  CVerifyOption verify;
-  if (text == "training") {
-    verify.source = CVerifyOption::Source::Training;
-  } else if (text.rfind("testing=", 0) == 0 && text.size() > 8) {
-    verify.source = CVerifyOption::Source::Testing;
-    verify.testingFile = text.substr(8);
-  } else if (text.rfind("1d=", 0) == 0) {
-    verify.source = CVerifyOption::Source::Grid1D;
-    verify.grid = GridFields(text, 1);
-  } else if (text.rfind("2d=", 0) == 0) {
-    verify.source = CVerifyOption::Source::Grid2D;
-    verify.grid = GridFields(text, 2);
-  } else {
-    Refuse("--verify", Quoted(text) + " is not training, testing=FILE, 1d=... or 2d=...");
+  const std::span<const CVerificationKind> kinds = VerificationKinds();
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const CVerificationKind& kind = kinds[k];
+    const std::string name = kind.scriptName;
+    const bool named = text.rfind(name + "=", 0) == 0;
+    CVerifyOption verify;
+    verify.kind = static_cast<int>(k);
+    switch (kind.sample) {
+      case VerifySample::TrainingPatterns:
+        if (text == name) return verify;
+        break;
+      case VerifySample::TestingFile:
+        if (named && text.size() > name.size() + 1) {
+          verify.testingFile = text.substr(name.size() + 1);
+          return verify;
+        }
+        break;
+      case VerifySample::Grid:
+        if (named) {
+          verify.grid = GridFields(text, kind);
+          return verify;
+        }
+        break;
+    }
   }
-  return verify;
+  // "training, testing=FILE, 1d=... or 2d=...".
+  std::string forms;
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    forms += (k == 0 ? "" : k + 1 == kinds.size() ? " or " : ", ") + VerifyForm(kinds[k], true);
+  Refuse("--verify", Quoted(text) + " is not " + forms);
 }
 
 using ValueHandler =

@@ -20,12 +20,12 @@ struct CDrawOption {
   std::string high;
 };
 
-// Where Verification takes its sample from, by the window's verification mode.
+// Where Verification takes its sample from: a row of results/VerificationKinds, the window's
+// verification mode, with what its row asks for.
 struct CVerifyOption {
-  enum class Source { None, Training, Testing, Grid1D, Grid2D };
-  Source source = Source::None;
+  std::optional<int> kind;  // none: no Verification
   std::string testingFile;
-  // The grid dialog's fields in their order: MIN MAX N, or XMIN XMAX NX YMIN YMAX NY.
+  // The grid dialog's fields in the order of its edits: MIN MAX N for every axis.
   std::vector<std::string> grid;
 };
 

@@ -14,7 +14,9 @@
 #include "resources/ControlIds.h"
 #include "resources/InitializationRows.h"
 #include "results/FileWriting.h"
+#include "results/GridDlg.h"
 #include "results/NetworkFile.h"
+#include "results/VerificationKinds.h"
 
 namespace quorvane {
 
@@ -25,9 +27,6 @@ constexpr auto kLiveWait = std::chrono::milliseconds(100);
 
 constexpr int kCenterRadios[3] = {IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT,
                                   IDC_INIT_CENTER_UNIQUE};
-constexpr int kGrid1DEdits[3] = {IDC_TEST1D_MIN, IDC_TEST1D_MAX, IDC_TEST1D_POINTS};
-constexpr int kGrid2DEdits[6] = {IDC_TEST2D_XMIN, IDC_TEST2D_XMAX, IDC_TEST2D_XPOINTS,
-                                 IDC_TEST2D_YMIN, IDC_TEST2D_YMAX, IDC_TEST2D_YPOINTS};
 
 // The absolute current directory, so the paths listed name the files wherever they are read.
 std::string CurrentFolder() {
@@ -62,12 +61,11 @@ int CBatchSession::Run() {
   m_dlg.m_run.SetMapSampling(m_options.plotsFolder.has_value());
   m_window = &m_host.Open(m_dlg);
 
-  const bool done = SelectAlgorithm() && LoadData() && PrepareGeneralisation() && Initialize() &&
-                    SetRunFields() && Train() &&
-                    (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
-                    (!m_options.saveNetwork || SaveNetwork()) &&
-                    (m_options.verify.source == CVerifyOption::Source::None || Verify()) &&
-                    (!m_options.plotsFolder || WritePictures());
+  const bool done =
+      SelectAlgorithm() && LoadData() && PrepareGeneralisation() && Initialize() &&
+      SetRunFields() && Train() && (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
+      (!m_options.saveNetwork || SaveNetwork()) && (!m_options.verify.kind || Verify()) &&
+      (!m_options.plotsFolder || WritePictures());
   if (const int signal = StopSignal()) return StoppedBySignal(signal);
   if (m_bErrorNotFinite) {
     ReportResults();
@@ -325,13 +323,12 @@ bool CBatchSession::ArmOnlineTraining() {
 
 bool CBatchSession::Verify() {
   const CVerifyOption& v = m_options.verify;
-  const int mode = static_cast<int>(v.source) - static_cast<int>(CVerifyOption::Source::Training);
-  Use(m_window->Click(kVerifyRadios[mode]), kVerifyRadios[mode]);
-  if (v.source == CVerifyOption::Source::Testing) m_host.AnswerFileChoice(v.testingFile);
-  const bool oneD = v.source == CVerifyOption::Source::Grid1D;
-  if (oneD || v.source == CVerifyOption::Source::Grid2D) {
-    m_host.ExpectDialog(oneD ? IDD_TEST_1D : IDD_TEST_2D, [this, oneD](CHeadlessWindow& w) {
-      const int* edits = oneD ? kGrid1DEdits : kGrid2DEdits;
+  const CVerificationKind& kind = VerificationKindAt(*v.kind);
+  Use(m_window->Click(kind.radio), kind.radio);
+  if (kind.sample == VerifySample::TestingFile) m_host.AnswerFileChoice(v.testingFile);
+  if (kind.sample == VerifySample::Grid) {
+    const CGridDlg& dialog = kind.grid.dialog(m_dlg);
+    m_host.ExpectDialog(dialog.Template().id, [this, edits = dialog.Edits()](CHeadlessWindow& w) {
       for (std::size_t i = 0; i < m_options.verify.grid.size(); ++i)
         Use(w.Type(edits[i], m_options.verify.grid[i]), edits[i]);
       Use(w.Click(kIdOk), kIdOk);

@@ -75,7 +75,9 @@ class CSharedState {
   int m_bOnline = 0;
   int m_bSaveResults = 0;
   std::atomic<int> m_nCurveMode{0};  // 0 One Curve, 1 Multiple Curves
-  int m_nVerifyMode = 0;             // 0 training, 1 testing, 2 1-D grid, 3 2-D grid
+  // The verification kind, an index of results/VerificationKinds: 0 training, 1 testing, 2 1-D
+  // grid, 3 2-D grid.
+  int m_nVerifyMode = 0;
 };
 
 }  // namespace quorvane

@@ -7,22 +7,19 @@
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
+#include "results/OutputLine.h"
 
 namespace quorvane {
 
 namespace {
 
-// "0.000000\t": the shortest field "%.6f\t" writes.
-constexpr double kFieldBytes = 9.0;
-// The desired output, the network's output and their difference follow the inputs.
-constexpr double kFieldsAfterInputs = 3.0;
-constexpr double kLineEndBytes = 2.0;
+// The stamped file and "output.txt" receive every line.
 constexpr double kOutputFiles = 2.0;
 
 }  // namespace
 
 double MinimumGridOutputBytes(std::uint64_t count, std::uint32_t inputs) {
-  const double line = kFieldBytes * (inputs + kFieldsAfterInputs) + kLineEndBytes;
+  const double line = static_cast<double>(ShortestOutputLineBytes(inputs));
   return kOutputFiles * static_cast<double>(count) * line;
 }
 

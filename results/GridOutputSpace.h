@@ -1,8 +1,9 @@
 #pragma once
 // Whether the output of a verification grid fits where it goes, asked before anything is
-// written. The bound is a floor: every field of a line takes at least "0.000000\t", and both
-// output files receive every line. The free space is what statvfs leaves an unprivileged writer
-// in the output folder; a grid that passes may still meet a full disk, which the writer reports.
+// written. The bound is a floor: every line takes at least ShortestOutputLineBytes
+// (results/OutputLine.h), and both output files receive every line. The free space is what statvfs
+// leaves an unprivileged writer in the output folder; a grid that passes may still meet a full
+// disk, which the writer reports.
 
 #include <cstdint>
 

@@ -6,11 +6,16 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 #include "results/GridOutputSpace.h"
-#include "results/TestGrid.h"
 
 namespace quorvane {
 
-CTest1DDlg::CTest1DDlg() : CDialog(Test1DTemplate()) {}
+namespace {
+
+constexpr int kEdits[] = {IDC_TEST1D_MIN, IDC_TEST1D_MAX, IDC_TEST1D_POINTS};
+
+}  // namespace
+
+CTest1DDlg::CTest1DDlg() : CGridDlg(Test1DTemplate()) {}
 
 void CTest1DDlg::DoDataExchange(CDataExchange& dx) {
   dx.Text(IDC_TEST1D_MAX, m_dMax);
@@ -35,5 +40,9 @@ void CTest1DDlg::OnOK() {
   if (!GridOutputFits(m_nPoints, 1)) return;
   EndDialog(kIdOk);
 }
+
+CTestGrid CTest1DDlg::Grid() const { return {{{m_dMin, m_dMax, m_nPoints}}}; }
+
+std::span<const int> CTest1DDlg::Edits() const { return kEdits; }
 
 }  // namespace quorvane

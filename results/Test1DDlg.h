@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "platform/Dialog.h"
+#include "results/GridDlg.h"
 
 namespace quorvane {
 
-class CTest1DDlg : public CDialog {
+class CTest1DDlg : public CGridDlg {
  public:
   CTest1DDlg();
 
@@ -19,6 +19,8 @@ class CTest1DDlg : public CDialog {
   std::uint32_t m_nPoints = 0;
 
   void OnOK() override;
+  CTestGrid Grid() const override;
+  std::span<const int> Edits() const override;
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;

@@ -6,11 +6,17 @@
 #include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 #include "results/GridOutputSpace.h"
-#include "results/TestGrid.h"
 
 namespace quorvane {
 
-CTest2DDlg::CTest2DDlg() : CDialog(Test2DTemplate()) {}
+namespace {
+
+constexpr int kEdits[] = {IDC_TEST2D_XMIN, IDC_TEST2D_XMAX, IDC_TEST2D_XPOINTS,
+                          IDC_TEST2D_YMIN, IDC_TEST2D_YMAX, IDC_TEST2D_YPOINTS};
+
+}  // namespace
+
+CTest2DDlg::CTest2DDlg() : CGridDlg(Test2DTemplate()) {}
 
 void CTest2DDlg::DoDataExchange(CDataExchange& dx) {
   dx.Text(IDC_TEST2D_XMAX, m_dXMax);
@@ -46,5 +52,11 @@ void CTest2DDlg::OnOK() {
   if (!GridOutputFits(std::uint64_t{m_nXPoints} * m_nYPoints, 2)) return;
   EndDialog(kIdOk);
 }
+
+CTestGrid CTest2DDlg::Grid() const {
+  return {{{m_dXMin, m_dXMax, m_nXPoints}, {m_dYMin, m_dYMax, m_nYPoints}}};
+}
+
+std::span<const int> CTest2DDlg::Edits() const { return kEdits; }
 
 }  // namespace quorvane

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "platform/Dialog.h"
+#include "results/GridDlg.h"
 
 namespace quorvane {
 
-class CTest2DDlg : public CDialog {
+class CTest2DDlg : public CGridDlg {
  public:
   CTest2DDlg();
 
@@ -23,6 +23,8 @@ class CTest2DDlg : public CDialog {
   std::uint32_t m_nYPoints = 0;
 
   void OnOK() override;
+  CTestGrid Grid() const override;
+  std::span<const int> Edits() const override;
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;

@@ -17,9 +17,19 @@ bool CGridAxis::IsFinite() const {
   return std::isfinite(step) && std::isfinite(At(0)) && std::isfinite(At(m_nPoints - 1));
 }
 
-void CGrid2D::At(std::size_t k, double* inputs) const {
-  inputs[0] = m_x.At(static_cast<std::uint32_t>(k / m_y.m_nPoints));
-  inputs[1] = m_y.At(static_cast<std::uint32_t>(k % m_y.m_nPoints));
+std::size_t CTestGrid::Count() const {
+  std::size_t count = 1;
+  for (const CGridAxis& axis : m_axes) count *= axis.m_nPoints;
+  return count;
+}
+
+void CTestGrid::At(std::size_t k, double* inputs) const {
+  // The last axis runs fastest.
+  for (std::size_t a = m_axes.size(); a-- > 0;) {
+    const std::uint32_t points = m_axes[a].m_nPoints;
+    inputs[a] = m_axes[a].At(static_cast<std::uint32_t>(k % points));
+    k /= points;
+  }
 }
 
 }  // namespace quorvane

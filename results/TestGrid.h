@@ -1,10 +1,11 @@
 #pragma once
-// The evenly spaced axes of Verification's 1-D and 2-D grids. An axis of n points runs from
-// its minimum to its maximum, both included; an axis of a single point is the minimum alone,
-// where the plain step (max - min) / (n - 1) would divide by zero.
+// The evenly spaced axes of Verification's grids. An axis of n points runs from its minimum to
+// its maximum, both included; an axis of a single point is the minimum alone, where the plain
+// step (max - min) / (n - 1) would divide by zero.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quorvane {
 
@@ -21,15 +22,15 @@ struct CGridAxis {
   bool IsFinite() const;
 };
 
-// A grid on two inputs with X as the outer index: point i * Y points + j is (x(i), y(j)), so
-// all points of the first X value come first, with Y rising. Its count fits in 64 bits for any
-// two 32-bit point counts.
-struct CGrid2D {
-  CGridAxis m_x;
-  CGridAxis m_y;
+// A grid of one axis per input with the first axis outermost: on two axes point
+// i * (Y points) + j is (x(i), y(j)), so all points of the first X value come first, with Y
+// rising. Every axis has at least one point; the count fits in 64 bits for one or two axes of
+// 32-bit point counts, and a dialog of more axes refuses a grid whose count does not.
+struct CTestGrid {
+  std::vector<CGridAxis> m_axes;
 
-  std::size_t Count() const { return std::size_t{m_x.m_nPoints} * m_y.m_nPoints; }
-  // The two inputs of point k, 0 <= k < Count().
+  std::size_t Count() const;
+  // The inputs of point k, one per axis, 0 <= k < Count().
   void At(std::size_t k, double* inputs) const;
 };
 

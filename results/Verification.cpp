@@ -11,7 +11,6 @@
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
-#include "platform/NumberConversion.h"
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 
@@ -37,11 +36,6 @@ constexpr std::size_t kWriteBlock = 1 << 16;
 
 int OpenForAppend(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-}
-
-void AppendField(std::string& line, double value) {
-  line += FormatFixed(value, 6);
-  line += '\t';
 }
 
 }  // namespace
@@ -76,15 +70,6 @@ bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_
   read.m_nCount = count;
   set = std::move(read);
   return true;
-}
-
-std::string OutputLine(const double* inputs, std::uint32_t n, double target, double output) {
-  std::string line;
-  for (std::uint32_t i = 0; i < n; ++i) AppendField(line, inputs[i]);
-  AppendField(line, target);
-  AppendField(line, output);
-  AppendField(line, target - output);
-  return line + "\r\n";
 }
 
 COutputFiles::~COutputFiles() {

@@ -1,10 +1,9 @@
 #pragma once
 // Verification's files. The testing file is read as a pattern file (results/PatternFile.h) of
-// the data set's shape. The output is one line per pattern of the sample, its inputs, the
-// desired output, the network's output and their difference, each "%.6f" followed by a tab,
-// then CR LF. The same lines go to the kept stamped file and to the draft of "output.txt",
-// which replaces "output.txt" when the verification ends; all of them must already exist
-// (CreateOutputFiles) and are appended to, never created here.
+// the data set's shape. The output is one line per pattern of the sample, laid out as
+// results/OutputLine.h says. The same lines go to the kept stamped file and to the draft of
+// "output.txt", which replaces "output.txt" when the verification ends; all of them must already
+// exist (CreateOutputFiles) and are appended to, never created here.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "results/OutputLine.h"
 #include "results/PatternFile.h"
 #include "results/ResultFiles.h"
 
@@ -21,9 +21,6 @@ namespace quorvane {
 // desired outputs. A file that cannot serve gets its error box and false, set unchanged.
 bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_t outputs,
                      CPatternSet& set);
-
-// One output line of a pattern with n inputs.
-std::string OutputLine(const double* inputs, std::uint32_t n, double target, double output);
 
 // The output files of one verification: the stamped file and the draft of "output.txt",
 // opened for appending. Lines reach both files or neither, whole; at the end the draft either

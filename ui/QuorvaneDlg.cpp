@@ -10,6 +10,7 @@
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
+#include "results/VerificationKinds.h"
 #include "ui/AboutDlg.h"
 
 namespace quorvane {
@@ -45,8 +46,9 @@ CQuorvaneDlg::CQuorvaneDlg() : CDialog(MainDialogTemplate()) {
     OnEvent(kCurveModeRadios[mode], ControlEvent::Clicked, [this, mode] { m_nCurveMode = mode; });
   OnEvent(IDC_VERIFICATION, ControlEvent::Clicked, [this] { OnVerification(); });
   OnEvent(IDC_ONLINE, ControlEvent::Clicked, [this] { OnOnlineTraining(); });
-  for (int mode = 0; mode < 4; ++mode)
-    OnEvent(kVerifyRadios[mode], ControlEvent::Clicked, [this, mode] { OnVerifyMode(mode); });
+  for (int mode = 0; IsVerificationKind(mode); ++mode)
+    OnEvent(VerificationKindAt(mode).radio, ControlEvent::Clicked,
+            [this, mode] { OnVerifyMode(mode); });
 }
 
 void CQuorvaneDlg::DoDataExchange(CDataExchange& dx) {
@@ -79,7 +81,7 @@ bool CQuorvaneDlg::OnInitDialog() {
   m_nIterations = AlgorithmAt(m_nAlgorithm).defaultIterations;
   UpdateData(false);
   ApplyControlRule(*this, ControlEventKind::WindowStart);
-  OnVerifyMode(0);
+  OnVerifyMode(kVerifyTraining);
   return true;
 }
 

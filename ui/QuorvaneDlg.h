@@ -1,6 +1,7 @@
 #pragma once
-// The main window: owns the whole shared state, the embedded dialogs and the plots, and holds
-// a handler for every command. It lives from the start of the program to its end.
+// The main window: owns the whole shared state, the embedded dialogs (the grid dialogs among
+// them, m_dlgTest1D and m_dlgTest2D, from CGridDialogs) and the plots, and holds a handler for
+// every command. It lives from the start of the program to its end.
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,9 @@
 #include "model/SharedState.h"
 #include "platform/Dialog.h"
 #include "resources/ControlIds.h"
+#include "results/GridDialogs.h"
 #include "results/OnlineTrainingDlg.h"
 #include "results/PatternFile.h"
-#include "results/Test1DDlg.h"
-#include "results/Test2DDlg.h"
 #include "results/Verification.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/ControlRules.h"
@@ -26,7 +26,7 @@
 
 namespace quorvane {
 
-class CQuorvaneDlg : public CDialog, public CSharedState {
+class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
  public:
   CQuorvaneDlg();
 
@@ -50,7 +50,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void OnSelchangeAlgorithm();
   void OnVerification();
   void OnOnlineTraining();
-  // A Generalization Setting radio: sets m_nVerifyMode and keeps that radio the only checked.
+  // A Generalization Setting radio: sets m_nVerifyMode to its row of VerificationKinds() and
+  // keeps that radio the only checked.
   void OnVerifyMode(int mode);
 
   // The information log: at most kMaxLogLines lines; the line after the last one empties it.
@@ -79,8 +80,6 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   CRangeDlg m_dlgIterYRange{IDD_ITER_Y_RANGE};
   CMultiplierDlg m_dlgMultiplier;
   CRangeDlg m_dlgSummaryYRange{IDD_SUMMARY_Y_RANGE};
-  CTest1DDlg m_dlgTest1D;
-  CTest2DDlg m_dlgTest2D;
   COnlineTrainingDlg m_dlgOnline;
   CClassMapPlot m_plotClassMap;
   CSummaryPlot m_plotSummary;
@@ -105,9 +104,6 @@ class CQuorvaneDlg : public CDialog, public CSharedState {
   void AdaptToAlgorithm();
 };
 
-// The Generalization Setting radios by verification mode: Training Patterns, Testing Patterns,
-// Create 1-D Patterns, Create 2-D Patterns.
-extern const int kVerifyRadios[4];
 // The curve-mode radios by curve mode (engine/CurveModes.h): One Curve, Multiple Curves.
 extern const int kCurveModeRadios[2];
 

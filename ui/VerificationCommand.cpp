@@ -1,6 +1,7 @@
-// The Verification command (button 1038) and its four source radios: the network evaluated on
-// the training patterns, a testing file or a 1-D or 2-D grid, written line by line into the
-// stamped output file and "output.txt", and the stamped file shown in the desktop's viewer.
+// The Verification command (button 1038) and its source radios, one per verification kind
+// (results/VerificationKinds.h): the network evaluated on the training patterns, a testing file
+// or a grid, written line by line into the stamped output file and "output.txt", and the
+// stamped file shown in the desktop's viewer.
 
 #include <algorithm>
 
@@ -12,28 +13,23 @@
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 #include "results/ResultFiles.h"
-#include "results/TestGrid.h"
+#include "results/VerificationKinds.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
-const int kVerifyRadios[4] = {IDC_VERIFY_TRAINING, IDC_VERIFY_TESTING, IDC_VERIFY_1D,
-                              IDC_VERIFY_2D};
-
 void CQuorvaneDlg::OnVerifyMode(int mode) {
   m_nVerifyMode = mode;
-  for (int m = 0; m < 4; ++m) CheckItem(kVerifyRadios[m], m == mode ? 1 : 0);
+  for (int m = 0; IsVerificationKind(m); ++m)
+    CheckItem(VerificationKindAt(m).radio, m == mode ? 1 : 0);
 }
 
 bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& count,
                                             SamplePattern& pattern) {
   const std::uint32_t N = m_nInputs;
-  if (m_nVerifyMode == 2 && N != 1) {
-    ShowError(kMsgOnlyFor1D);
-    return false;
-  }
-  if (m_nVerifyMode == 3 && N != 2) {
-    ShowError(kMsgOnlyFor2D);
+  const CVerificationKind& kind = VerificationKindAt(m_nVerifyMode);
+  if (kind.sample == VerifySample::Grid && N != kind.grid.inputs) {
+    ShowError(kind.grid.wrongInputs);
     return false;
   }
   // A data set loaded after the run may not fit the network, or may have failed to load.
@@ -41,19 +37,19 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
     ShowError(kMsgInitialParametersFirst);
     return false;
   }
-  if (m_nVerifyMode == 0 && !m_bDataLoaded) {
+  if (kind.sample == VerifySample::TrainingPatterns && !m_bDataLoaded) {
     ShowError(kMsgLoadDataFirst);
     return false;
   }
-  switch (m_nVerifyMode) {
-    case 0:
+  switch (kind.sample) {
+    case VerifySample::TrainingPatterns:
       count = m_nPatterns;
       pattern = [this, N](std::size_t p, double* x) {
         std::copy_n(m_pInputs.Data() + p * N, N, x);
         return m_pTargets[p];
       };
       return true;
-    case 1: {
+    case VerifySample::TestingFile: {
       std::string path;
       if (!Host().ChooseOpenFile(CFileRequest{"txt", "", kDataFileFilter}, path)) return false;
       if (!ReadTestingFile(path, N, m_nOutputs, testing)) return false;
@@ -64,21 +60,10 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
       };
       return true;
     }
-    case 2: {
-      if (m_dlgTest1D.DoModal() != kIdOk) return false;
-      const CGridAxis axis{m_dlgTest1D.m_dMin, m_dlgTest1D.m_dMax, m_dlgTest1D.m_nPoints};
-      count = axis.m_nPoints;
-      pattern = [axis](std::size_t i, double* x) {
-        x[0] = axis.At(static_cast<std::uint32_t>(i));
-        return 0.0;
-      };
-      return true;
-    }
-    default: {
-      if (m_dlgTest2D.DoModal() != kIdOk) return false;
-      const CTest2DDlg& d = m_dlgTest2D;
-      const CGrid2D grid{{d.m_dXMin, d.m_dXMax, d.m_nXPoints},
-                         {d.m_dYMin, d.m_dYMax, d.m_nYPoints}};
+    case VerifySample::Grid: {
+      CGridDlg& dialog = kind.grid.dialog(*this);
+      if (dialog.DoModal() != kIdOk) return false;
+      const CTestGrid grid = dialog.Grid();
       count = grid.Count();
       pattern = [grid](std::size_t k, double* x) {
         grid.At(k, x);
@@ -87,6 +72,7 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
       return true;
     }
   }
+  return false;
 }
 
 void CQuorvaneDlg::OnVerification() {

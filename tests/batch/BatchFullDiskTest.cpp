@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/OutputLines.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/BatchSupport.h"
@@ -97,14 +97,7 @@ TEST(BatchFullDisk, TheFirstFailedWriteEndsTheRunWithOneMessageAndWholeFiles) {
       EXPECT_TRUE(text.ends_with(rule + "\r\n\r\n"));
       EXPECT_EQ(progress.size(), blocks + 1) << "the trial of the failed block was the last";
     } else {
-      for (const std::string& line : Lines(text)) {
-        double x, target, y, difference;
-        EXPECT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%lf\t%lf\t", &x, &target, &y, &difference),
-                  4)
-            << line;
-        EXPECT_TRUE(line.ends_with("\t\r")) << line;
-      }
-      EXPECT_TRUE(text.ends_with("\t\r\n"));
+      EXPECT_TRUE(ParseOutputLines(text, 1)) << "whole lines of the one-input grid";
     }
     EXPECT_EQ(ReadWhole(output.Path() + "/output.txt"), kEarlier)
         << "output.txt keeps the verification before";

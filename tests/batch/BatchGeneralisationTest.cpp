@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/OutputLines.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
 
@@ -32,18 +32,12 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-// The mean of the squared last column of a verification output file, and its line count.
+// The mean of the squared differences of a verification output file, and its line count.
 double VerifiedError(const std::string& path, std::size_t& lines) {
-  double sum = 0.0;
-  lines = 0;
-  for (const std::string& line : Lines(ReadWhole(path))) {
-    const std::size_t end = line.find_last_not_of("\t\r");
-    const std::size_t start = line.find_last_of('\t', end) + 1;
-    const double difference = std::stod(line.substr(start, end + 1 - start));
-    sum += difference * difference;
-    ++lines;
-  }
-  return sum / static_cast<double>(lines);
+  const auto parsed = ReadOutputLines(path);
+  EXPECT_TRUE(parsed) << path << " is not verification output";
+  lines = parsed ? parsed->size() : 0;
+  return parsed ? MeanSquaredDifference(*parsed) : -1.0;
 }
 
 struct CRefusalCase {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OutputLines.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/BatchSupport.h"
@@ -25,19 +26,11 @@ namespace {
 constexpr int kRuns = 50;
 constexpr int kPatterns = 16;
 
-// The mean of the squared differences, the last field of each output line: the error of the
-// network that wrote the lines, to the six decimals they hold.
+// The error of the network that wrote the output lines of the two-input patterns, to the six
+// decimals they hold, or -1 when the text is not such output.
 double ErrorOfOutput(const std::string& output) {
-  double sum = 0.0;
-  const std::vector<std::string> lines = Lines(output);
-  for (const std::string& line : lines) {
-    double fields[5];
-    if (std::sscanf(line.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t", &fields[0], &fields[1], &fields[2],
-                    &fields[3], &fields[4]) != 5)
-      return -1.0;
-    sum += fields[4] * fields[4];
-  }
-  return sum / static_cast<double>(lines.size());
+  const auto lines = ParseOutputLines(output, 2);
+  return lines ? MeanSquaredDifference(*lines) : -1.0;
 }
 
 // The error a results block of one trial states, or -1 when the file is not one whole block.

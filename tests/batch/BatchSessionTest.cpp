@@ -1,6 +1,7 @@
 // quorvane-batch against the window: the same data, parameter file and settings clicked by
 // hand through the headless host and given as options write the same bytes into every file
-// and report the same figures; a repeated seed repeats a run exactly, draws each trial's
+// and report the same figures, every verification kind by its --verify form as by its radio;
+// a repeated seed repeats a run exactly, draws each trial's
 // network anew, and leaves the clock that times the trials running.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "platform/NumberConversion.h"
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
+#include "results/GridDlg.h"
+#include "results/VerificationKinds.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
 #include "ui/QuorvaneDlg.h"
@@ -281,6 +284,69 @@ TEST_F(BatchSession, WritesTheFilesAndFiguresThatTheWindowWrites) {
       EXPECT_FALSE(handFiles[i].empty()) << out[i + 1];
       EXPECT_EQ(batchFiles[i], handFiles[i]) << out[i + 1];
     }
+  }
+}
+
+// A data set of n inputs and a smooth target.
+std::string PatternsOf(std::uint32_t inputs, int count) {
+  std::string text;
+  for (int p = 0; p < count; ++p) {
+    double sum = 0.0;
+    for (std::uint32_t i = 0; i < inputs; ++i) {
+      const double x = 0.1 * ((p * 7 + static_cast<int>(i) * 3) % 11);
+      text += FormatFixed(x, 6) + " ";
+      sum += x;
+    }
+    text += FormatFixed(sum / (1.0 + sum), 6) + "\r\n";
+  }
+  return text;
+}
+
+// Every kind of the table: --verify NAME, NAME=FILE or NAME=MIN:MAX:N... (two points from 0 to
+// 1 on every axis) writes the output files that its radio and answers write by hand.
+TEST_F(BatchSession, EveryVerificationKindWritesWhatItsRadioWrites) {
+  for (const CVerificationKind& kind : VerificationKinds()) {
+    SCOPED_TRACE(kind.scriptName);
+    const bool grid = kind.sample == VerifySample::Grid;
+    const std::uint32_t n = grid ? kind.grid.inputs : 2;
+    const std::string data = inputs.Write("data.txt", PatternsOf(n, 12));
+    const std::string testing = inputs.Write("testing.txt", PatternsOf(n, 3));
+    std::vector<std::string> fields;
+    for (std::uint32_t axis = 0; grid && axis < n; ++axis)
+      fields.insert(fields.end(), {"0", "1", "2"});
+    std::string verify = kind.scriptName;
+    if (kind.sample == VerifySample::TestingFile) verify += "=" + testing;
+    for (std::size_t i = 0; i < fields.size(); ++i) verify += (i == 0 ? "=" : ":") + fields[i];
+
+    CTempFolder handFolder;
+    CTempFolder batchFolder;
+    std::vector<std::string> handFiles;
+    {
+      CWindowUser user(handFolder.Path());
+      user.Load(data, IDC_INFO_APPROXIMATION);
+      user.Initialize([](CHeadlessWindow& w) { w.Click(kIdOk); });
+      user.window->Type(IDC_ITERATIONS, "5");
+      user.window->Type(IDC_DESIRED_ERROR, "0");
+      user.Train("5");
+      if (kind.sample == VerifySample::TestingFile) user.host.AnswerFileChoice(testing);
+      if (grid) {
+        const CGridDlg& dialog = kind.grid.dialog(user.dlg);
+        user.host.ExpectDialog(dialog.Template().id, [&](CHeadlessWindow& w) {
+          for (std::size_t i = 0; i < fields.size(); ++i) w.Type(dialog.Edits()[i], fields[i]);
+          w.Click(kIdOk);
+        });
+      }
+      user.Verify(kind.radio);
+      ASSERT_FALSE(::testing::Test::HasFatalFailure());
+      handFiles = user.files;
+    }
+    const CBatchOutcome run = Batch({data, "--type", "approximation", "--iterations", "5",
+                                     "--desired-error", "0", "--verify", verify},
+                                    batchFolder.Path());
+    ASSERT_EQ(run.exit, kBatchSucceeded) << run.err;
+    EXPECT_EQ(WrittenFiles(run), handFiles);
+    ASSERT_EQ(handFiles.size(), 2u) << "the stamped output and output.txt";
+    EXPECT_FALSE(handFiles[1].empty());
   }
 }
 

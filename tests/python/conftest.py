@@ -68,6 +68,16 @@ def trained_network_lines(results_path):
     return [lines[start + 2], lines[start + 4], lines[start + 6], lines[start + 8]]
 
 
+def verification_fields(path):
+    """The fields of every line of a verification output file, as the texts it holds. A line is
+    its fields, each followed by a tab, then CR LF (results/OutputLine.h)."""
+    text = pathlib.Path(path).read_bytes().decode()
+    lines = text.split("\r\n")
+    assert lines[-1] == "", "the file ends with a whole line"
+    assert all(line.endswith("\t") for line in lines[:-1]), "every field ends with a tab"
+    return [line.split("\t")[:-1] for line in lines[:-1]]
+
+
 def value_line(values):
     return " ".join(f"{v:.6f}" for v in np.ravel(values))
 

@@ -3,8 +3,6 @@ algorithm: the final error and every trial's or unit's error to their last print
 trained network as its results block prints it, and the outputs on the training patterns as
 the verification prints them."""
 
-import pathlib
-
 import numpy as np
 import pytest
 
@@ -14,6 +12,7 @@ from conftest import (
     run_batch,
     trained_network_lines,
     value_line,
+    verification_fields,
     write_patterns,
 )
 from quorvane import RBFClassifier, RBFRegressor, TrainingError, _core
@@ -121,13 +120,11 @@ def check_equal(estimator, run, X, y, steps=None):
     assert [value_line(a) for a in arrays] == trained_network_lines(results)
 
     outputs = network.predict(X)
-    verification = pathlib.Path(run.files[-1]).read_bytes().decode()
-    printed = [line.split("\t")[:-1] for line in verification.split("\r\n")]
     expected = [
         [f"{v:.6f}" for v in [*row, target, output, target - output]]
         for row, target, output in zip(X, y, outputs)
     ]
-    assert printed[:-1] == expected and printed[-1] == []
+    assert verification_fields(run.files[-1]) == expected
     return outputs
 
 

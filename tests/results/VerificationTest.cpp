@@ -65,9 +65,6 @@ TEST_F(VerificationWriter, ManyLinesReachBothFilesInOrder) {
   ASSERT_TRUE(WriteVerification(files, 2, count, Pattern, Output));
   ASSERT_TRUE(files.Publish());
 
-  double x[2] = {19999, -0.5};
-  EXPECT_EQ(OutputLine(x, 2, 1.0, 4999.75),
-            "19999.000000\t-0.500000\t1.000000\t4999.750000\t-4998.750000\t\r\n");
   EXPECT_EQ(ReadAll(paths.stamped), ExpectedLines(count));
   EXPECT_EQ(ReadAll(paths.latest), ExpectedLines(count));
   EXPECT_FALSE(std::filesystem::exists(paths.draft));

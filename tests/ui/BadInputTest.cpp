@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "results/VerificationKinds.h"
 #include "support/MainWindowSession.h"
+#include "support/OutputLines.h"
 
 namespace quorvane {
 
@@ -62,7 +64,7 @@ class BadInput : public CMainWindowSession {
 // data set and the network stay as they were.
 TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
   struct Field {
-    const char* name;
+    std::string name;
     int dialog;
     int field;
     Kind kind;
@@ -95,7 +97,7 @@ TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
   };
   const int inwRandom = IDC_INIT_INW_RANDOM, outwRandom = IDC_INIT_OUTW_RANDOM,
             widthRandom = IDC_INIT_WIDTH_RANDOM;
-  const Field fields[] = {
+  std::vector<Field> fields = {
       {"units", IDD_INITIALIZATION, IDC_INIT_UNITS, Kind::Unsigned, {}, 2, initialization},
       {"learning constant",
        IDD_INITIALIZATION,
@@ -175,27 +177,6 @@ TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
        {},
        2,
        errorCorrection},
-      {"1-D minimum", IDD_TEST_1D, IDC_TEST1D_MIN, Kind::Double, {}, 1, verify(IDC_VERIFY_1D)},
-      {"1-D maximum", IDD_TEST_1D, IDC_TEST1D_MAX, Kind::Double, {}, 1, verify(IDC_VERIFY_1D)},
-      {"1-D points", IDD_TEST_1D, IDC_TEST1D_POINTS, Kind::Unsigned, {}, 1, verify(IDC_VERIFY_1D)},
-      {"2-D X minimum", IDD_TEST_2D, IDC_TEST2D_XMIN, Kind::Double, {}, 2, verify(IDC_VERIFY_2D)},
-      {"2-D X maximum", IDD_TEST_2D, IDC_TEST2D_XMAX, Kind::Double, {}, 2, verify(IDC_VERIFY_2D)},
-      {"2-D X points",
-       IDD_TEST_2D,
-       IDC_TEST2D_XPOINTS,
-       Kind::Unsigned,
-       {},
-       2,
-       verify(IDC_VERIFY_2D)},
-      {"2-D Y minimum", IDD_TEST_2D, IDC_TEST2D_YMIN, Kind::Double, {}, 2, verify(IDC_VERIFY_2D)},
-      {"2-D Y maximum", IDD_TEST_2D, IDC_TEST2D_YMAX, Kind::Double, {}, 2, verify(IDC_VERIFY_2D)},
-      {"2-D Y points",
-       IDD_TEST_2D,
-       IDC_TEST2D_YPOINTS,
-       Kind::Unsigned,
-       {},
-       2,
-       verify(IDC_VERIFY_2D)},
       {"extra units", IDD_ONLINE_TRAINING, IDC_ONLINE_EXTRA_UNITS, Kind::Unsigned, {}, 2, online},
       {"iteration X upper",
        IDD_ITER_X_RANGE,
@@ -247,6 +228,19 @@ TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
        2,
        menu(ID_SUMMARY_Y_RANGE, kOnSummaryPlot)},
   };
+  // Every grid dialog's edits: minimum, maximum and number of points for each axis.
+  for (const CVerificationKind& kind : VerificationKinds()) {
+    if (kind.sample != VerifySample::Grid) continue;
+    const CGridDlg& grid = kind.grid.dialog(dlg);
+    for (std::size_t i = 0; i < grid.Edits().size(); ++i)
+      fields.push_back({std::string(kind.scriptName) + " grid field " + std::to_string(i + 1),
+                        grid.Template().id,
+                        grid.Edits()[i],
+                        i % 3 == 2 ? Kind::Unsigned : Kind::Double,
+                        {},
+                        static_cast<int>(kind.grid.inputs),
+                        verify(kind.radio)});
+  }
 
   int loadedInputs = 0;
   for (const Field& f : fields) {
@@ -260,7 +254,7 @@ TEST_F(BadInput, EveryDialogNumberFieldRefusesWhatIsNotItsNumber) {
     const std::vector<double> inputs = Values(dlg.m_pInputs);
     const std::vector<double> centers = Values(dlg.m_pCenters);
     for (const std::string& bad : BadTexts(f.kind)) {
-      SCOPED_TRACE(std::string(f.name) + " <- \"" + bad + "\"");
+      SCOPED_TRACE(f.name + " <- \"" + bad + "\"");
       host.ClearMessages();
       std::string shown, shownAgain;
       bool stayedOpen = false;
@@ -448,10 +442,9 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     ASSERT_TRUE(window->Click(IDC_VERIFY_TRAINING));
     ASSERT_TRUE(window->Click(IDC_VERIFICATION));
     EXPECT_TRUE(host.Messages().empty());
-    std::ifstream output(folder.Path() + "/output.txt", std::ios::binary);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(output, line);) ++lines;
-    EXPECT_EQ(lines, dlg.m_nPatterns);
+    const auto lines = ReadOutputLines(folder.Path() + "/output.txt", dlg.m_nInputs);
+    ASSERT_TRUE(lines) << "output.txt holds output lines of the data set's inputs";
+    EXPECT_EQ(lines->size(), dlg.m_nPatterns);
   }
 }
 

@@ -1,6 +1,7 @@
-// Verification through the headless host: the output files byte for byte for each source, the
-// refusals that leave both files empty, the grid dialogs' checks and kept values, grids too
-// large to write, "output.txt" replaced whole, a stamped file of the same second, and the viewer.
+// Verification through the headless host: the radios and a sample of every verification kind,
+// the output files byte for byte for each described source, the refusals that leave both files
+// empty, the grid dialogs' checks and kept values, grids too large to write, "output.txt"
+// replaced whole, a stamped file of the same second, and the viewer.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
+#include "results/VerificationKinds.h"
+#include "support/OutputLines.h"
 #include "support/TempFolder.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -114,13 +117,68 @@ class VerificationCommand : public ::testing::Test {
   const std::string oneInput = "0 0\r\n1 1\r\n";
 };
 
+// A data set of n inputs, its patterns' values counting up.
+std::string DataSetOf(std::uint32_t inputs, int patterns) {
+  std::string text;
+  for (int p = 0; p < patterns; ++p) {
+    for (std::uint32_t i = 0; i <= inputs; ++i) text += std::to_string((p + i) % 3) + " ";
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Every row of the table from the last to the first and the last again, each radio checked
+// alone and its row's index the mode.
 TEST_F(VerificationCommand, TheRadiosKeepExactlyOneSourceChecked) {
-  const int radios[] = {IDC_VERIFY_TRAINING, IDC_VERIFY_TESTING, IDC_VERIFY_1D, IDC_VERIFY_2D};
-  EXPECT_EQ(dlg.m_nVerifyMode, 0);
-  for (int mode : {2, 1, 3, 0, 3}) {
-    Mode(radios[mode]);
+  EXPECT_EQ(dlg.m_nVerifyMode, kVerifyTraining);
+  const int last = static_cast<int>(VerificationKinds().size()) - 1;
+  std::vector<int> modes;
+  for (int mode = last; mode >= 0; --mode) modes.push_back(mode);
+  modes.push_back(last);
+  for (int mode : modes) {
+    Mode(VerificationKindAt(mode).radio);
     EXPECT_EQ(dlg.m_nVerifyMode, mode);
-    for (int m = 0; m < 4; ++m) EXPECT_EQ(window->GetCheck(radios[m]), m == mode ? 1 : 0) << mode;
+    for (int m = 0; IsVerificationKind(m); ++m)
+      EXPECT_EQ(window->GetCheck(VerificationKindAt(m).radio), m == mode ? 1 : 0) << mode;
+  }
+}
+
+// Each kind as a user picks it: its radio, then the testing file or its grid dialog with two
+// points from 0 to 1 on every axis. Both files get one line per pattern of the sample, of the
+// data set's inputs, and the viewer shows the stamped one.
+TEST_F(VerificationCommand, EveryKindWritesALinePerPatternOfItsSample) {
+  const std::vector<CVerificationKind> kinds(VerificationKinds().begin(),
+                                             VerificationKinds().end());
+  host.SetLocalTimes(Seconds(static_cast<int>(kinds.size())));
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const CVerificationKind& kind = kinds[k];
+    SCOPED_TRACE(kind.scriptName);
+    const bool grid = kind.sample == VerifySample::Grid;
+    const std::uint32_t inputs = grid ? kind.grid.inputs : 2;
+    Load(DataSetOf(inputs, 5));
+    SetNetwork(0.5);
+    Mode(kind.radio);
+    std::size_t count = 5;
+    if (kind.sample == VerifySample::TestingFile) {
+      host.AnswerFileChoice(folder.Write("testing.txt", DataSetOf(inputs, 3)));
+      count = 3;
+    } else if (grid) {
+      const CGridDlg& dialog = kind.grid.dialog(dlg);
+      host.ExpectDialog(dialog.Template().id, [edits = dialog.Edits()](CHeadlessWindow& w) {
+        for (std::size_t i = 0; i < edits.size(); ++i)
+          w.Type(edits[i], i % 3 == 2 ? "2" : i % 3 == 1 ? "1" : "0");
+        w.Click(kIdOk);
+      });
+      count = std::size_t{1} << inputs;
+    }
+    host.ClearMessages();
+    Verify();
+    EXPECT_TRUE(host.Messages().empty());
+    const auto lines = ReadOutputLines(folder.Path() + "/output.txt", inputs);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->size(), count);
+    ASSERT_EQ(host.OpenedInViewer().size(), k + 1);
+    EXPECT_EQ(ReadAll(host.OpenedInViewer().back()), ReadAll(folder.Path() + "/output.txt"));
   }
 }
 
@@ -209,9 +267,10 @@ TEST_F(VerificationCommand, ATestingFileIsReadByThePatternLineRules) {
 }
 
 // Each refusal ends the command after both files were made: they stay empty, nothing is shown.
+// Every grid kind refuses a data set of other inputs than its own.
 TEST_F(VerificationCommand, RefusalsLeaveBothFilesEmpty) {
   struct Case {
-    const char* name;
+    std::string name;
     int radio;
     std::string data;
     std::optional<std::string> testingFile;  // contents; nullopt: the chooser is cancelled
@@ -219,19 +278,7 @@ TEST_F(VerificationCommand, RefusalsLeaveBothFilesEmpty) {
     unsigned style;
   };
   const std::string threeInputs = "0 0 0 1\r\n1 1 1 0\r\n";
-  const Case cases[] = {
-      {"1-D grid on two inputs",
-       IDC_VERIFY_1D,
-       twoInputs,
-       {},
-       "This Testing is only for 1-D inputs",
-       kMsgIconStop},
-      {"2-D grid on one input",
-       IDC_VERIFY_2D,
-       oneInput,
-       {},
-       "This Testing is only for 2-D inputs",
-       kMsgIconStop},
+  std::vector<Case> cases = {
       {"testing file cancelled", IDC_VERIFY_TESTING, twoInputs, std::nullopt, nullptr, 0},
       {"one number too many", IDC_VERIFY_TESTING, twoInputs, "1 2 3 4\r\n",
        "Training Data does not match the testing data!", kMsgIconStop},
@@ -252,6 +299,11 @@ TEST_F(VerificationCommand, RefusalsLeaveBothFilesEmpty) {
        "Please Initial Parameters",
        kMsgIconStop},
   };
+  for (const CVerificationKind& kind : VerificationKinds())
+    if (kind.sample == VerifySample::Grid)
+      cases.push_back({std::string(kind.scriptName) + " grid on other inputs", kind.radio,
+                       kind.grid.inputs == 1 ? twoInputs : oneInput, std::nullopt,
+                       kind.grid.wrongInputs, kMsgIconStop});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load(twoInputs);
