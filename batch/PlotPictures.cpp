@@ -3,6 +3,7 @@
 #include "platform/PngFile.h"
 #include "resources/MessageTexts.h"
 #include "ui/PlotPictureList.h"
+#include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "batch/PicturePainter.h"
-#include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
+
+class CQuorvaneDlg;
 
 // Writes the pictures into folder, replacing files of those names, and appends the path of
 // each one written. At the first that cannot be written, returns false with the window's

@@ -7,6 +7,7 @@
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
 #include "results/NewData.h"
+#include "ui/ControlRules.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {

@@ -12,6 +12,7 @@
 #include "resources/Templates.h"
 #include "results/VerificationKinds.h"
 #include "ui/AboutDlg.h"
+#include "ui/ControlRules.h"
 
 namespace quorvane {
 

@@ -14,10 +14,8 @@
 #include "resources/ControlIds.h"
 #include "results/GridDialogs.h"
 #include "results/OnlineTrainingDlg.h"
-#include "results/PatternFile.h"
 #include "results/Verification.h"
 #include "ui/ClassMapPlot.h"
-#include "ui/ControlRules.h"
 #include "ui/IterationPlot.h"
 #include "ui/MultiplierDlg.h"
 #include "ui/RangeDlg.h"
@@ -25,6 +23,8 @@
 #include "ui/TrainingRun.h"
 
 namespace quorvane {
+
+struct CPatternSet;
 
 class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
  public:

@@ -12,6 +12,7 @@
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
+#include "results/PatternFile.h"
 #include "results/ResultFiles.h"
 #include "results/VerificationKinds.h"
 #include "ui/QuorvaneDlg.h"
