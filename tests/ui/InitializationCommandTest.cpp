@@ -134,6 +134,38 @@ TEST_F(InitializationCommand, TheDialogIsOfferedTheWindowsValuesAndKeepsItsSetti
   });
 }
 
+// The run and the summary read the network setup: it holds what the dialog took whichever
+// way the dialog closed, and the dialog opens on a setup a front end filled in.
+TEST_F(InitializationCommand, TheSetupHoldsWhatTheDialogTookAndTheDialogShowsTheSetup) {
+  Initialize([](CHeadlessWindow& w) {
+    w.Click(IDC_INIT_WIDTH_RANDOM);
+    w.Type(IDC_INIT_WIDTH_LOW, "-2");  // refused by OK's checks, after the fields were taken
+    w.Type(IDC_INIT_UNITS, "3");
+    w.Click(kIdOk);
+    w.Click(kIdCancel);
+  });
+  EXPECT_EQ(dlg.m_bInitialized, 0);
+  EXPECT_EQ(dlg.m_networkSetup.rows[2].mode, 0);
+  EXPECT_EQ(dlg.m_networkSetup.rows[2].low, -2.0);
+  EXPECT_EQ(dlg.m_networkSetup.units, 3u);
+
+  dlg.m_networkSetup.rows[0] = {0, -1.5, 2.5, 1.0};
+  dlg.m_networkSetup.centerMode = 0;
+  dlg.m_networkSetup.rows[2].low = 0.5;
+  Initialize([](CHeadlessWindow& w) {
+    EXPECT_EQ(w.GetCheck(IDC_INIT_INW_RANDOM), 1);
+    EXPECT_EQ(w.GetText(IDC_INIT_INW_LOW), "-1.5");
+    EXPECT_EQ(w.GetText(IDC_INIT_INW_HIGH), "2.5");
+    EXPECT_EQ(w.GetCheck(IDC_INIT_CENTER_RANGE), 1);
+    w.Click(kIdOk);
+  });
+  ASSERT_EQ(dlg.m_bInitialized, 1);
+  for (std::size_t i = 0; i < 3 * 2; ++i) {
+    EXPECT_GE(dlg.m_pInWeights[i], -1.5);
+    EXPECT_LT(dlg.m_pInWeights[i], 2.5);
+  }
+}
+
 TEST_F(InitializationCommand, NoUnitsGiveABiasAlone) {
   Initialize([](CHeadlessWindow& w) {
     w.Type(IDC_INIT_UNITS, "0");
