@@ -3,6 +3,7 @@
 #include "engine/training/Algorithms.h"
 #include "engine/training/CurveModes.h"
 #include "resources/ControlIds.h"
+#include "session/AlgorithmChoice.h"
 #include "ui/CurvePlotModes.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -16,19 +17,14 @@ void CQuorvaneDlg::AdaptToAlgorithm() {
   SetItemText(IDC_TOTAL_TIME_LABEL,
               adapt.totals ? "Current Total Time(s)" : "Current Average Time(s)");
   EnableItem(IDC_TRIALS, adapt.trials);
-  if (!adapt.trials) {
-    m_nTrials = 1;
-    UpdateData(false);
-  }
-  if (!adapt.multipleCurves) {
+  AdaptSettingsToAlgorithm(*this);
+  if (!adapt.trials) UpdateData(false);  // the one trial shown
+  if (!adapt.multipleCurves)
     for (int mode = 0; mode < kCurveModeCount; ++mode)
       CheckItem(kCurveModeRadios[mode], mode == kOneCurve ? 1 : 0);
-    m_nCurveMode = kOneCurve;
-  }
   EnableItem(kCurveModeRadios[kMultipleCurves], adapt.multipleCurves);
   if (!adapt.onlineTraining) {
     CheckItem(IDC_ONLINE, 0);
-    m_bOnline = 0;
     EnableItem(IDC_ONLINE, false);
   }
   m_plotSummary.Rescale(
@@ -37,11 +33,8 @@ void CQuorvaneDlg::AdaptToAlgorithm() {
 }
 
 void CQuorvaneDlg::OnSelchangeAlgorithm() {
-  m_nAlgorithm = Window()->GetCurSel(IDC_ALGORITHM);
-  if (!IsAlgorithm(m_nAlgorithm)) m_nAlgorithm = kSecondOrder;
-  m_bInitialized = 0;
+  SelectAlgorithm(*this, Window()->GetCurSel(IDC_ALGORITHM));
   AdaptToAlgorithm();
-  m_nIterations = AlgorithmAt(m_nAlgorithm).defaultIterations;
   UpdateData(false);
 }
 

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/training/Algorithms.h"
-#include "engine/training/CurveModes.h"
 #include "model/NetworkArrays.h"
 #include "model/PatternSplit.h"
 #include "model/RandomizeNetwork.h"
@@ -13,6 +12,7 @@
 #include "python/src/CallerHost.h"
 #include "python/src/Refusals.h"
 #include "resources/MessageTexts.h"
+#include "session/AlgorithmChoice.h"
 #include "session/RunFailureText.h"
 
 namespace quorvane {
@@ -31,11 +31,7 @@ CFitRun::CFitRun(const CFitSettings& settings, const CFitData& data, const CNetw
     throw std::invalid_argument("there is no algorithm " + std::to_string(settings.algorithm));
   const CAlgorithm& algorithm = AlgorithmAt(settings.algorithm);
   CSharedState& s = m_state;
-  // Selecting the algorithm sets its iterations and, without trials, one trial.
-  s.m_nAlgorithm = settings.algorithm;
-  s.m_nIterations = algorithm.defaultIterations;
-  if (!algorithm.window.trials) s.m_nTrials = 1;
-  s.m_nCurveMode = kOneCurve;
+  SelectAlgorithm(s, settings.algorithm);
   LoadData(data);
   HoldOutValidation(settings);
   Initialize(settings, initial);
