@@ -2,6 +2,7 @@
 # Installs the Debian packages that one use of Quorvane needs, skipping those already present:
 #   run     building and starting the program (the default)
 #   python  and building the Python package
+#   package and making the Debian package of all of it (cpack's dependency scan)
 #   test    and building and running every test: the window tests, MPI, the Python package with
 #           its Dask search, pip in a virtual environment, the Debian package and its lint,
 #           and the tools for screenshots of the real window
@@ -13,19 +14,21 @@ set -euo pipefail
 run=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libpng-dev fonts-liberation
   fonts-dejavu-core xdg-utils)
 python=(python3-dev pybind11-dev python3-numpy python3-sklearn)
-test=("${python[@]}" libgtest-dev libgmock-dev python3-pytest python3-dask
+package=("${python[@]}" dpkg-dev file)
+test=("${package[@]}" libgtest-dev libgmock-dev python3-pytest python3-dask
   python3-distributed python3-venv python3-setuptools python3-wheel openmpi-bin libopenmpi-dev
-  locales desktop-file-utils dpkg-dev file lintian xvfb xauth imagemagick xdotool)
+  locales desktop-file-utils lintian xvfb xauth imagemagick xdotool)
 
 packages=("${run[@]}")
 case "${1:-run}" in
   run) ;;
   python) packages+=("${python[@]}") ;;
+  package) packages+=("${package[@]}") ;;
   test) packages+=("${test[@]}") ;;
   bench) packages+=(libbenchmark-dev libopenblas-dev liblapacke-dev) ;;
   memory) packages+=(time) ;;
   *)
-    echo "usage: $0 [run|python|test|bench|memory]" >&2
+    echo "usage: $0 [run|python|package|test|bench|memory]" >&2
     exit 2
     ;;
 esac
