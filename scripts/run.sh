@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
 targets=(quorvane quorvane-batch)
-if cmake --build build/release --target help | grep -q '^quorvane_python_core:'; then
+# Read whole first: grep -q may stop reading early, and pipefail would count that against it.
+known=$(cmake --build build/release --target help)
+if grep -q '^quorvane_python_core:' <<<"$known"; then
   targets+=(quorvane_python_core)
 fi
 cmake --build build/release --target "${targets[@]}"
