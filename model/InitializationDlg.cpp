@@ -4,7 +4,6 @@
 
 #include "platform/ErrorMessages.h"
 #include "resources/InitializationRows.h"
-#include "resources/MessageTexts.h"
 #include "resources/Templates.h"
 
 namespace quorvane {
