@@ -121,23 +121,34 @@ struct CUnusable {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string WholeNumber(const std::string& option, const std::string& text) {
-  std::uint32_t ignored = 0;
-  if (!ParseUnsignedField(text, ignored))
-    Refuse(option, Quoted(text) + " is not a whole number from 0 to 4294967295");
-  return text;
-}
-
-std::string PositiveWholeNumber(const std::string& option, const std::string& text) {
+std::uint32_t WholeNumber(const std::string& option, const std::string& text) {
   std::uint32_t value = 0;
-  if (!ParseUnsignedField(text, value) || value == 0)
-    Refuse(option, Quoted(text) + " is not a whole number from 1 to 4294967295");
+  if (!ParseUnsignedField(text, value))
+    Refuse(option, Quoted(text) + " is not a whole number from 0 to 4294967295");
+  return value;
+}
+
+std::uint32_t PositiveWholeNumber(const std::string& option, const std::string& text) {
+  const std::uint32_t value = WholeNumber(option, text);
+  if (value == 0) Refuse(option, Quoted(text) + " is not a whole number from 1 to 4294967295");
+  return value;
+}
+
+double Number(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  if (!ParseDoubleField(text, value)) Refuse(option, Quoted(text) + " is not a number");
+  return value;
+}
+
+// The fields that the window's dialogs take as typed (Online Training's and the grids'),
+// checked to convert as those fields convert them.
+const std::string& WholeNumberText(const std::string& option, const std::string& text) {
+  WholeNumber(option, text);
   return text;
 }
 
-std::string Number(const std::string& option, const std::string& text) {
-  double ignored = 0.0;
-  if (!ParseDoubleField(text, ignored)) Refuse(option, Quoted(text) + " is not a number");
+const std::string& NumberText(const std::string& option, const std::string& text) {
+  Number(option, text);
   return text;
 }
 
@@ -166,20 +177,22 @@ std::vector<std::string> SplitAtColons(const std::string& text) {
   return parts;
 }
 
-CDrawOption DrawOption(const std::string& option, const std::string& text) {
+// "V" sets the row's "Fixed as" value, "LO:HI" its "Randomly Selected Between" bounds; the
+// row's other values keep their defaults, as in a dialog where only those edits were typed.
+CDrawRowSetup DrawRow(const std::string& option, const std::string& text) {
   const std::vector<std::string> parts = SplitAtColons(text);
-  CDrawOption draw;
-  draw.given = true;
+  CDrawRowSetup row;
   if (parts.size() == 1) {
-    draw.fixed = Number(option, parts[0]);
+    row.mode = 1;
+    row.fixed = Number(option, parts[0]);
   } else if (parts.size() == 2) {
-    draw.random = true;
-    draw.low = Number(option, parts[0]);
-    draw.high = Number(option, parts[1]);
+    row.mode = 0;
+    row.low = Number(option, parts[0]);
+    row.high = Number(option, parts[1]);
   } else {
     Refuse(option, Quoted(text) + " is neither V nor LO:HI");
   }
-  return draw;
+  return row;
 }
 
 int Choice(const std::string& option, const std::string& text,
@@ -200,9 +213,9 @@ std::vector<std::string> GridFields(const std::string& text, const CVerification
     Refuse("--verify", Quoted(text) + " is not " + VerifyForm(kind, false));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i % 3 == 2)
-      WholeNumber("--verify", parts[i]);
+      WholeNumberText("--verify", parts[i]);
     else
-      Number("--verify", parts[i]);
+      NumberText("--verify", parts[i]);
   }
   return parts;
 }
@@ -244,73 +257,51 @@ using ValueHandler =
     std::function<void(CBatchOptions&, const std::string& option, const std::string& value)>;
 
 const std::map<std::string, ValueHandler>& ValueOptions() {
+  using O = CBatchOptions;
+  using S = const std::string&;
   static const std::map<std::string, ValueHandler> options = {
-      {"--algorithm", [](CBatchOptions& o, const std::string& n,
-                         const std::string& v) { o.algorithm = Choice(n, v, ScriptNames()); }},
+      {"--algorithm", [](O& o, S n, S v) { o.setup.algorithm = Choice(n, v, ScriptNames()); }},
       {"--type",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+       [](O& o, S n, S v) {
          o.dataType = Choice(n, v, {"classification", "approximation"});
        }},
-      {"--units", [](CBatchOptions& o, const std::string& n,
-                     const std::string& v) { o.units = WholeNumber(n, v); }},
+      {"--units", [](O& o, S n, S v) { o.setup.network.units = WholeNumber(n, v); }},
       {"--params",
-       [](CBatchOptions& o, const std::string&, const std::string& v) { o.paramsFile = v; }},
-      {"--in-weights", [](CBatchOptions& o, const std::string& n,
-                          const std::string& v) { o.inWeights = DrawOption(n, v); }},
-      {"--out-weights", [](CBatchOptions& o, const std::string& n,
-                           const std::string& v) { o.outWeights = DrawOption(n, v); }},
-      {"--widths", [](CBatchOptions& o, const std::string& n,
-                      const std::string& v) { o.widths = DrawOption(n, v); }},
+       [](O& o, S, S v) {
+         o.paramsFile = v;
+         o.setup.network.fromFile = 1;
+       }},
+      {"--in-weights", [](O& o, S n, S v) { o.setup.network.rows[0] = DrawRow(n, v); }},
+      {"--out-weights", [](O& o, S n, S v) { o.setup.network.rows[1] = DrawRow(n, v); }},
+      {"--widths", [](O& o, S n, S v) { o.setup.network.rows[2] = DrawRow(n, v); }},
       {"--centers",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
-         o.centerMode = Choice(n, v, {"range", "inputs", "unique"});
+       [](O& o, S n, S v) {
+         o.setup.network.centerMode = Choice(n, v, {"range", "inputs", "unique"});
        }},
-      {"--learning-constant", [](CBatchOptions& o, const std::string& n,
-                                 const std::string& v) { o.learningConst = Number(n, v); }},
-      {"--momentum", [](CBatchOptions& o, const std::string& n,
-                        const std::string& v) { o.momentum = Number(n, v); }},
-      {"--max-units", [](CBatchOptions& o, const std::string& n,
-                         const std::string& v) { o.maxUnits = PositiveWholeNumber(n, v); }},
-      {"--iterations", [](CBatchOptions& o, const std::string& n,
-                          const std::string& v) { o.iterations = WholeNumber(n, v); }},
-      {"--desired-error", [](CBatchOptions& o, const std::string& n,
-                             const std::string& v) { o.desiredError = Number(n, v); }},
-      {"--trials", [](CBatchOptions& o, const std::string& n,
-                      const std::string& v) { o.trials = PositiveWholeNumber(n, v); }},
-      {"--seed",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
-         std::uint32_t seed = 0;
-         ParseUnsignedField(WholeNumber(n, v), seed);
-         o.seed = seed;
-       }},
-      {"--verify", [](CBatchOptions& o, const std::string&,
-                      const std::string& v) { o.verify = VerifyOption(v); }},
-      {"--online-extra", [](CBatchOptions& o, const std::string& n,
-                            const std::string& v) { o.onlineExtra = WholeNumber(n, v); }},
-      {"--online-data",
-       [](CBatchOptions& o, const std::string&, const std::string& v) { o.onlineData = v; }},
-      {"--output-folder",
-       [](CBatchOptions& o, const std::string&, const std::string& v) { o.outputFolder = v; }},
-      {"--validation",
-       [](CBatchOptions& o, const std::string&, const std::string& v) { o.validationFile = v; }},
-      {"--validation-fraction", [](CBatchOptions& o, const std::string& n,
-                                   const std::string& v) { o.validationFraction = Fraction(n, v); }},
+      {"--learning-constant", [](O& o, S n, S v) { o.setup.learningConst = Number(n, v); }},
+      {"--momentum", [](O& o, S n, S v) { o.setup.momentum = Number(n, v); }},
+      {"--max-units", [](O& o, S n, S v) { o.setup.maxUnits = PositiveWholeNumber(n, v); }},
+      {"--iterations", [](O& o, S n, S v) { o.setup.iterations = WholeNumber(n, v); }},
+      {"--desired-error", [](O& o, S n, S v) { o.setup.desiredError = Number(n, v); }},
+      {"--trials", [](O& o, S n, S v) { o.setup.trials = PositiveWholeNumber(n, v); }},
+      {"--seed", [](O& o, S n, S v) { o.setup.seed = WholeNumber(n, v); }},
+      {"--verify", [](O& o, S, S v) { o.verify = VerifyOption(v); }},
+      {"--online-extra", [](O& o, S n, S v) { o.onlineExtra = WholeNumberText(n, v); }},
+      {"--online-data", [](O& o, S, S v) { o.onlineData = v; }},
+      {"--output-folder", [](O& o, S, S v) { o.outputFolder = v; }},
+      {"--validation", [](O& o, S, S v) { o.validationFile = v; }},
+      {"--validation-fraction",
+       [](O& o, S n, S v) { o.setup.generalisation.validationFraction = Fraction(n, v); }},
       {"--patience",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
-         std::uint32_t patience = 0;
-         ParseUnsignedField(PositiveWholeNumber(n, v), patience);
-         o.patience = patience;
-       }},
+       [](O& o, S n, S v) { o.setup.generalisation.patience = PositiveWholeNumber(n, v); }},
       {"--keep",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
-         o.keepBest = Choice(n, v, {"best", "last"}) == 0;
+       [](O& o, S n, S v) {
+         o.setup.generalisation.keepBest = Choice(n, v, {"best", "last"}) == 0;
        }},
-      {"--weight-decay", [](CBatchOptions& o, const std::string& n,
-                            const std::string& v) { o.weightDecay = Decay(n, v); }},
-      {"--save-network",
-       [](CBatchOptions& o, const std::string&, const std::string& v) { o.saveNetwork = v; }},
+      {"--weight-decay", [](O& o, S n, S v) { o.setup.generalisation.weightDecay = Decay(n, v); }},
+      {"--save-network", [](O& o, S, S v) { o.saveNetwork = v; }},
       {"--plots",
-       [](CBatchOptions& o, const std::string& n, const std::string& v) {
+       [](O& o, S n, S v) {
          if (!PicturesCanBePainted())
            Refuse(n, "this quorvane-batch was built without Qt, which paints the pictures");
          o.plotsFolder = v;
@@ -322,32 +313,24 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
 // Options the chosen algorithm's dialogs have no field for are refused rather than ignored,
 // so a script never believes it ran with a setting that the window never saw.
 void CheckCombinations(const CBatchOptions& o) {
-  const bool errcor = AlgorithmAt(o.algorithm).growsNetwork;
-  const bool drawn = o.units || o.inWeights.given || o.outWeights.given || o.widths.given ||
-                     o.centerMode.has_value();
-  const std::pair<bool, const char*> gradientOnly[] = {
-      {o.units.has_value(), "--units"},
-      {o.paramsFile.has_value(), "--params"},
-      {o.inWeights.given, "--in-weights"},
-      {o.outWeights.given, "--out-weights"},
-      {o.widths.given, "--widths"},
-      {o.centerMode.has_value(), "--centers"},
-      {o.learningConst.has_value(), "--learning-constant"},
-      {o.momentum.has_value(), "--momentum"},
-      {o.trials.has_value(), "--trials"}};
+  const bool errcor = AlgorithmAt(o.setup.algorithm).growsNetwork;
+  const bool drawn = o.Given("--units") || o.Given("--in-weights") || o.Given("--out-weights") ||
+                     o.Given("--widths") || o.Given("--centers");
   if (errcor) {
-    for (const auto& [given, name] : gradientOnly)
-      if (given) Refuse(name, "does not apply to --algorithm errcor");
+    for (const char* name : {"--units", "--params", "--in-weights", "--out-weights", "--widths",
+                             "--centers", "--learning-constant", "--momentum", "--trials"})
+      if (o.Given(name)) Refuse(name, "does not apply to --algorithm errcor");
   } else {
-    if (o.maxUnits) Refuse("--max-units", "applies to --algorithm errcor only");
+    if (o.Given("--max-units")) Refuse("--max-units", "applies to --algorithm errcor only");
     if (o.onlineExtra) Refuse("--online-extra", "applies to --algorithm errcor only");
   }
   if (o.paramsFile && drawn)
     Refuse("--params", "takes the whole network from the file; drop the drawing options");
   if (o.onlineData && !o.onlineExtra) Refuse("--online-data", "needs --online-extra");
-  if (o.validationFile && o.validationFraction)
+  const bool fraction = o.Given("--validation-fraction");
+  if (o.validationFile && fraction)
     Refuse("--validation-fraction", "gives a second validation set; drop it or --validation");
-  if (o.patience && !o.validationFile && !o.validationFraction)
+  if (o.Given("--patience") && !o.validationFile && !fraction)
     Refuse("--patience", "needs --validation or --validation-fraction");
 }
 
@@ -372,6 +355,7 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
       } else if (auto it = ValueOptions().find(arg); it != ValueOptions().end()) {
         if (i + 1 >= args.size()) Refuse(arg, "needs a value");
         it->second(o, arg, args[++i]);
+        o.given.insert(arg);
       } else if (arg.size() > 1 && arg[0] == '-') {
         Refuse(arg, "is not an option of quorvane-batch");
       } else if (haveData) {

@@ -1,24 +1,17 @@
 #pragma once
-// The command line of quorvane-batch turned into the answers the window's dialogs will get.
-// Every number is kept as the text the user gave, after it was checked with the same field
-// conversions the dialogs use, so the window reads exactly what a person would have typed.
+// The command line of quorvane-batch: the run's settings as the value every front end fills
+// (model/TrainingSetup.h), and what only the batch program has besides: the files it reads and
+// writes, the verification, Online Training and the pictures. The numbers that the window's
+// fields take are converted as those fields convert them.
 
-#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-namespace quorvane {
+#include "model/TrainingSetup.h"
 
-// How one row of the Initialization dialog draws its values: "Fixed as" or "Randomly Selected
-// Between".
-struct CDrawOption {
-  bool given = false;
-  bool random = false;
-  std::string fixed;
-  std::string low;
-  std::string high;
-};
+namespace quorvane {
 
 // Where Verification takes its sample from: a row of results/VerificationKinds, the window's
 // verification mode, with what its row asks for.
@@ -30,40 +23,25 @@ struct CVerifyOption {
 };
 
 // Everything the command line asked for; an option left out keeps the window's own default.
-// Numbers are the user's text, already checked to convert in the field they are typed into.
 struct CBatchOptions {
   std::string dataFile;
-  int algorithm = 0;  // index in the algorithm list
-  int dataType = 0;   // 0 classification, 1 approximation
-  std::optional<std::string> units;
-  std::optional<std::string> paramsFile;
-  CDrawOption inWeights;
-  CDrawOption outWeights;
-  CDrawOption widths;
-  std::optional<int> centerMode;  // 0 range, 1 inputs, 2 unique
-  std::optional<std::string> learningConst;
-  std::optional<std::string> momentum;
-  std::optional<std::string> maxUnits;
-  std::optional<std::string> iterations;
-  std::optional<std::string> desiredError;
-  std::optional<std::string> trials;
-  std::optional<std::uint32_t> seed;
+  int dataType = 0;  // 0 classification, 1 approximation
+  CTrainingSetup setup;
+  std::optional<std::string> paramsFile;  // with setup.network.fromFile
   bool saveResults = false;
   CVerifyOption verify;
+  // Online Training's fields, typed as given: the extra units and the new data's file.
   std::optional<std::string> onlineExtra;
   std::optional<std::string> onlineData;
   std::optional<std::string> outputFolder;  // the current directory when not given
   std::optional<std::string> plotsFolder;   // where the plots' pictures go, when asked for
-  // Generalisation: a validation set from a file or a share of DATA, the patience, which
-  // network the run ends with (none: the best with a validation set, else the last), weight
-  // decay, and where the network the run ends with is written.
   std::optional<std::string> validationFile;
-  std::optional<double> validationFraction;
-  std::optional<std::uint32_t> patience;
-  std::optional<bool> keepBest;
-  double weightDecay = 0.0;
-  std::optional<std::string> saveNetwork;
+  std::optional<std::string> saveNetwork;  // where the network the run ends with is written
   bool quiet = false;
+  // The options given, by name, for what may go together.
+  std::set<std::string> given;
+
+  bool Given(const std::string& option) const { return given.count(option) != 0; }
 };
 
 // What the command line amounts to: a run with its options, a request for help or for the

@@ -7,15 +7,12 @@
 #include "batch/StopSignals.h"
 #include "engine/training/Algorithms.h"
 #include "model/DataFileParser.h"
-#include "model/PatternSplit.h"
 #include "model/TextFile.h"
 #include "platform/NumberConversion.h"
 #include "platform/SystemServices.h"
 #include "resources/ControlIds.h"
-#include "resources/InitializationRows.h"
 #include "results/FileWriting.h"
 #include "results/GridDlg.h"
-#include "results/NetworkFile.h"
 #include "results/VerificationKinds.h"
 
 namespace quorvane {
@@ -24,9 +21,6 @@ namespace {
 
 // How long the window thread sleeps at most between two looks at the live figures.
 constexpr auto kLiveWait = std::chrono::milliseconds(100);
-
-constexpr int kCenterRadios[3] = {IDC_INIT_CENTER_RANGE, IDC_INIT_CENTER_REPEAT,
-                                  IDC_INIT_CENTER_UNIQUE};
 
 // The absolute current directory, so the paths listed name the files wherever they are read.
 std::string CurrentFolder() {
@@ -54,7 +48,7 @@ int CBatchSession::Run() {
   }
   // A command-line program writes where it is started, not beside itself.
   m_host.SetOutputFolder(m_options.outputFolder ? *m_options.outputFolder : CurrentFolder());
-  if (m_options.seed) m_host.SetGeneratorSeed(*m_options.seed);
+  if (m_options.setup.seed) m_host.SetGeneratorSeed(*m_options.setup.seed);
   // Nobody could look at a viewer: the window then names the file in a message instead.
   m_host.SetViewerAvailable(false);
   // The map is sampled only for a picture of it.
@@ -78,9 +72,11 @@ int CBatchSession::Run() {
 }
 
 bool CBatchSession::SelectAlgorithm() {
-  Use(m_window->Select(IDC_ALGORITHM, m_options.algorithm), IDC_ALGORITHM);
+  // Through the window's list, which adapts its controls as well.
+  const int algorithm = m_options.setup.algorithm;
+  Use(m_window->Select(IDC_ALGORITHM, algorithm), IDC_ALGORITHM);
   m_host.PumpPosted();
-  return Succeeded("Algorithm", m_dlg.m_nAlgorithm == m_options.algorithm);
+  return Succeeded("Algorithm", m_dlg.m_nAlgorithm == algorithm);
 }
 
 bool CBatchSession::LoadData() {
@@ -96,62 +92,16 @@ bool CBatchSession::LoadData() {
 }
 
 bool CBatchSession::Initialize() {
-  if (AlgorithmAt(m_options.algorithm).growsNetwork) {
-    m_host.ExpectDialog(IDD_ERRCOR_INIT, [this](CHeadlessWindow& w) {
-      if (m_options.maxUnits)
-        Use(w.Type(IDC_ERRCOR_MAX_UNITS, *m_options.maxUnits), IDC_ERRCOR_MAX_UNITS);
-      Use(w.Click(kIdOk), kIdOk);
-    });
-  } else {
-    if (m_options.paramsFile) m_host.AnswerFileChoice(*m_options.paramsFile);
-    m_host.ExpectDialog(IDD_INITIALIZATION,
-                        [this](CHeadlessWindow& w) { ScriptInitializationDialog(w); });
-  }
-  Use(m_window->Click(IDC_INITIALIZATION), IDC_INITIALIZATION);
+  if (m_options.paramsFile) m_host.AnswerFileChoice(*m_options.paramsFile);
+  if (m_session.Initialize(false)) m_dlg.ShowInitialization();
   m_host.PumpPosted();
   return Succeeded("Initialization", m_dlg.m_bInitialized == 1);
 }
 
-void CBatchSession::ScriptInitializationDialog(CHeadlessWindow& w) {
-  const CBatchOptions& o = m_options;
-  if (o.learningConst)
-    Use(w.Type(IDC_INIT_LEARNING_CONST, *o.learningConst), IDC_INIT_LEARNING_CONST);
-  if (o.momentum) Use(w.Type(IDC_INIT_MOMENTUM, *o.momentum), IDC_INIT_MOMENTUM);
-  if (o.paramsFile) {
-    Use(w.Click(IDC_INIT_FROM_FILE), IDC_INIT_FROM_FILE);
-  } else {
-    if (o.units) Use(w.Type(IDC_INIT_UNITS, *o.units), IDC_INIT_UNITS);
-    // In the order of the dialog's rows.
-    const CDrawOption* draws[] = {&o.inWeights, &o.outWeights, &o.widths};
-    for (std::size_t i = 0; i < std::size(draws); ++i) {
-      const CDrawOption& draw = *draws[i];
-      const CInitializationRowIds& row = kInitializationRows[i];
-      if (!draw.given) continue;
-      // The mode radio first: it enables the edits that belong to it.
-      if (draw.random) {
-        Use(w.Click(row.randomRadio), row.randomRadio);
-        Use(w.Type(row.lowEdit, draw.low), row.lowEdit);
-        Use(w.Type(row.highEdit, draw.high), row.highEdit);
-      } else {
-        Use(w.Click(row.fixedRadio), row.fixedRadio);
-        Use(w.Type(row.fixedEdit, draw.fixed), row.fixedEdit);
-      }
-    }
-    if (o.centerMode) {
-      const int radio = kCenterRadios[*o.centerMode];
-      Use(w.Click(radio), radio);
-    }
-  }
-  Use(w.Click(kIdOk), kIdOk);
-}
-
 bool CBatchSession::SetRunFields() {
-  const std::pair<const std::optional<std::string>&, int> fields[] = {
-      {m_options.iterations, IDC_ITERATIONS},
-      {m_options.desiredError, IDC_DESIRED_ERROR},
-      {m_options.trials, IDC_TRIALS}};
-  for (const auto& [value, id] : fields)
-    if (value) Use(m_window->Type(id, *value), id);
+  m_session.SetRunFields();
+  // The fields show them, so Start Training takes them as it takes what a user typed.
+  m_dlg.UpdateData(false);
   if (m_options.saveResults != (m_dlg.m_bSaveResults != 0))
     Use(m_window->Click(IDC_SAVE_RESULTS), IDC_SAVE_RESULTS);
   return Succeeded("Settings", m_options.saveResults == (m_dlg.m_bSaveResults != 0));
@@ -186,19 +136,28 @@ void CBatchSession::RefuseOption(const std::string& option, const std::string& p
 }
 
 bool CBatchSession::PrepareGeneralisation() {
-  const CBatchOptions& o = m_options;
-  CGeneralisation g;
-  if (o.validationFile && !ReadValidationFile(m_validationInputs, m_validationTargets))
-    return false;
-  if (o.validationFraction && !HoldOutValidation(m_validationInputs, m_validationTargets))
-    return false;
-  if (o.validationFile || o.validationFraction)
-    g.validation = {static_cast<std::uint32_t>(m_validationTargets.size()), m_dlg.m_nInputs,
-                    m_validationInputs, m_validationTargets};
-  g.patience = o.patience.value_or(0);
-  g.keep = o.keepBest.value_or(g.Validates()) ? KeptNetwork::Best : KeptNetwork::Last;
-  g.weightDecay = o.weightDecay;
-  m_dlg.m_run.SetGeneralisation(g);
+  if (m_options.validationFile) {
+    std::vector<double> inputs;
+    std::vector<double> targets;
+    if (!ReadValidationFile(inputs, targets)) return false;
+    m_session.TakeValidationSet(std::move(inputs), std::move(targets));
+  }
+  switch (m_session.HoldOutValidation()) {
+    case HoldOutOutcome::Held:
+      break;
+    case HoldOutOutcome::CannotSplit:
+      RefuseOption("--validation-fraction",
+                   FormatFixed(m_options.setup.generalisation.validationFraction, 6) +
+                       " of DATA's " + std::to_string(m_dlg.m_nPatterns) +
+                       " patterns leaves no pattern for training or none for validation");
+      return false;
+    case HoldOutOutcome::NoMemory:
+      m_console.err << "Error: the training patterns do not fit in memory\n";
+      return false;
+  }
+  // The map shows the patterns the run trains on.
+  if (m_options.setup.generalisation.validationFraction != 0.0) m_dlg.HandPatternsToMap();
+  m_dlg.m_run.SetGeneralisation(m_session.Generalisation());
   return true;
 }
 
@@ -237,43 +196,13 @@ bool CBatchSession::ReadValidationFile(std::vector<double>& inputs, std::vector<
   return true;
 }
 
-bool CBatchSession::HoldOutValidation(std::vector<double>& inputs, std::vector<double>& targets) {
-  CSharedState& s = m_dlg;
-  // The run's seed, or the tick count as the networks' draws take it without one.
-  const std::uint32_t seed = m_options.seed ? *m_options.seed : SystemTickCount();
-  const std::optional<CPatternSplit> split =
-      SplitPatterns(s.m_nPatterns, *m_options.validationFraction, seed);
-  if (!split) {
-    RefuseOption("--validation-fraction",
-                 FormatFixed(*m_options.validationFraction, 6) + " of DATA's " +
-                     std::to_string(s.m_nPatterns) +
-                     " patterns leaves no pattern for training or none for validation");
-    return false;
-  }
-  std::optional<CPatternRows> held = HoldOutPatterns(s, *split);
-  if (!held) {
-    m_console.err << "Error: the training patterns do not fit in memory\n";
-    return false;
-  }
-  m_dlg.HandPatternsToMap();
-  inputs = std::move(held->inputs);
-  targets = std::move(held->targets);
-  return true;
-}
-
 bool CBatchSession::SaveNetwork() {
-  const CSharedState& s = m_dlg;
   const std::string& path = *m_options.saveNetwork;
-  if (s.m_nUnits == 0) {
+  const int failure = m_session.SaveNetwork(path);
+  if (failure == kNoUnitsToSave) {
     m_console.err << "Error: a network without units has no parameter file: " << path << '\n';
     return false;
   }
-  const std::size_t perUnit = std::size_t{s.m_nUnits} * s.m_nInputs;
-  const int failure = WriteNetworkFile({{s.m_pInWeights.Data(), perUnit},
-                                        {s.m_pOutWeights.Data(), s.m_nUnits + std::size_t{1}},
-                                        {s.m_pCenters.Data(), perUnit},
-                                        {s.m_pWidths.Data(), s.m_nUnits}},
-                                       path);
   if (failure != 0) {
     m_console.err << "Error: Writing the parameter file failed: " << path << ": "
                   << SystemReason(failure) << '\n';

@@ -1,7 +1,9 @@
 #pragma once
-// One quorvane-batch session: the main window opened on the batch host and clicked through
-// Load Data, Initialization, Start Training, Online Training and Verification, each dialog
-// answered from the options, then pictures of the plots when asked for. Every message box ends
+// One quorvane-batch session: the main window opened on the batch host, the run's steps taken
+// by the session the Python fit takes too (session/TrainingSession.h) on the window's state,
+// and the window's own commands clicked for the rest: the algorithm's list, Load Data, Start
+// Training, Online Training and Verification, each dialog answered from the options, then
+// pictures of the plots when asked for. Every message box ends
 // the session as a failure, except the note that names the verification file when no viewer
 // runs. A stop signal (batch/StopSignals.h) presses Stop Training during a run and ends the
 // session after the command it came in. Construct it on the thread that is to be the window's
@@ -15,6 +17,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
 #include "batch/ProgressLines.h"
+#include "session/TrainingSession.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -30,12 +33,10 @@ class CBatchSession : private CRunObserver {
   bool SelectAlgorithm();
   bool LoadData();
   bool Initialize();
-  void ScriptInitializationDialog(CHeadlessWindow& dialog);
   // The validation set from its file or held out of DATA, and the run's generalisation
   // settings; false after the refusal is printed.
   bool PrepareGeneralisation();
   bool ReadValidationFile(std::vector<double>& inputs, std::vector<double>& targets);
-  bool HoldOutValidation(std::vector<double>& inputs, std::vector<double>& targets);
   bool SetRunFields();
   bool Train();
   bool ArmOnlineTraining();
@@ -65,6 +66,9 @@ class CBatchSession : private CRunObserver {
   CProgressLines m_progress;
   CBatchHost m_host;
   CQuorvaneDlg m_dlg;
+  // The run's steps on the window's state, with the window's run drawing the networks; holds
+  // the validation set the runs read for the whole session.
+  CTrainingSession m_session{m_dlg, m_dlg.m_run, m_options.setup};
   CHeadlessWindow* m_window = nullptr;
 
   std::size_t m_nMessagesSeen = 0;
@@ -73,9 +77,6 @@ class CBatchSession : private CRunObserver {
   bool m_bErrorNotFinite = false;  // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;
   bool m_bUnusable = false;  // an option's value was refused once the data set was known
-  // The validation set the runs read, held here for the whole session.
-  std::vector<double> m_validationInputs;
-  std::vector<double> m_validationTargets;
 };
 
 }  // namespace quorvane

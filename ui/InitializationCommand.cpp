@@ -3,12 +3,10 @@
 // from a parameter file, followed by the parameter summary.
 
 #include "engine/training/Algorithms.h"
-#include "model/NetworkArrays.h"
-#include "model/ParameterFile.h"
-#include "model/RandomizeNetwork.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
 #include "resources/MessageTexts.h"
+#include "session/TrainingSession.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
@@ -29,6 +27,10 @@ void CQuorvaneDlg::OnInitialization() {
     return;
   }
   m_bInitialized = 1;
+  ShowInitialization();
+}
+
+void CQuorvaneDlg::ShowInitialization() {
   UpdateData(false);
   ShowParameterSummary();
 }
@@ -49,20 +51,7 @@ bool CQuorvaneDlg::InitializeGradientNetwork() {
   m_dMomentum = m_dlgInit.m_dMomentum;
   m_dLearningConst = m_dlgInit.m_dLearningConst;
 
-  if (m_networkSetup.fromFile) {
-    const ParameterFileOutcome outcome = ReadParameterFile(*this);
-    // A refused file leaves the network in place, and with it the flag that describes it.
-    if (outcome == ParameterFileOutcome::Cancelled || outcome == ParameterFileOutcome::CannotOpen)
-      m_bInitialized = 0;
-    return outcome == ParameterFileOutcome::Read;
-  }
-  // A network too large to hold ends the command as a Cancel would.
-  if (!ReplaceNetworkArrays(*this, m_networkSetup.units)) {
-    m_bInitialized = 0;
-    return false;
-  }
-  RandomizeNetwork(*this);
-  return true;
+  return MakeGradientNetwork(*this, m_run);
 }
 
 }  // namespace quorvane

@@ -62,6 +62,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
   // Replaces the log by the parameter summary of the selected algorithm, taking the fields
   // from the controls first and showing them again afterwards.
   void ShowParameterSummary();
+  // Shows the network that Initialization made: the fields again, then the parameter summary.
+  void ShowInitialization();
   void OnClearCurves();
   void OnSetIterationXRange();
   void OnSetIterationYRange();

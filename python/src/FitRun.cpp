@@ -5,40 +5,29 @@
 
 #include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
-#include "model/PatternSplit.h"
 #include "model/RandomizeNetwork.h"
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
 #include "python/src/CallerHost.h"
 #include "python/src/Refusals.h"
 #include "resources/MessageTexts.h"
-#include "session/AlgorithmChoice.h"
+#include "resources/SetupTexts.h"
 #include "session/RunFailureText.h"
 
 namespace quorvane {
 
-namespace {
-
-CDrawRowSetup DrawRow(const CDrawSetting& draw) {
-  return {draw.random ? 0 : 1, draw.low, draw.high, draw.fixed};
-}
-
-}  // namespace
-
-CFitRun::CFitRun(const CFitSettings& settings, const CFitData& data, const CNetworkValues* initial)
-    : m_nSeed(settings.seed) {
-  if (!IsAlgorithm(settings.algorithm))
-    throw std::invalid_argument("there is no algorithm " + std::to_string(settings.algorithm));
-  const CAlgorithm& algorithm = AlgorithmAt(settings.algorithm);
-  CSharedState& s = m_state;
-  SelectAlgorithm(s, settings.algorithm);
-  LoadData(data);
-  HoldOutValidation(settings);
-  Initialize(settings, initial);
-  // The run's fields, typed in before Start Training.
-  if (settings.iterations) s.m_nIterations = *settings.iterations;
-  s.m_dDesiredError = settings.desiredError;
-  if (algorithm.window.trials) s.m_nTrials = settings.trials;
+CFitRun::CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial)
+    : m_session(m_state, *this, setup), m_nSeed(setup.seed.value_or(0)) {
+  if (!IsAlgorithm(setup.algorithm))
+    throw std::invalid_argument("there is no algorithm " + std::to_string(setup.algorithm));
+  if (const char* refusal = FirstGeneralisationRefusal(setup.generalisation, false))
+    throw std::invalid_argument(refusal);
+  m_session.SelectAlgorithm();
+  TakeData(data);
+  HoldOutValidation();
+  Initialize(initial);
+  m_session.SetRunFields();
+  m_settings = m_session.RunSettings();
 }
 
 CFitRun::~CFitRun() {
@@ -49,94 +38,44 @@ CFitRun::~CFitRun() {
   m_worker.join();
 }
 
-void CFitRun::LoadData(const CFitData& data) {
-  CSharedState& s = m_state;
+void CFitRun::TakeData(const CFitData& data) {
   if (data.patterns == 0 || data.inputs == 0)
     throw std::invalid_argument("the data need at least one pattern of at least one input");
   std::size_t inputCount = 0;
   if (!COwnedArray::Product(data.patterns, data.inputs, inputCount) ||
       data.x.size() != inputCount || data.targets.size() != data.patterns)
     throw std::invalid_argument("the inputs and targets do not hold P x N and P values");
-  if (!s.m_pInputs.Allocate(inputCount) || !s.m_pTargets.Allocate(data.patterns))
-    throw CNoMemory(kMsgDataFileTooLarge);
-  std::copy(data.x.begin(), data.x.end(), s.m_pInputs.Data());
-  std::copy(data.targets.begin(), data.targets.end(), s.m_pTargets.Data());
-  s.m_nPatterns = data.patterns;
-  s.m_nInputs = data.inputs;
-  s.m_nOutputs = 1;
-  s.m_bDataLoaded = 1;
+  const CCallerScope scope;
+  if (!m_session.TakeDataSet({data.patterns, data.inputs, data.x, data.targets}))
+    throw CNoMemory(scope.LastMessage());
 }
 
-void CFitRun::HoldOutValidation(const CFitSettings& settings) {
-  CGeneralisation& g = m_settings.generalisation;
-  g.weightDecay = settings.weightDecay;
-  g.patience = settings.patience;
-  if (!(settings.weightDecay >= 0.0) || !std::isfinite(settings.weightDecay))
-    throw std::invalid_argument("the weight decay must be a finite number of 0 or more");
-  if (settings.validationFraction == 0.0) {
-    if (settings.patience != 0) throw std::invalid_argument("the patience needs a validation set");
-    return;
+void CFitRun::HoldOutValidation() {
+  switch (m_session.HoldOutValidation()) {
+    case HoldOutOutcome::Held:
+      return;
+    case HoldOutOutcome::CannotSplit:
+      throw std::invalid_argument(ValidationSplitRefusedText(m_state.m_nPatterns));
+    case HoldOutOutcome::NoMemory:
+      throw CNoMemory(kMsgDataFileTooLarge);
   }
-  CSharedState& s = m_state;
-  const std::optional<CPatternSplit> split =
-      SplitPatterns(s.m_nPatterns, settings.validationFraction, settings.seed);
-  if (!split)
-    throw std::invalid_argument(
-        "the validation fraction must lie between 0 and 1 and leave patterns for training and "
-        "for validation of the " +
-        std::to_string(s.m_nPatterns));
-  std::optional<CPatternRows> held = HoldOutPatterns(s, *split);
-  if (!held) throw CNoMemory(kMsgDataFileTooLarge);
-  m_validationInputs = std::move(held->inputs);
-  m_validationTargets = std::move(held->targets);
-  g.validation = {static_cast<std::uint32_t>(m_validationTargets.size()), s.m_nInputs,
-                  m_validationInputs, m_validationTargets};
-  g.keep = KeptNetwork::Best;
 }
 
-void CFitRun::Initialize(const CFitSettings& settings, const CNetworkValues* initial) {
+void CFitRun::Initialize(const CNetworkValues* initial) {
   CSharedState& s = m_state;
-  if (initial) CheckNetworkValues(*initial);
-  if (AlgorithmAt(s.m_nAlgorithm).growsNetwork) {
-    s.m_nMaxUnits = settings.maxUnits;
-    if (initial) {
-      // Online Training: the next run keeps the network and adds the extra units.
-      if (initial->units == 0) throw std::invalid_argument(kMsgPreTrainedNetworkRequired);
-      if (settings.maxUnits == 0) throw std::invalid_argument(kMsgNoExtraUnits);
-      InstallNetwork(s, *initial);
-      s.m_bOnline = 1;
-      m_settings.online = true;
-    }
-    s.m_bInitialized = 1;
-    return;
-  }
-  s.m_dMomentum = settings.momentum;
-  s.m_dLearningConst = settings.learningConst;
-  CNetworkSetup& d = s.m_networkSetup;
   if (initial) {
-    d.fromFile = 1;
+    CheckNetworkValues(*initial);
     InstallNetwork(s, *initial);
-    m_settings.fromFile = true;
-  } else {
-    d.rows = {DrawRow(settings.inWeights), DrawRow(settings.outWeights), DrawRow(settings.widths)};
-    d.centerMode = settings.centerMode;
-    d.units = settings.units;
-    if (const char* message = FirstFailedCheck(d, s.m_nPatterns))
-      throw std::invalid_argument(message);
-    const CCallerScope scope;
-    if (!ReplaceNetworkArrays(s, settings.units)) {
-      if (!NetworkFits(settings.units, s.m_nInputs, s.m_nOutputs))
-        throw std::invalid_argument(scope.LastMessage());
-      throw CNoMemory(scope.LastMessage());
-    }
-    DrawNetwork();
   }
-  s.m_bInitialized = 1;
-}
-
-void CFitRun::DrawNetwork() {
-  CRandom15 random(NthGeneratorSeed(m_nSeed, m_nDraws++));
-  quorvane::RandomizeNetwork(m_state, random);
+  const CCallerScope scope;
+  if (m_session.Initialize(initial != nullptr)) return;
+  // Past the dialog's checks only the new arrays can fail: for their size, or for memory.
+  const CTrainingSetup& setup = m_session.Setup();
+  const bool drawn = !initial && !AlgorithmAt(setup.algorithm).growsNetwork;
+  if (drawn && !FirstFailedCheck(setup.network, s.m_nPatterns) &&
+      NetworkFits(setup.network.units, s.m_nInputs, s.m_nOutputs))
+    throw CNoMemory(scope.LastMessage());
+  throw std::invalid_argument(scope.LastMessage());
 }
 
 void CFitRun::Start() {
@@ -186,7 +125,10 @@ CFitOutcome CFitRun::Outcome() {
 
 std::uint32_t CFitRun::TickCount() { return SystemTickCount(); }
 
-void CFitRun::RandomizeNetwork() { DrawNetwork(); }
+void CFitRun::RandomizeNetwork() {
+  CRandom15 random(NthGeneratorSeed(m_nSeed, m_nDraws++));
+  quorvane::RandomizeNetwork(m_state, random);
+}
 
 void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
                         const CDoubleArray& errors) {

@@ -1,8 +1,8 @@
 #pragma once
-// One fit of an estimator: the window's commands done without a window, in the order a batch
-// run clicks them (the algorithm, the data set, Initialization, the run's fields, Start
-// Training), and the run itself by the algorithm's own worker on a thread of its own, which
-// reports here through the typed reports the window and the batch program observe. The
+// One fit of an estimator: the run's steps taken by the session the batch program takes too
+// (session/TrainingSession.h: the algorithm, the data set, the validation set, Initialization,
+// the run's fields), and the run itself by the algorithm's own worker on a thread of its own,
+// which reports here through the typed reports the window and the batch program observe. The
 // networks are drawn as a batch run with --seed draws them: Initialization's first, then one
 // per trial. Construct, Start once, wait for the end, then Outcome.
 
@@ -18,40 +18,11 @@
 #include <vector>
 
 #include "engine/training/RunWindow.h"
+#include "model/TrainingSetup.h"
 #include "python/src/NetworkValues.h"
+#include "session/TrainingSession.h"
 
 namespace quorvane {
-
-// One row of the Initialization dialog: "Fixed as" or "Randomly Selected Between".
-struct CDrawSetting {
-  bool random = false;
-  double fixed = 1.0;
-  double low = 0.5;
-  double high = 1.0;
-};
-
-// The settings of a fit, with the window's names and defaults.
-struct CFitSettings {
-  int algorithm = 0;  // the row of engine/Algorithms
-  std::uint32_t units = 1;
-  std::uint32_t maxUnits = 5;               // the unit budget, or the extra units online
-  std::optional<std::uint32_t> iterations;  // none: the algorithm's default
-  double desiredError = 0.0001;
-  std::uint32_t trials = 1;
-  double learningConst = 0.001;
-  double momentum = 0.5;
-  CDrawSetting inWeights;
-  CDrawSetting outWeights;
-  CDrawSetting widths;
-  int centerMode = 2;  // 0 input range, 1 inputs with repetition, 2 without
-  std::uint32_t seed = 0;
-  // Generalisation, as quorvane-batch's options: a share of the patterns held out as the
-  // validation set with the seed (0: none) and the best network kept then, the patience
-  // (0: none), and weight decay.
-  double validationFraction = 0.0;
-  std::uint32_t patience = 0;
-  double weightDecay = 0.0;
-};
 
 // The data set: P patterns of N inputs, row by row, and their P targets.
 struct CFitData {
@@ -82,7 +53,7 @@ class CFitRun final : public CRunWindow {
   // std::invalid_argument with the dialog's message; memory that runs out throws CNoMemory.
   // initial: the network to start from (Load From File), or for the Error Correction
   // Algorithm the trained network to continue (Online Training).
-  CFitRun(const CFitSettings& settings, const CFitData& data, const CNetworkValues* initial);
+  CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial);
   CFitRun(const CFitRun&) = delete;
   CFitRun& operator=(const CFitRun&) = delete;
   ~CFitRun() override;
@@ -114,16 +85,13 @@ class CFitRun final : public CRunWindow {
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
 
  private:
-  void LoadData(const CFitData& data);
-  // Holds the share of the patterns out as the validation set and sets the generalisation.
-  void HoldOutValidation(const CFitSettings& settings);
-  void Initialize(const CFitSettings& settings, const CNetworkValues* initial);
-  void DrawNetwork();
+  void TakeData(const CFitData& data);
+  void HoldOutValidation();
+  void Initialize(const CNetworkValues* initial);
 
   CSharedState m_state;
+  CTrainingSession m_session;  // holds the validation set the run reads
   CRunSettings m_settings;
-  std::vector<double> m_validationInputs;  // the validation set the run reads
-  std::vector<double> m_validationTargets;
   std::uint32_t m_nSeed = 0;
   std::uint32_t m_nDraws = 0;  // networks drawn so far
 

@@ -92,7 +92,7 @@ class CEngineThreadsScope {
   std::optional<unsigned> m_previous;
 };
 
-py::dict Fit(const CFitSettings& settings, const DoubleArray& x, const DoubleArray& y,
+py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleArray& y,
              std::optional<py::tuple> initial, std::optional<unsigned> threads) {
   if (x.ndim() != 2 || y.ndim() != 1 || x.shape(0) != y.shape(0))
     throw std::invalid_argument("X must be P x N and y must hold P values");
@@ -201,31 +201,55 @@ PYBIND11_MODULE(_core, m) {
   m.add_object("TrainingError", py::handle(g_trainingError));
   py::register_exception_translator(&TranslateRefusal);
 
-  py::class_<CDrawSetting>(m, "DrawSetting")
+  // One row of the Initialization dialog: "Randomly Selected Between" when random is set, else
+  // "Fixed as".
+  py::class_<CDrawRowSetup>(m, "DrawSetting")
       .def(py::init<>())
-      .def_readwrite("random", &CDrawSetting::random)
-      .def_readwrite("fixed", &CDrawSetting::fixed)
-      .def_readwrite("low", &CDrawSetting::low)
-      .def_readwrite("high", &CDrawSetting::high);
+      .def_property(
+          "random", [](const CDrawRowSetup& row) { return row.mode == 0; },
+          [](CDrawRowSetup& row, bool random) { row.mode = random ? 0 : 1; })
+      .def_readwrite("fixed", &CDrawRowSetup::fixed)
+      .def_readwrite("low", &CDrawRowSetup::low)
+      .def_readwrite("high", &CDrawRowSetup::high);
 
-  py::class_<CFitSettings>(m, "FitSettings")
+  // The run's settings, filled from an estimator's parameters.
+  py::class_<CTrainingSetup>(m, "FitSettings")
       .def(py::init<>())
-      .def_readwrite("algorithm", &CFitSettings::algorithm)
-      .def_readwrite("units", &CFitSettings::units)
-      .def_readwrite("max_units", &CFitSettings::maxUnits)
-      .def_readwrite("iterations", &CFitSettings::iterations)
-      .def_readwrite("desired_error", &CFitSettings::desiredError)
-      .def_readwrite("trials", &CFitSettings::trials)
-      .def_readwrite("learning_constant", &CFitSettings::learningConst)
-      .def_readwrite("momentum", &CFitSettings::momentum)
-      .def_readwrite("in_weights", &CFitSettings::inWeights)
-      .def_readwrite("out_weights", &CFitSettings::outWeights)
-      .def_readwrite("widths", &CFitSettings::widths)
-      .def_readwrite("centers", &CFitSettings::centerMode)
-      .def_readwrite("seed", &CFitSettings::seed)
-      .def_readwrite("validation_fraction", &CFitSettings::validationFraction)
-      .def_readwrite("patience", &CFitSettings::patience)
-      .def_readwrite("weight_decay", &CFitSettings::weightDecay);
+      .def_readwrite("algorithm", &CTrainingSetup::algorithm)
+      .def_property(
+          "units", [](const CTrainingSetup& s) { return s.network.units; },
+          [](CTrainingSetup& s, std::uint32_t units) { s.network.units = units; })
+      .def_readwrite("max_units", &CTrainingSetup::maxUnits)
+      .def_readwrite("iterations", &CTrainingSetup::iterations)
+      .def_readwrite("desired_error", &CTrainingSetup::desiredError)
+      .def_readwrite("trials", &CTrainingSetup::trials)
+      .def_readwrite("learning_constant", &CTrainingSetup::learningConst)
+      .def_readwrite("momentum", &CTrainingSetup::momentum)
+      .def_property(
+          "in_weights", [](const CTrainingSetup& s) { return s.network.rows[0]; },
+          [](CTrainingSetup& s, const CDrawRowSetup& row) { s.network.rows[0] = row; })
+      .def_property(
+          "out_weights", [](const CTrainingSetup& s) { return s.network.rows[1]; },
+          [](CTrainingSetup& s, const CDrawRowSetup& row) { s.network.rows[1] = row; })
+      .def_property(
+          "widths", [](const CTrainingSetup& s) { return s.network.rows[2]; },
+          [](CTrainingSetup& s, const CDrawRowSetup& row) { s.network.rows[2] = row; })
+      .def_property(
+          "centers", [](const CTrainingSetup& s) { return s.network.centerMode; },
+          [](CTrainingSetup& s, int mode) { s.network.centerMode = mode; })
+      .def_property(
+          "seed", [](const CTrainingSetup& s) { return s.seed.value_or(0); },
+          [](CTrainingSetup& s, std::uint32_t seed) { s.seed = seed; })
+      .def_property(
+          "validation_fraction",
+          [](const CTrainingSetup& s) { return s.generalisation.validationFraction; },
+          [](CTrainingSetup& s, double f) { s.generalisation.validationFraction = f; })
+      .def_property(
+          "patience", [](const CTrainingSetup& s) { return s.generalisation.patience; },
+          [](CTrainingSetup& s, std::uint32_t p) { s.generalisation.patience = p; })
+      .def_property(
+          "weight_decay", [](const CTrainingSetup& s) { return s.generalisation.weightDecay; },
+          [](CTrainingSetup& s, double a) { s.generalisation.weightDecay = a; });
 
   m.def("algorithms", &AlgorithmRows,
         "The algorithms in list order: (script name, listed name, default iterations, grows "

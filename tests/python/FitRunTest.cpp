@@ -31,12 +31,12 @@ constexpr std::chrono::seconds kGenerous{60};
 
 TEST(FitRunTest, ARunToItsEndReportsEveryTrial) {
   const CBump bump;
-  CFitSettings settings;
-  settings.units = 2;
+  CTrainingSetup settings;
+  settings.network.units = 2;
   settings.trials = 3;
   settings.iterations = 7;
   settings.desiredError = 0.0;
-  settings.inWeights = {true, 1.0, 0.5, 1.5};
+  settings.network.rows[0] = {0, 0.5, 1.5, 1.0};  // drawn from [0.5, 1.5]
   CFitRun run(settings, bump.Data(), nullptr);
   run.Start();
   ASSERT_TRUE(run.WaitForEnd(kGenerous));
@@ -52,7 +52,7 @@ TEST(FitRunTest, ARunToItsEndReportsEveryTrial) {
 
 TEST(FitRunTest, StopEndsTheRunWithoutAnOutcome) {
   const CBump bump;
-  CFitSettings settings;
+  CTrainingSetup settings;
   settings.algorithm = kFirstOrder;
   settings.iterations = 4294967295u;
   settings.desiredError = 0.0;
@@ -71,7 +71,7 @@ TEST(FitRunTest, StopEndsTheRunWithoutAnOutcome) {
 
 TEST(FitRunTest, ARunWhoseOwnerGoesIsEndedAndJoined) {
   const CBump bump;
-  CFitSettings settings;
+  CTrainingSetup settings;
   settings.algorithm = kErrorCorrection;
   settings.maxUnits = 4294967295u;
   settings.iterations = 4294967295u;

@@ -1,0 +1,16 @@
+#include "resources/SetupTexts.h"
+
+namespace quorvane {
+
+const char* const kMsgWeightDecayNotFinite =
+    "the weight decay must be a finite number of 0 or more";
+const char* const kMsgValidationFractionRange =
+    "the validation fraction must lie between 0 and 1 and leave patterns for training and for "
+    "validation";
+const char* const kMsgPatienceWithoutValidation = "the patience needs a validation set";
+
+std::string ValidationSplitRefusedText(std::uint32_t patterns) {
+  return std::string(kMsgValidationFractionRange) + " of the " + std::to_string(patterns);
+}
+
+}  // namespace quorvane
