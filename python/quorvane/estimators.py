@@ -1,5 +1,8 @@
-"""The window's training as scikit-learn estimators: RBFRegressor for approximation sets and
-RBFClassifier for two-class classification sets."""
+"""The window's training as scikit-learn estimators: RBFRegressor for approximation sets (one
+network per target column) and RBFClassifier for classification sets (one network for two
+classes, one per class against the rest for more). By default the inputs, and a regressor's
+targets, are standardised for training and the scaling folded back into the networks, which
+then work on the raw data."""
 
 import warnings
 
@@ -10,7 +13,9 @@ from sklearn.utils.validation import check_is_fitted
 
 from . import _core
 from . import validation as check
+from .calibration import binary_scores, fit_factor, probabilities
 from .network import Network, read_parameter_file
+from .scaling import Standardizer
 
 # The algorithm list: script names and default iterations, in the window's order.
 _ALGORITHMS = _core.algorithms()
@@ -64,6 +69,19 @@ _SHARED_DOC = """
         Weight decay (--weight-decay): alpha times the sum of the squared output weights, the
         bias excluded, added to the average sum square error the steps minimise; 0 trains as
         without it.
+    keep : "best" or "last", default "best"
+        The network the fit ends with: the one of the lowest validation error with
+        early_stopping, else the trial (or unit for "errcor") of the lowest training error
+        (--keep best); "last" ends with the last trial's, as quorvane-batch does without a
+        validation set.
+    scale : bool, default True
+        Trains on inputs standardised to mean 0 and deviation 1 (and, for the regressor,
+        targets too) and folds the scaling into the networks, so network_ and its parameter
+        file work on the raw data. False trains on the data as they are: with the window's
+        settings, the same numbers as quorvane-batch.
+    warm_start : bool, default False
+        A fit after a fit continues from the networks it left (for "errcor", grown by
+        max_units units, as Online Training does) instead of drawing new ones.
     random_state : None, int or numpy RandomState
         An int is quorvane-batch's --seed: the networks are drawn from it and a count of the
         draws. None draws the seed from numpy's global generator.
@@ -74,19 +92,23 @@ _SHARED_DOC = """
 
     Attributes
     ----------
-    network_ : Network
-        The trained network: with early_stopping, the one of the lowest validation error.
+    networks_ : list of Network
+        The trained networks, one per target column or, for more than two classes, one per
+        class; each on the raw inputs.
+    network_ : Network or None
+        The one network where there is one (a single target, two classes), else None.
     error_ : float
-        Its average sum square error over the training patterns (those not held out),
-        quorvane-batch's final error.
+        The networks' average sum square error over the training patterns (those not held
+        out), in the targets' own units, averaged over the networks: quorvane-batch's final
+        error where there is one network.
     validation_error_ : float or None
-        With early_stopping, its average sum square error over the validation patterns.
+        With early_stopping, the same over the validation patterns.
     errors_ : ndarray
-        The final error of every trial, or of every added unit for "errcor"; with
-        early_stopping a second column holds the validation error beside each.
+        The final error of every trial, or of every added unit for "errcor", of the first
+        network; with early_stopping a second column holds the validation error beside each.
     history_ : ndarray
-        The last trial's (or added unit's) errors, element 0 before its first iteration; with
-        early_stopping a second column holds the validation error beside each.
+        The last trial's (or added unit's) errors of the first network, element 0 before its
+        first iteration; with early_stopping a second column holds the validation error.
     n_iter_ : int
         The iterations that trial performed.
 """
@@ -116,6 +138,9 @@ class _RBFNetworkEstimator(BaseEstimator):
         validation_fraction=0.1,
         n_iter_no_change=10,
         alpha=0.0,
+        keep="best",
+        scale=True,
+        warm_start=False,
         random_state=None,
         n_threads=None,
     ):
@@ -136,6 +161,9 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.validation_fraction = validation_fraction
         self.n_iter_no_change = n_iter_no_change
         self.alpha = alpha
+        self.keep = keep
+        self.scale = scale
+        self.warm_start = warm_start
         self.random_state = random_state
         self.n_threads = n_threads
 
@@ -164,9 +192,10 @@ class _RBFNetworkEstimator(BaseEstimator):
                 "n_iter_no_change", self.n_iter_no_change, minimum=1
             )
         settings.weight_decay = check.non_negative("alpha", self.alpha)
+        settings.keep_best = check.choice("keep", self.keep, ["last", "best"]) == 1
         return settings
 
-    def _initial_arrays(self, n_inputs):
+    def _initial_network(self, n_inputs):
         network = self.initial_network
         if network is None:
             return None
@@ -182,84 +211,153 @@ class _RBFNetworkEstimator(BaseEstimator):
             raise ValueError(
                 f"initial_network has {network.n_inputs} inputs; X has {n_inputs} features"
             )
-        return network._arrays()
+        return network
 
-    def _fit_targets(self, X, targets):
+    def _starting_networks(self, n_inputs, count):
+        """The raw networks the fit starts from, one per network to train, or Nones."""
+        if check.flag("warm_start", self.warm_start) and hasattr(self, "networks_"):
+            if len(self.networks_) == count and self.n_features_in_ == n_inputs:
+                return list(self.networks_)
+        return [self._initial_network(n_inputs)] * count
+
+    def _fit_targets(self, X, targets, scale_targets):
+        """Trains one network per column of targets (P x K) and keeps them, folded back into
+        the raw data's terms where the data were scaled."""
         settings = self._settings()
         n_threads = check.threads(self.n_threads)
-        initial = self._initial_arrays(X.shape[1])
-        result = _core.fit(settings, X, targets, initial, n_threads)
-        self.network_ = Network(*result["network"])
-        self.error_ = result["error"]
-        self.errors_ = result["errors"]
-        self.history_ = result["history"]
-        self.validation_error_ = None
-        if settings.validation_fraction:
-            self.errors_ = np.column_stack((self.errors_, result["validation_errors"]))
-            self.history_ = np.column_stack((self.history_, result["validation_history"]))
-            if result["kept"] is not None:
-                self.validation_error_ = result["kept"][4]
-        self.n_iter_ = result["n_iter"]
-        if result["not_finite"]:
-            warnings.warn(result["not_finite"], RuntimeWarning, stacklevel=3)
+        count = targets.shape[1]
+        starts = self._starting_networks(X.shape[1], count)
+        scaled = check.flag("scale", self.scale)
+        results, networks, scalers = [], [], []
+        for k in range(count):
+            y = np.ascontiguousarray(targets[:, k])
+            scaler = Standardizer(X, y if scale_targets else None) if scaled else None
+            x = scaler.inputs(X) if scaler else X
+            if scaler:
+                y = scaler.targets(y)
+            start = starts[k]
+            if start is not None and scaler:
+                start = scaler.unfold(start)
+            # Each network draws from its own seed, the first from the estimator's.
+            settings.seed = (settings.seed + (1 if k else 0)) % (check.MAX_COUNT + 1)
+            result = _core.fit(settings, x, y, start._arrays() if start else None, n_threads)
+            network = Network(*result["network"])
+            networks.append(scaler.fold(network) if scaler else network)
+            results.append(result)
+            scalers.append(scaler)
+        self.networks_ = networks
+        self.network_ = networks[0] if count == 1 else None
+        self._keep_figures(settings, results, scalers)
         return self
 
+    def _keep_figures(self, settings, results, scalers):
+        def raw(value, k):
+            return scalers[k].error(value) if scalers[k] else value
+
+        first = results[0]
+        self.error_ = float(np.mean([raw(r["error"], k) for k, r in enumerate(results)]))
+        self.errors_ = raw(first["errors"], 0)
+        self.history_ = raw(first["history"], 0)
+        self.validation_error_ = None
+        if settings.validation_fraction:
+            self.errors_ = np.column_stack((self.errors_, raw(first["validation_errors"], 0)))
+            self.history_ = np.column_stack((self.history_, raw(first["validation_history"], 0)))
+            kept = [raw(r["kept"][4], k) for k, r in enumerate(results) if r["kept"] is not None]
+            if kept:
+                self.validation_error_ = float(np.mean(kept))
+        self.n_iter_ = first["n_iter"]
+        for result in results:
+            if result["not_finite"]:
+                warnings.warn(result["not_finite"], RuntimeWarning, stacklevel=4)
+
     def _outputs(self, X):
+        """The networks' outputs for every row of X, one column per network."""
         check_is_fitted(self)
         X = check.validate_data(self, X, reset=False, dtype=np.float64, order="C")
-        return self.network_.predict(X)
+        return np.column_stack([network.predict(X) for network in self.networks_])
 
 
 class RBFRegressor(RegressorMixin, _RBFNetworkEstimator):
     __doc__ = (
-        "An RBF network trained on an approximation set: the targets as they are, the "
-        "network's output as the prediction.\n" + _SHARED_DOC
+        "An RBF network trained on an approximation set, one per column of y: the networks' "
+        "outputs are the prediction.\n" + _SHARED_DOC
     )
 
     def fit(self, X, y):
-        """Trains the network on X (n_samples x n_features) and y (n_samples)."""
-        X, y = check.validate_data(self, X, y, dtype=np.float64, order="C", y_numeric=True)
-        return self._fit_targets(X, np.ascontiguousarray(y, dtype=np.float64))
+        """Trains the networks on X (n_samples x n_features) and y (n_samples, or n_samples x
+        n_targets)."""
+        X, y = check.validate_data(
+            self, X, y, dtype=np.float64, order="C", y_numeric=True, multi_output=True
+        )
+        targets = np.asarray(y, dtype=np.float64)
+        self._single_target = targets.ndim == 1
+        return self._fit_targets(X, targets.reshape(len(targets), -1), scale_targets=True)
 
     def predict(self, X):
-        """The network's output for every row of X."""
-        return self._outputs(X)
+        """The networks' output for every row of X: one value per row for a single target."""
+        outputs = self._outputs(X)
+        return outputs[:, 0] if self._single_target else outputs
+
+    def _more_tags(self):
+        return {"multioutput": True}
 
 
 class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
     __doc__ = (
-        "An RBF network trained on a two-class classification set. The classes, in sorted "
-        "order, become the targets 0 and 1, as the window's classification sets use them; a "
+        "An RBF network trained on a classification set. With two classes, in sorted order, "
+        "they become the targets 0 and 1, as the window's classification sets use them, and a "
         "pattern belongs to the second class where the network's output is above the middle "
-        "of the two targets, as the classification map decides it.\n"
+        "of the two targets, as the classification map decides it. With more, one network per "
+        "class learns the target 1 for its class and 0 for the rest, and the highest output "
+        "wins. predict_proba is a softmax of those scores with one factor fitted to the "
+        "training patterns, so the most probable class is the predicted one.\n"
         + _SHARED_DOC
-        + "    classes_ : ndarray\n        The two classes, the one of target 0 first.\n"
+        + "    classes_ : ndarray\n        The classes in sorted order.\n"
     )
 
     # The middle of the targets 0 and 1: the classification map's threshold.
     _THRESHOLD = (1.0 + 0.0) * 0.5
 
     def fit(self, X, y):
-        """Trains the network on X (n_samples x n_features) and the labels y of two classes."""
+        """Trains the networks on X (n_samples x n_features) and the labels y."""
         X, y = check.validate_data(self, X, y, dtype=np.float64, order="C")
         check_classification_targets(y)
-        classes, targets = np.unique(y, return_inverse=True)
-        if len(classes) != 2:
+        classes, labels = np.unique(y, return_inverse=True)
+        if len(classes) < 2:
             raise ValueError(
-                f"RBFClassifier needs samples of exactly 2 classes; y holds {len(classes)} "
-                f"class{'' if len(classes) == 1 else 'es'}"
+                f"RBFClassifier needs samples of at least 2 classes; y holds {len(classes)} class"
             )
         self.classes_ = classes
-        return self._fit_targets(X, targets.astype(np.float64))
+        if len(classes) == 2:
+            targets = labels.astype(np.float64).reshape(-1, 1)
+        else:
+            targets = (labels[:, None] == np.arange(len(classes))).astype(np.float64)
+        self._fit_targets(X, targets, scale_targets=False)
+        self._probability_factor = fit_factor(self._scores(self._outputs(X)), labels)
+        return self
+
+    def _scores(self, outputs):
+        if len(self.classes_) == 2:
+            return binary_scores(outputs[:, 0], self._THRESHOLD)
+        return outputs
 
     def decision_function(self, X):
-        """The network's output less the threshold: positive for the second class."""
-        return self._outputs(X) - self._THRESHOLD
+        """Two classes: the network's output less the threshold, positive for the second class.
+        More: every class's network output, one column per class."""
+        outputs = self._outputs(X)
+        if len(self.classes_) == 2:
+            return outputs[:, 0] - self._THRESHOLD
+        return outputs
 
     def predict(self, X):
         """The class of every row of X."""
         outputs = self._outputs(X)
-        return self.classes_[(outputs > self._THRESHOLD).astype(int)]
+        return self.classes_[np.argmax(self._scores(outputs), axis=1)]
 
-    def _more_tags(self):
-        return {"binary_only": True}
+    def predict_proba(self, X):
+        """The probability of every class for every row of X, in the order of classes_."""
+        outputs = self._outputs(X)
+        return probabilities(self._scores(outputs), self._probability_factor)
+
+    def predict_log_proba(self, X):
+        return np.log(self.predict_proba(X))

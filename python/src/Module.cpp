@@ -248,6 +248,9 @@ PYBIND11_MODULE(_core, m) {
           "patience", [](const CTrainingSetup& s) { return s.generalisation.patience; },
           [](CTrainingSetup& s, std::uint32_t p) { s.generalisation.patience = p; })
       .def_property(
+          "keep_best", [](const CTrainingSetup& s) { return s.generalisation.keepBest; },
+          [](CTrainingSetup& s, std::optional<bool> best) { s.generalisation.keepBest = best; })
+      .def_property(
           "weight_decay", [](const CTrainingSetup& s) { return s.generalisation.weightDecay; },
           [](CTrainingSetup& s, double a) { s.generalisation.weightDecay = a; });
 

@@ -16,6 +16,40 @@ import quorvane
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
 
+# The window's own settings, which quorvane-batch runs with where an option is left out. The
+# estimators' defaults aim at good models instead, so a test of the window's behaviour or of
+# equality with a batch run starts from these.
+WINDOW_SETTINGS = dict(
+    algorithm="sogm",
+    units=1,
+    max_units=5,
+    iterations=None,
+    desired_error=0.0001,
+    trials=1,
+    learning_constant=0.001,
+    momentum=0.5,
+    in_weights=1.0,
+    out_weights=1.0,
+    widths=1.0,
+    centers="unique",
+    early_stopping=False,
+    validation_fraction=0.1,
+    n_iter_no_change=10,
+    alpha=0.0,
+    keep="last",
+    scale=False,
+)
+
+
+def window(**params):
+    """The window's settings with params changed; early stopping keeps the best network, as
+    quorvane-batch's --validation-fraction does."""
+    settings = {**WINDOW_SETTINGS, **params}
+    if settings["early_stopping"] and "keep" not in params:
+        settings["keep"] = "best"
+    return settings
+
+
 def batch_program():
     named = os.environ.get("QUORVANE_BATCH_PROGRAM")
     # The build leaves the package in <build folder>/python/quorvane, the program in the folder.

@@ -4,6 +4,7 @@ own where one of its dialogs refuses the same settings; nothing ends the interpr
 import numpy as np
 import pytest
 
+from conftest import window
 from quorvane import Network, RBFClassifier, RBFRegressor, _core
 
 X2 = np.array([[0.0, 0.0], [0.0, 1.0], [1.0, 0.0], [1.0, 1.0]])
@@ -72,14 +73,14 @@ BAD_SETTINGS = [
 
 @pytest.mark.parametrize("params, message", BAD_SETTINGS)
 def test_bad_settings_are_refused_when_fitting(params, message):
-    estimator = RBFRegressor(**params)
+    estimator = RBFRegressor(**window(**params))
     with pytest.raises(ValueError, match=message):
         estimator.fit(X2, Y2)
     assert not hasattr(estimator, "network_")
 
 
 def test_prediction_needs_the_features_of_the_fit():
-    estimator = RBFRegressor(iterations=3).fit(X2, Y2)
+    estimator = RBFRegressor(**window(iterations=3)).fit(X2, Y2)
     with pytest.raises(ValueError, match="X has 3 features, but RBFRegressor is expecting 2"):
         estimator.predict(np.ones((2, 3)))
     with pytest.raises(ValueError, match="NaN"):
@@ -89,14 +90,13 @@ def test_prediction_needs_the_features_of_the_fit():
 @pytest.mark.parametrize(
     "y, message",
     [
-        pytest.param([0, 1, 2, 1], "exactly 2 classes; y holds 3 classes", id="three classes"),
-        pytest.param([1, 1, 1, 1], "exactly 2 classes; y holds 1 class$", id="one class"),
+        pytest.param([1, 1, 1, 1], "at least 2 classes; y holds 1 class$", id="one class"),
         pytest.param([0.5, 1.5, 0.25, 2.0], "Unknown label type", id="continuous"),
     ],
 )
-def test_classifier_needs_two_classes(y, message):
+def test_classifier_needs_two_classes_at_least(y, message):
     with pytest.raises(ValueError, match=message):
-        RBFClassifier().fit(X2, y)
+        RBFClassifier(**window()).fit(X2, y)
 
 
 NETWORK_SHAPES = [

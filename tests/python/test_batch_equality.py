@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 from conftest import (
+    window,
     EXAMPLES,
     load_example,
     run_batch,
@@ -132,7 +133,7 @@ def check_equal(estimator, run, X, y, steps=None):
 def test_fit_equals_the_batch_run(data, estimator_class, args, params, tmp_path):
     X, y = load_example(data)
     run = run_batch(EXAMPLES / data, args.split() + SAVE_AND_VERIFY, tmp_path)
-    estimator = estimator_class(**params).fit(X, y)
+    estimator = estimator_class(**window(**params)).fit(X, y)
     outputs = check_equal(estimator, run, X, y)
     if estimator_class is RBFClassifier:
         # The classification map's side of the middle of the targets 0 and 1.
@@ -146,7 +147,7 @@ def test_fit_from_a_parameter_file_equals_the_batch_run(xor, tmp_path):
     args = ["--params", str(params), "--trials", "2", "--iterations", "30"]
     run = run_batch(EXAMPLES / "xor.txt", args + SAVE_AND_VERIFY, tmp_path)
     # The second trial goes on from the network the first one trained.
-    estimator = RBFClassifier(initial_network=params, trials=2, iterations=30).fit(X, y)
+    estimator = RBFClassifier(**window(initial_network=params, trials=2, iterations=30)).fit(X, y)
     check_equal(estimator, run, X, y)
 
 
@@ -154,10 +155,10 @@ def test_continuing_an_error_correction_network_equals_online_training(sinc, tmp
     X, y = sinc
     args = "--type approximation --algorithm errcor --max-units 3 --iterations 50 --online-extra 2"
     run = run_batch(EXAMPLES / "sinc.txt", args.split() + SAVE_AND_VERIFY, tmp_path)
-    first = RBFRegressor(algorithm="errcor", max_units=3, iterations=50).fit(X, y)
-    online = RBFRegressor(
+    first = RBFRegressor(**window(algorithm="errcor", max_units=3, iterations=50)).fit(X, y)
+    online = RBFRegressor(**window(
         algorithm="errcor", max_units=2, iterations=50, initial_network=first.network_
-    ).fit(X, y)
+    )).fit(X, y)
     assert online.network_.n_units == 5
     check_equal(online, run, X, y, steps=run.steps[3:])
     assert [f"{e:.12f}" for e in first.errors_] == [error for _, error in run.steps[:3]]
@@ -187,7 +188,7 @@ def test_a_failing_run_says_what_the_batch_run_says(scale, args, params, sinc, t
     X, y = sinc
     data = write_patterns(tmp_path / "data.txt", X * scale, y)
     run = run_batch(data, ["--type", "approximation", *args.split()], tmp_path)
-    estimator = RBFRegressor(**params)
+    estimator = RBFRegressor(**window(**params))
     if run.exit == 3:
         # The run ends, and the window tells it afterwards; the fit warns with its text.
         with pytest.warns(RuntimeWarning) as warned:

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 from sklearn.base import clone
 
-from conftest import EXAMPLES, load_example, run_batch, value_line
+from conftest import EXAMPLES, load_example, run_batch, value_line, window
 from quorvane import RBFRegressor
 
 CASES = [
@@ -55,7 +55,7 @@ def test_early_stopping_equals_the_batch_run(args, params, sinc, tmp_path):
         tmp_path,
     )
     assert run.exit == 0, run.errors
-    estimator = RBFRegressor(**params).fit(X, y)
+    estimator = RBFRegressor(**window(**params)).fit(X, y)
     assert estimator.errors_.shape == (len(run.steps), 2)
     assert [f"{e:.12f}" for e in estimator.errors_[:, 0]] == [e for _, e in run.steps]
     assert [f"{v:.12f}" for v in estimator.errors_[:, 1]] == run.validations
@@ -78,8 +78,10 @@ def test_early_stopping_equals_the_batch_run(args, params, sinc, tmp_path):
 def test_weight_decay_zero_and_no_early_stopping_fit_as_before(sinc):
     X, y = sinc
     params = dict(algorithm="errcor", max_units=5, iterations=30)
-    plain = RBFRegressor(**params).fit(X, y)
-    zero = RBFRegressor(alpha=0.0, validation_fraction=0.5, n_iter_no_change=3, **params).fit(X, y)
+    plain = RBFRegressor(**window(**params)).fit(X, y)
+    zero = RBFRegressor(
+        **window(alpha=0.0, validation_fraction=0.5, n_iter_no_change=3, **params)
+    ).fit(X, y)
     assert zero.error_ == plain.error_
     assert np.array_equal(zero.errors_, plain.errors_)
     assert np.array_equal(zero.history_, plain.history_)
@@ -90,8 +92,8 @@ def test_weight_decay_zero_and_no_early_stopping_fit_as_before(sinc):
 def test_weight_decay_pulls_the_output_weights_in(sinc):
     X, y = sinc
     params = dict(algorithm="errcor", max_units=8, iterations=40)
-    plain = RBFRegressor(**params).fit(X, y)
-    decayed = RBFRegressor(alpha=0.01, **params).fit(X, y)
+    plain = RBFRegressor(**window(**params)).fit(X, y)
+    decayed = RBFRegressor(**window(alpha=0.01, **params)).fit(X, y)
     assert np.sum(decayed.network_.out_weights[1:] ** 2) < np.sum(
         plain.network_.out_weights[1:] ** 2
     )
@@ -100,7 +102,9 @@ def test_weight_decay_pulls_the_output_weights_in(sinc):
 
 
 def test_the_settings_are_parameters_that_clone_and_set(sinc):
-    estimator = RBFRegressor(early_stopping=True, validation_fraction=0.2, n_iter_no_change=3)
+    estimator = RBFRegressor(
+        **window(early_stopping=True, validation_fraction=0.2, n_iter_no_change=3)
+    )
     params = estimator.get_params()
     assert (params["early_stopping"], params["validation_fraction"]) == (True, 0.2)
     assert (params["n_iter_no_change"], params["alpha"]) == (3, 0.0)
@@ -124,4 +128,4 @@ def test_the_settings_are_parameters_that_clone_and_set(sinc):
 def test_settings_that_cannot_serve_are_refused(params, message, sinc):
     X, y = sinc
     with pytest.raises(ValueError, match=message):
-        RBFRegressor(algorithm="errcor", **params).fit(X, y)
+        RBFRegressor(**window(algorithm="errcor", **params)).fit(X, y)

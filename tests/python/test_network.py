@@ -8,7 +8,7 @@ import sys
 import numpy as np
 import pytest
 
-from conftest import EXAMPLES, run_batch, trained_network_lines
+from conftest import EXAMPLES, run_batch, trained_network_lines, window
 from quorvane import Network, RBFRegressor, read_parameter_file
 
 # Two units over two inputs, with values that tell every array apart.
@@ -59,7 +59,8 @@ def test_a_results_block_copied_out_reads_back(sinc, tmp_path):
     lines = trained_network_lines(run.files[0])
     block.write_bytes("".join(line + "\r\n" for line in lines).encode())
     read = read_parameter_file(block, 1)
-    trained = RBFRegressor(algorithm="errcor", max_units=3, iterations=30).fit(X, y).network_
+    errcor = RBFRegressor(**window(algorithm="errcor", max_units=3, iterations=30))
+    trained = errcor.fit(X, y).network_
     for name in NETWORK:
         np.testing.assert_allclose(getattr(read, name), getattr(trained, name), atol=5e-7)
 
