@@ -18,6 +18,9 @@ struct CGeneralisationSetup {
   std::uint32_t patience = 0;       // evaluations without a new lowest validation error; 0: never
   std::optional<bool> keepBest;     // none: the best network with a validation set, else the last
   double weightDecay = 0.0;
+  // The share by which a validation error must fall below the lowest to count, the patience
+  // waiting for the first such fall; 0: every fall counts, from the first evaluation.
+  double improvementTolerance = 0.0;
 };
 
 struct CTrainingSetup {
@@ -34,9 +37,9 @@ struct CTrainingSetup {
 };
 
 // The message of the first check of the generalisation settings that they fail, or null: a
-// weight decay that is no finite number of 0 or more, a validation share outside [0, 1), a
-// patience without a validation set. Whether a share leaves patterns on both sides is the data
-// set's to say.
+// weight decay that is no finite number of 0 or more, an improvement tolerance or a validation
+// share outside [0, 1), a patience without a validation set. Whether a share leaves patterns on
+// both sides is the data set's to say.
 const char* FirstGeneralisationRefusal(const CGeneralisationSetup& setup, bool validationFile);
 
 }  // namespace quorvane

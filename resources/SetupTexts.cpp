@@ -4,6 +4,8 @@ namespace quorvane {
 
 const char* const kMsgWeightDecayNotFinite =
     "the weight decay must be a finite number of 0 or more";
+const char* const kMsgImprovementToleranceRange =
+    "the improvement tolerance must lie between 0 (included) and 1";
 const char* const kMsgValidationFractionRange =
     "the validation fraction must lie between 0 and 1 and leave patterns for training and for "
     "validation";

@@ -9,6 +9,7 @@
 namespace quorvane {
 
 extern const char* const kMsgWeightDecayNotFinite;
+extern const char* const kMsgImprovementToleranceRange;
 extern const char* const kMsgValidationFractionRange;
 extern const char* const kMsgPatienceWithoutValidation;
 

@@ -67,6 +67,7 @@ CGeneralisation CTrainingSession::Generalisation() const {
   g.patience = setup.patience;
   g.keep = setup.keepBest.value_or(g.Validates()) ? KeptNetwork::Best : KeptNetwork::Last;
   g.weightDecay = setup.weightDecay;
+  g.improvementTolerance = setup.improvementTolerance;
   return g;
 }
 

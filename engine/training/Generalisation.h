@@ -23,6 +23,10 @@ struct CGeneralisation {
   std::uint32_t patience = 0;  // K evaluations without a new lowest validation error; 0: never
   KeptNetwork keep = KeptNetwork::Last;
   double weightDecay = 0.0;  // A >= 0: A times the sum of the squared output weights
+  // T > 0: a validation error counts as a new lowest only below (1 - T) times the lowest, and
+  // the patience count waits for the first such improvement, so a trial is not ended on the
+  // plateau before learning starts; 0: every lower error counts, from the first evaluation.
+  double improvementTolerance = 0.0;
 
   bool Validates() const { return validation.patterns != 0; }
 };

@@ -32,6 +32,7 @@ void CValidationWatch::StartStep(StepKind kind, std::uint32_t index, std::uint32
   m_history.RemoveAll();
   if (restartPatience) {
     m_bCounting = false;
+    m_bImproved = false;
     m_nSinceLowest = 0;
   }
 }
@@ -51,12 +52,17 @@ bool CValidationWatch::Consider(const CSharedState& s, std::uint32_t iteration, 
     m_dBest = v;
     Keep(s, iteration, error, validationError);
   }
-  if (!m_bCounting || v < m_dLowest) {
+  const double tolerance = m_settings.improvementTolerance;
+  if (!m_bCounting) {
     // A validation error that is no number never becomes the lowest.
     m_bCounting = v == v;
     m_dLowest = v;
-    m_nSinceLowest = m_bCounting ? 0 : m_nSinceLowest + 1;
-  } else {
+    m_nSinceLowest = m_bCounting || tolerance > 0.0 ? 0 : m_nSinceLowest + 1;
+  } else if (tolerance > 0.0 ? v < m_dLowest * (1.0 - tolerance) : v < m_dLowest) {
+    m_dLowest = v;
+    m_nSinceLowest = 0;
+    m_bImproved = true;
+  } else if (tolerance == 0.0 || m_bImproved) {
     ++m_nSinceLowest;
   }
   return m_settings.patience != 0 && m_nSinceLowest >= m_settings.patience;

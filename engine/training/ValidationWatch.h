@@ -1,7 +1,8 @@
 #pragma once
 // Follows a run's networks for its generalisation settings (engine/Generalisation.h): the
 // validation error of each network shown to it, evaluated as the training error is; the
-// patience count since the last new lowest validation error; and a copy of the best network,
+// patience count since the last new lowest validation error (with an improvement tolerance,
+// only once the first improvement was met); and a copy of the best network,
 // put back into the state's arrays at the run's end. Keeping the last network copies nothing.
 // Used on the worker's thread only; the validation set must match the network's inputs.
 
@@ -60,6 +61,7 @@ class CValidationWatch {
   double m_dLowest = 0.0;  // the lowest validation error since the patience count started
   std::uint32_t m_nSinceLowest = 0;
   bool m_bCounting = false;  // m_dLowest holds a value
+  bool m_bImproved = false;  // a new lowest was met since the count started
   double m_dBest = 0.0;      // what the kept network was chosen by
   std::optional<CKeptStep> m_kept;
   CNetworkCopy m_copy;

@@ -65,6 +65,11 @@ _SHARED_DOC = """
         The share held out, strictly between 0 and 1; used with early_stopping only.
     n_iter_no_change : int, default 10
         The patience, 1 or more; used with early_stopping only.
+    tol : float, default 0.001
+        With early_stopping, the share by which a validation error must fall below the
+        lowest so far to count as an improvement; the patience is counted from the first
+        such improvement, so a trial is not ended on the plateau before learning starts. 0
+        counts every fall from the first evaluation on, as quorvane-batch does.
     alpha : float, default 0.0
         Weight decay (--weight-decay): alpha times the sum of the squared output weights, the
         bias excluded, added to the average sum square error the steps minimise; 0 trains as
@@ -137,6 +142,7 @@ class _RBFNetworkEstimator(BaseEstimator):
         early_stopping=False,
         validation_fraction=0.1,
         n_iter_no_change=10,
+        tol=0.001,
         alpha=0.0,
         keep="best",
         scale=True,
@@ -160,6 +166,7 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.early_stopping = early_stopping
         self.validation_fraction = validation_fraction
         self.n_iter_no_change = n_iter_no_change
+        self.tol = tol
         self.alpha = alpha
         self.keep = keep
         self.scale = scale
@@ -191,6 +198,7 @@ class _RBFNetworkEstimator(BaseEstimator):
             settings.patience = check.whole_number(
                 "n_iter_no_change", self.n_iter_no_change, minimum=1
             )
+            settings.improvement_tolerance = check.share("tol", self.tol)
         settings.weight_decay = check.non_negative("alpha", self.alpha)
         settings.keep_best = check.choice("keep", self.keep, ["last", "best"]) == 1
         return settings

@@ -44,6 +44,14 @@ def fraction(name, value):
     return value
 
 
+def share(name, value):
+    """A share from 0 (included) to 1 (excluded)."""
+    value = number(name, value)
+    if not 0.0 <= value < 1.0:
+        raise ValueError(f"{name} must lie between 0 (included) and 1 (excluded); got {value}")
+    return value
+
+
 def non_negative(name, value):
     """A finite real number of 0 or more."""
     value = number(name, value)

@@ -248,6 +248,10 @@ PYBIND11_MODULE(_core, m) {
           "patience", [](const CTrainingSetup& s) { return s.generalisation.patience; },
           [](CTrainingSetup& s, std::uint32_t p) { s.generalisation.patience = p; })
       .def_property(
+          "improvement_tolerance",
+          [](const CTrainingSetup& s) { return s.generalisation.improvementTolerance; },
+          [](CTrainingSetup& s, double t) { s.generalisation.improvementTolerance = t; })
+      .def_property(
           "keep_best", [](const CTrainingSetup& s) { return s.generalisation.keepBest; },
           [](CTrainingSetup& s, std::optional<bool> best) { s.generalisation.keepBest = best; })
       .def_property(

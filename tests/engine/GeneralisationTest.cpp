@@ -15,6 +15,7 @@
 #include "engine/kernels/Evaluation.h"
 #include "engine/kernels/ParamVector.h"
 #include "engine/training/StateOperations.h"
+#include "engine/training/ValidationWatch.h"
 #include "engine/training/WeightDecay.h"
 #include "model/NetworkArrays.h"
 
@@ -213,6 +214,40 @@ TEST(Trials, WithoutValidationKeepingTheBestEndsWithTheTrialOfTheLowestFinalErro
   EXPECT_FALSE(w.kept[0].validationError.has_value());
   EXPECT_TRUE(w.validationHistories.empty()) << "no validation report without a set";
   EXPECT_TRUE(Same(ComputeError(w.s), w.summary[best]));
+}
+
+// The patience against a sequence of validation errors: without a tolerance every lower error
+// restarts the count from the first evaluation on, so an opening plateau spends it; with one,
+// the count waits for a fall of that share below the lowest and only such falls restart it.
+TEST(Patience, WithAToleranceWaitsForTheFirstRealImprovement) {
+  const std::vector<double> plateauThenLearning = {1.0, 1.0, 0.9999, 1.0,    1.0,  1.0,
+                                                   0.9, 0.8, 0.799,  0.7995, 0.81, 0.8};
+  const struct {
+    double tolerance;
+    std::vector<double> errors;
+    std::size_t spentAt;  // the evaluation whose Consider says the patience is spent; 0: never
+  } cases[] = {
+      // 0.9999 restarts the count, then three evaluations of 1.0 spend it on the plateau.
+      {0.0, plateauThenLearning, 6},
+      // Waits for 0.9; 0.799 is no real fall below 0.8, so 0.799, 0.7995 and 0.81 spend it.
+      {0.01, plateauThenLearning, 11},
+      {0.01, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, 0},
+      {0.0, {1.0, std::nan(""), 2.0, 3.0}, 4},
+      {0.01, {std::nan(""), 1.0, 0.5, 0.6, 0.7, 0.8}, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    CGeneralisation settings;
+    settings.patience = 3;
+    settings.improvementTolerance = c.tolerance;
+    CValidationWatch watch(settings);
+    const CSharedState s;
+    watch.StartStep(StepKind::Trial, 0, 1, true);
+    std::size_t spentAt = 0;
+    for (std::size_t i = 0; i < c.errors.size() && spentAt == 0; ++i)
+      if (watch.Consider(s, static_cast<std::uint32_t>(i), 0.0, c.errors[i])) spentAt = i + 1;
+    EXPECT_EQ(spentAt, c.spentAt);
+  }
 }
 
 // The decay's gradient and diagonal are those of (P / 2) (E + A sum w^2), the scale of the

@@ -35,6 +35,7 @@ WINDOW_SETTINGS = dict(
     early_stopping=False,
     validation_fraction=0.1,
     n_iter_no_change=10,
+    tol=0.0,
     alpha=0.0,
     keep="last",
     scale=False,

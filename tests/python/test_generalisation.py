@@ -119,6 +119,8 @@ def test_the_settings_are_parameters_that_clone_and_set(sinc):
         (dict(early_stopping=True, validation_fraction=1.0), "validation_fraction must lie"),
         (dict(early_stopping=True, validation_fraction=0.001), "leave patterns for training"),
         (dict(early_stopping=True, n_iter_no_change=0), "n_iter_no_change must lie"),
+        (dict(early_stopping=True, tol=1.0), "tol must lie between 0 .included. and 1"),
+        (dict(early_stopping=True, tol=-1e-3), "tol must lie between 0 .included. and 1"),
         (dict(early_stopping="yes"), "early_stopping must be True or False"),
         (dict(alpha=-0.1), "alpha must be 0 or more"),
         (dict(alpha=float("nan")), "alpha must be a finite number"),

@@ -220,6 +220,11 @@ TEST(GeneralisationSetup, TheFirstRefusedSettingIsNamed) {
       {0.0, -0.5, 0, false, kMsgValidationFractionRange},
       {0.0, 0.0, 3, false, kMsgPatienceWithoutValidation},
   };
+  for (const double tolerance : {-0.1, 1.0, std::nan("")}) {
+    CGeneralisationSetup setup;
+    setup.improvementTolerance = tolerance;
+    EXPECT_EQ(FirstGeneralisationRefusal(setup, false), kMsgImprovementToleranceRange) << tolerance;
+  }
   for (const auto& c : cases) {
     CGeneralisationSetup setup;
     setup.weightDecay = c.decay;
