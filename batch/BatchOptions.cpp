@@ -93,6 +93,9 @@ const char* const kOptionsHelpAfterVerify =
     "weights (bias excluded) to what the steps minimise; default 0\n"
     "  --save-network FILE                       write the network the run ends with as a "
     "parameter file\n"
+    "  --recover-singular                        on a singular matrix raise the damping and "
+    "retry; a trial that stays singular is dropped and the run goes on, failing only when "
+    "every trial was dropped\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 
@@ -352,6 +355,8 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
         o.saveResults = true;
       } else if (arg == "--quiet") {
         o.quiet = true;
+      } else if (arg == "--recover-singular") {
+        o.setup.recoverSingular = true;
       } else if (auto it = ValueOptions().find(arg); it != ValueOptions().end()) {
         if (i + 1 >= args.size()) Refuse(arg, "needs a value");
         it->second(o, arg, args[++i]);

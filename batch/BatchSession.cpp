@@ -158,6 +158,7 @@ bool CBatchSession::PrepareGeneralisation() {
   // The map shows the patterns the run trains on.
   if (m_options.setup.generalisation.validationFraction != 0.0) m_dlg.HandPatternsToMap();
   m_dlg.m_run.SetGeneralisation(m_session.Generalisation());
+  m_dlg.m_run.SetSingularRecovery(m_options.setup.recoverSingular);
   return true;
 }
 
@@ -218,6 +219,11 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
   const std::string label = end.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(end.units)
                                 : "trial " + std::to_string(end.index + 1);
+  if (end.dropped) {
+    // Neither its error nor its network is the run's: no final figure, no error status.
+    m_progress.Dropped(label, std::to_string(end.iterations), FormatFixed(end.partialTime, 3));
+    return;
+  }
   m_strFinalError = FormatFixed(end.error, 12);
   if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,

@@ -27,6 +27,14 @@ void CProgressLines::Finished(const std::string& label, const std::string& itera
   m_err << ", time " << time << '\n' << std::flush;
 }
 
+void CProgressLines::Dropped(const std::string& label, const std::string& iterations,
+                             const std::string& time) {
+  EndLive();
+  m_err << label << ": dropped, iterations " << iterations
+        << ", singular matrix also with more damping, time " << time << '\n'
+        << std::flush;
+}
+
 void CProgressLines::Kept(const std::string& where, const std::string& error,
                           const std::string& validation) {
   EndLive();

@@ -20,6 +20,8 @@ class CProgressLines {
   // the validation error, empty without a validation set.
   void Finished(const std::string& label, const std::string& iterations, const std::string& error,
                 const std::string& validation, const std::string& time);
+  // A trial dropped for a matrix that stayed singular, after its whole iterations.
+  void Dropped(const std::string& label, const std::string& iterations, const std::string& time);
   // The network the run ended with, when it kept its best one: where it was met, such as
   // "units 3" or "trial 2, iteration 41", and its errors.
   void Kept(const std::string& where, const std::string& error, const std::string& validation);

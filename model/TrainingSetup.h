@@ -34,6 +34,9 @@ struct CTrainingSetup {
   std::uint32_t trials = 1;
   CGeneralisationSetup generalisation;
   std::optional<std::uint32_t> seed;  // none: the draws are seeded as the window seeds them
+  // A singular damped matrix raises the damping and retries, and a trial that stays singular
+  // is dropped instead of ending the run (CRunSettings::recoverSingular); off as in the window.
+  bool recoverSingular = false;
 };
 
 // The message of the first check of the generalisation settings that they fail, or null: a

@@ -116,7 +116,8 @@ void CTrainingSession::SetRunFields() {
 }
 
 CRunSettings CTrainingSession::RunSettings() const {
-  return {m_state.m_bOnline != 0, m_state.m_networkSetup.fromFile != 0, Generalisation()};
+  return {m_state.m_bOnline != 0, m_state.m_networkSetup.fromFile != 0, Generalisation(),
+          m_setup.recoverSingular};
 }
 
 int CTrainingSession::SaveNetwork(const std::string& path) const {

@@ -56,7 +56,8 @@ class CTrainingSession {
   bool Initialize(bool networkGiven);
   // Iterations, desired error and, where the algorithm has them, trials.
   void SetRunFields();
-  // How the run goes on from Initialization, with Generalisation.
+  // How the run goes on from Initialization, with Generalisation and the setup's recovery from
+  // singular matrices.
   CRunSettings RunSettings() const;
   // Writes the state's network as a parameter file.
   int SaveNetwork(const std::string& path) const;

@@ -38,7 +38,8 @@ void CTrainingRun::StartOrStop() {
     return;
   }
   if (m_worker.joinable()) m_worker.join();
-  m_settings = CRunSettings{s.m_bOnline != 0, s.m_networkSetup.fromFile != 0, m_generalisation};
+  m_settings = CRunSettings{s.m_bOnline != 0, s.m_networkSetup.fromFile != 0, m_generalisation,
+                            m_bRecoverSingular};
   m_bSaveResults = s.m_bSaveResults != 0;
   m_bSampleMap = s.m_bClassification != 0 && m_bMapSampling;
   m_nAlgorithm = s.m_nAlgorithm;
@@ -131,7 +132,8 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   m_plots.summary.SetErrors(errors, end.summaryScale,
                             growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
-  if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
+  // A dropped trial's error may be no number; the run has left it behind.
+  if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });

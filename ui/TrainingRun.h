@@ -64,6 +64,9 @@ class CTrainingRun : public CRunWindow {
   void SetGeneralisation(const CGeneralisation& generalisation) {
     m_generalisation = generalisation;
   }
+  // Whether the runs to come recover from singular matrices (CRunSettings::recoverSingular);
+  // off until set, and the window itself never sets it. Set while no run is active.
+  void SetSingularRecovery(bool recover) { m_bRecoverSingular = recover; }
 
   // CRunWindow, called on the worker's thread.
   CSharedState& State() override { return m_state; }
@@ -99,6 +102,7 @@ class CTrainingRun : public CRunWindow {
   CRunObserver* m_observer = nullptr;
   bool m_bMapSampling = true;
   CGeneralisation m_generalisation;
+  bool m_bRecoverSingular = false;
   std::thread m_worker;
   Phase m_phase = Phase::Idle;  // the window's thread's alone
 
@@ -110,8 +114,8 @@ class CTrainingRun : public CRunWindow {
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
   std::string m_strResultPath;  // the worker's alone during the run
-  // The first finished step whose error was not a finite number; the worker's alone until the
-  // window's thread has joined it.
+  // The first finished step, not dropped, whose error was not a finite number; the worker's
+  // alone until the window's thread has joined it.
   std::optional<CStepEnd> m_firstNotFinite;
 
   // The worker's latest figures and when they were last posted; set before the worker starts

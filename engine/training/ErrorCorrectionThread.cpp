@@ -39,6 +39,9 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
   CRunRecord run(window.Settings());
   step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  // Growth retries with more damping too, but a growth step that stays singular ends the run:
+  // every later unit is placed on the network it trains.
+  step.SetSingularRecovery(window.Settings().recoverSingular);
   return RunGuarded(window, step, run, [&] {
     StartNetwork(window);
     for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {

@@ -85,13 +85,18 @@ bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
   end.partialTime = static_cast<std::uint32_t>(window.TickCount() - startTicks) * 0.001;
   step.Finish();
   run.totalTime += end.partialTime;
-  run.totalError += end.error;
+  if (end.dropped)
+    ++run.dropped;
+  else
+    run.totalError += end.error;
   run.errors.Add(end.error);
   const bool trial = end.kind == StepKind::Trial;
   const double steps = end.index + 1.0;
+  const double trained = steps - run.dropped;
   end.runTime = trial ? run.totalTime / steps : run.totalTime;
-  end.runError = trial ? run.totalError / steps : end.error;
+  end.runError = trial ? (trained != 0.0 ? run.totalError / trained : end.error) : end.error;
   CValidationWatch& watch = run.watch;
+  if (end.dropped) watch.DropStep();
   if (!watch.History().IsEmpty())
     end.validationError = watch.History()[watch.History().GetSize() - 1];
   const CSharedState& s = window.State();
@@ -108,11 +113,33 @@ bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
 
 using namespace run_parts;
 
+namespace {
+
+// IterateStep for a run that recovers from singular matrices: a trial whose damped matrix stays
+// singular ends after its last whole iteration (the step has put that network back) and is
+// dropped. False when a stop request ended it.
+bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
+                   std::uint32_t& performed, bool& dropped) {
+  try {
+    return IterateStep(window, step, run, true, performed);
+  } catch (const CSingularMatrixError&) {
+    // The iteration that failed has its 0 in the history and nothing else.
+    run.history.SetSize(std::size_t{performed} + 1);
+    dropped = true;
+    return true;
+  }
+}
+
+}  // namespace
+
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CSharedState& s = window.State();
   if (!window.RunStarting()) return NotStarted(window);
   CRunRecord run(window.Settings());
   step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  const bool recover = window.Settings().recoverSingular;
+  step.SetSingularRecovery(recover);
+  if (recover) run.watch.FollowDrops();
   return RunGuarded(window, step, run, [&] {
     for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
       if (!window.Settings().fromFile) window.RandomizeNetwork();
@@ -121,7 +148,12 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       run.history.RemoveAll();
-      if (!IterateStep(window, step, run, true, performed)) return false;
+      bool dropped = false;
+      if (recover) {
+        if (!IterateOrDrop(window, step, run, performed, dropped)) return false;
+      } else if (!IterateStep(window, step, run, true, performed)) {
+        return false;
+      }
       CStepEnd end;
       end.kind = StepKind::Trial;
       end.index = t;
@@ -130,8 +162,11 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       end.error = run.history[run.history.GetSize() - 1];
       end.curve = CurveModeAt(s.m_nCurveMode.load()).trialCurve;
       end.summaryScale = t / 10 + 1;
+      end.dropped = dropped;
       EndStep(window, step, end, start, performed, run);
     }
+    // Only a run in which no trial trained fails for its singular matrices.
+    if (run.dropped != 0 && run.dropped == run.errors.GetSize()) throw CSingularMatrixError();
     return true;
   });
 }

@@ -27,7 +27,8 @@ struct CRunRecord {
   CDoubleArray history;  // the current step's errors, element 0 before its first iteration
   CDoubleArray errors;   // the final error of every finished step
   double totalTime = 0.0;
-  double totalError = 0.0;
+  double totalError = 0.0;    // of the steps not dropped
+  std::uint32_t dropped = 0;  // trials dropped for a damped matrix that stayed singular
   CValidationWatch watch;
 };
 
@@ -46,8 +47,9 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
 bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
                  std::uint32_t& performed);
 // Finishes the step and reports its end and its results block. `end` holds the step's kind,
-// index, units, iterations, error, curve and scale; the times, the run's figures and the
-// validation error are worked out here from the tick count at the step's start and the watch.
+// index, units, iterations, error, curve, scale and whether it was dropped; the times, the run's
+// figures and the validation error are worked out here from the tick count at the step's start
+// and the watch.
 // A block the window could not write ends the run as a stop does, inside RunGuarded. True when
 // a growth step's network spent the patience.
 bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,

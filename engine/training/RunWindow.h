@@ -18,6 +18,9 @@ struct CRunSettings {
   bool online = false;    // the Error Correction Algorithm continues the trained network
   bool fromFile = false;  // the network came from a parameter file: trials do not re-draw it
   CGeneralisation generalisation;  // validation, patience, the kept network and weight decay
+  // A singular damped matrix raises the damping and retries; a trial that stays singular is
+  // dropped and the run goes on. Off: the run ends with RunFailure::SingularMatrix.
+  bool recoverSingular = false;
 };
 
 // Trials train the network anew; growth steps each add one unit and train the whole network.
@@ -46,10 +49,15 @@ struct CStepEnd {
   double error = 0.0;                     // the step's final error
   std::optional<double> validationError;  // the final network's, with a validation set
   double partialTime = 0.0;               // seconds the step took
-  double runTime = 0.0;   // seconds per trial on average, or of every growth step in all
-  double runError = 0.0;  // the trials' average final error, or this growth step's error
+  double runTime = 0.0;  // seconds per trial on average, or of every growth step in all
+  // The average final error of the trials not dropped (while there are none, this step's
+  // error), or this growth step's error.
+  double runError = 0.0;
   CurvePlacement curve = CurvePlacement::None;
   std::uint32_t summaryScale = 1;  // tens of trials or units the summary's x axis spans
+  // With recoverSingular: the trial's damped matrix stayed singular, so it ended after its
+  // last whole iteration with that iteration's network, and it is never the network kept.
+  bool dropped = false;
 };
 
 // One block of the results file: the figures it names; the network is in the state's arrays
@@ -82,7 +90,7 @@ enum class RunEnd {
 enum class RunFailure {
   None,              // asked to stop, cancelled by closing the window, or a block not written
   OutOfMemory,       // the network is too large to train on this machine
-  SingularMatrix,    // the LU decomposition met a row of zeros
+  SingularMatrix,    // the LU decomposition met a row of zeros (recovering: in every trial)
   NoTrainedNetwork,  // online training without a network that fits the data set
   PeerLost,          // a process sharing the kernels died or stopped answering
   PeerOutOfMemory,   // a process sharing the kernels has no memory for its share

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/kernels/LUSolve.h"
 #include "engine/kernels/ParallelCopy.h"
 #include "engine/training/StateOperations.h"
 #include "engine/training/WeightDecay.h"
@@ -10,7 +11,12 @@ namespace quorvane {
 
 namespace {
 constexpr int kMaxAttempts = 6;
-}
+// mu's ceiling, past which neither a rejected step nor a singular matrix raises it.
+constexpr double kMaxMu = 1e20;
+// Rises of mu for one singular matrix: a diagonal that mu cancels exactly is regular after the
+// first, a row that is no number after none, and each costs an M x M decomposition.
+constexpr int kSingularRetries = 4;
+}  // namespace
 
 void CSecondOrderStep::Prepare(CSharedState& s) {
   m_dMu = 0.01;
@@ -33,7 +39,7 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
   ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
   for (int attempt = 1;; ++attempt) {
-    RequireMemory(ComputeDampedStep(s, m_savedHessian, m_dMu));
+    RequireMemory(DampedStep(s));
     UnpackParams(s);
     const double error = m_evaluate(s);
     history[k] = error;
@@ -43,8 +49,25 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
       if (m_dMu > 1e-20) m_dMu *= 0.1;
       return;
     }
-    if (m_dMu < 1e20) m_dMu *= 10.0;
+    if (m_dMu < kMaxMu) m_dMu *= 10.0;
     if (attempt >= kMaxAttempts) return;
+  }
+}
+
+bool CSecondOrderStep::DampedStep(CSharedState& s) {
+  for (int retry = 0;; ++retry) {
+    try {
+      return ComputeDampedStep(s, m_savedHessian, m_dMu);
+    } catch (const CSingularMatrixError&) {
+      if (!m_bRecoverSingular) throw;
+      if (retry == kSingularRetries || m_dMu >= kMaxMu) {
+        // A rejected attempt may have unpacked its vector: the trial ends as the iteration began.
+        std::memcpy(s.m_pParams.Data(), s.m_pParamsSaved.Data(), s.m_nParams * sizeof(double));
+        UnpackParams(s);
+        throw;
+      }
+      m_dMu *= 10.0;
+    }
   }
 }
 

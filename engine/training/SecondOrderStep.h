@@ -3,6 +3,8 @@
 // Error Correction algorithms: the quasi-Hessian and gradient once per iteration, then up to
 // six steps from the same saved vector with a combination coefficient mu that falls tenfold
 // after an accepted step and rises tenfold after a rejected one. The last attempt stays.
+// Recovering from singular matrices, a singular Q + mu I raises mu tenfold as a rejected step
+// does and is decomposed again, a bounded number of times per attempt.
 
 #include "engine/training/TrainingStep.h"
 #include "model/OwnedArray.h"
@@ -24,6 +26,9 @@ class CSecondOrderStep : public CTrainingStep {
   double Mu() const { return m_dMu; }
 
  private:
+  // The damped step of the current mu into m_pParams, with the recovery's retries.
+  bool DampedStep(CSharedState& s);
+
   Builder m_build;
   Evaluator m_evaluate;
   double m_dMu = 0.01;

@@ -48,9 +48,14 @@ class CTrainingStep {
   // A of the weight decay (engine/WeightDecay.h) for the whole run; 0 leaves the steps as
   // they are.
   void SetWeightDecay(double decay) { m_dWeightDecay = decay; }
+  // Whether a step that meets a singular damped matrix raises its damping and tries again
+  // (CRunSettings::recoverSingular); one that still cannot go on puts the network of the
+  // iteration's start back and throws CSingularMatrixError as always.
+  void SetSingularRecovery(bool recover) { m_bRecoverSingular = recover; }
 
  protected:
   double m_dWeightDecay = 0.0;
+  bool m_bRecoverSingular = false;
 };
 
 }  // namespace quorvane

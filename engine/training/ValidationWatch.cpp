@@ -30,6 +30,8 @@ void CValidationWatch::StartStep(StepKind kind, std::uint32_t index, std::uint32
                                  bool restartPatience) {
   m_step = CKeptStep{kind, index, units, 0, 0.0, std::nullopt};
   m_history.RemoveAll();
+  m_bStepKept = false;
+  m_bStepDropped = false;
   if (restartPatience) {
     m_bCounting = false;
     m_bImproved = false;
@@ -71,6 +73,15 @@ bool CValidationWatch::Consider(const CSharedState& s, std::uint32_t iteration, 
 void CValidationWatch::EndStep(const CSharedState& s, std::uint32_t iterations, double error,
                                std::optional<double> validationError) {
   if (validationError) m_errors.Add(*validationError);
+  if (m_bStepDropped) return;
+  if (m_bFollowDrops && m_settings.keep == KeptNetwork::Last) {
+    const double by = validationError.value_or(error);
+    if (by == by && (!m_kept || by < m_dBest)) {
+      m_dBest = by;
+      Keep(s, iterations, error, validationError);
+    }
+    return;
+  }
   if (Validates() || m_settings.keep != KeptNetwork::Best) return;
   if (error == error && (!m_kept || error < m_dBest)) {
     m_dBest = error;
@@ -80,6 +91,12 @@ void CValidationWatch::EndStep(const CSharedState& s, std::uint32_t iterations, 
 
 void CValidationWatch::Keep(const CSharedState& s, std::uint32_t iteration, double error,
                             std::optional<double> validationError) {
+  if (m_bFollowDrops && !m_bStepKept) {
+    // The copy it replaces is the best again should this step be dropped.
+    m_before = {m_kept, m_dBest, std::move(m_copy)};
+    m_copy = {};
+    m_bStepKept = true;
+  }
   const std::size_t h = s.m_nUnits;
   const std::size_t n = s.m_nInputs;
   m_copy.units = s.m_nUnits;
@@ -94,8 +111,19 @@ void CValidationWatch::Keep(const CSharedState& s, std::uint32_t iteration, doub
   m_kept->validationError = validationError;
 }
 
+void CValidationWatch::DropStep() {
+  m_bStepDropped = true;
+  m_bAnyDropped = true;
+  if (!m_bStepKept) return;
+  m_kept = m_before.kept;
+  m_dBest = m_before.best;
+  m_copy = std::move(m_before.copy);
+  m_bStepKept = false;
+}
+
 std::optional<CKeptStep> CValidationWatch::Restore(CSharedState& s) const {
   if (!m_kept) return std::nullopt;
+  if (m_settings.keep == KeptNetwork::Last && !m_bAnyDropped) return std::nullopt;
   COwnedArray inWeights, outWeights, widths, centers;
   if (!Restored(m_copy.inWeights, inWeights) || !Restored(m_copy.outWeights, outWeights) ||
       !Restored(m_copy.widths, widths) || !Restored(m_copy.centers, centers))

@@ -2,8 +2,10 @@
 // Follows a run's networks for its generalisation settings (engine/Generalisation.h): the
 // validation error of each network shown to it, evaluated as the training error is; the
 // patience count since the last new lowest validation error (with an improvement tolerance,
-// only once the first improvement was met); and a copy of the best network,
-// put back into the state's arrays at the run's end. Keeping the last network copies nothing.
+// only once the first improvement was met); and a copy of the best network, put back into the
+// state's arrays at the run's end. Keeping the last network copies nothing, unless the run may
+// drop trials (singular-matrix recovery): it then keeps a copy of the best trial's final
+// network, for a run that dropped one ends with the best trial it did not drop.
 // Used on the worker's thread only; the validation set must match the network's inputs.
 
 #include <cstdint>
@@ -39,8 +41,16 @@ class CValidationWatch {
   void EndStep(const CSharedState& s, std::uint32_t iterations, double error,
                std::optional<double> validationError);
   // Puts the best network back into the state's arrays and says where it was met; none when
-  // the run keeps the last network, met no best, or the arrays cannot be had.
+  // the run keeps the last network (and dropped no trial), met no best, or the arrays cannot
+  // be had.
   std::optional<CKeptStep> Restore(CSharedState& s) const;
+
+  // From the run's start, when its trials may be dropped: the best trial is followed by its
+  // final errors (validation error first) even when the run keeps the last network.
+  void FollowDrops() { m_bFollowDrops = true; }
+  // Before EndStep, the current step is dropped: nothing it showed can be kept, and what was
+  // kept before it is the best again.
+  void DropStep();
 
   const CDoubleArray& History() const { return m_history; }
   const CDoubleArray& Errors() const { return m_errors; }
@@ -65,6 +75,18 @@ class CValidationWatch {
   double m_dBest = 0.0;      // what the kept network was chosen by
   std::optional<CKeptStep> m_kept;
   CNetworkCopy m_copy;
+
+  // Following drops: what was kept before the current step first kept a network of its own.
+  struct CKeptBefore {
+    std::optional<CKeptStep> kept;
+    double best = 0.0;
+    CNetworkCopy copy;
+  };
+  bool m_bFollowDrops = false;
+  bool m_bStepKept = false;     // the current step has kept a network; m_before holds the last
+  bool m_bStepDropped = false;  // the current step is dropped
+  bool m_bAnyDropped = false;
+  CKeptBefore m_before;
 };
 
 }  // namespace quorvane

@@ -113,6 +113,7 @@ CFitOutcome CFitRun::Outcome() {
   outcome.validationErrors = m_validationErrors;
   outcome.validationHistory = m_validationHistory;
   outcome.kept = m_kept;
+  outcome.dropped = m_dropped;
   outcome.errors = m_errors;
   outcome.history = m_history;
   outcome.iterations = m_lastStep->iterations;
@@ -135,6 +136,10 @@ void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   m_lastStep = end;
   m_errors = errors.Values();
   m_history = history.Values();
+  if (end.dropped) {
+    m_dropped.push_back(end.index);
+    return;
+  }
   if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
 }
 

@@ -45,6 +45,9 @@ struct CFitOutcome {
   std::vector<double> validationErrors;
   std::vector<double> validationHistory;
   std::optional<CKeptStep> kept;
+  // With recoverSingular: the trials dropped for a matrix that stayed singular, from 0. The
+  // network is then never theirs, and their errors are no notFinite note.
+  std::vector<std::uint32_t> dropped;
 };
 
 class CFitRun final : public CRunWindow {
@@ -102,6 +105,7 @@ class CFitRun final : public CRunWindow {
   std::vector<double> m_validationErrors;
   std::vector<double> m_validationHistory;
   std::optional<CKeptStep> m_kept;
+  std::vector<std::uint32_t> m_dropped;
   std::optional<CStepEnd> m_firstNotFinite;
   RunEnd m_end = RunEnd::Stopped;
   RunFailure m_failure = RunFailure::None;

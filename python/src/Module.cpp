@@ -147,6 +147,9 @@ py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleA
   } else {
     result["kept"] = py::none();
   }
+  py::list dropped;
+  for (const std::uint32_t trial : outcome.dropped) dropped.append(trial);
+  result["dropped"] = dropped;
   return result;
 }
 
@@ -256,7 +259,11 @@ PYBIND11_MODULE(_core, m) {
           [](CTrainingSetup& s, std::optional<bool> best) { s.generalisation.keepBest = best; })
       .def_property(
           "weight_decay", [](const CTrainingSetup& s) { return s.generalisation.weightDecay; },
-          [](CTrainingSetup& s, double a) { s.generalisation.weightDecay = a; });
+          [](CTrainingSetup& s, double a) { s.generalisation.weightDecay = a; })
+      // Off: a singular damped matrix ends the fit with TrainingError, as in the window.
+      .def_property(
+          "recover_singular", [](const CTrainingSetup& s) { return s.recoverSingular; },
+          [](CTrainingSetup& s, bool recover) { s.recoverSingular = recover; });
 
   m.def("algorithms", &AlgorithmRows,
         "The algorithms in list order: (script name, listed name, default iterations, grows "

@@ -41,6 +41,16 @@ class CFakeRunWindow : public CRunWindow {
   std::vector<std::vector<double>> validationHistories;
   std::vector<double> validationErrors;
   std::vector<CKeptStep> kept;
+  // The network at each step end, as Network() gives it.
+  std::vector<std::vector<double>> networks;
+
+  // The state's output weights, widths and centers, one after another.
+  std::vector<double> Network() const {
+    std::vector<double> values;
+    for (const COwnedArray* a : {&s.m_pOutWeights, &s.m_pWidths, &s.m_pCenters})
+      values.insert(values.end(), a->Data(), a->Data() + a->Size());
+    return values;
+  }
 
   // Runs the worker of the state's algorithm to its end on this thread.
   unsigned Run() {
@@ -61,6 +71,7 @@ class CFakeRunWindow : public CRunWindow {
   void StepEnded(const CStepEnd& end, const CDoubleArray& history,
                  const CDoubleArray& errors) override {
     stepEnds.push_back(end);
+    networks.push_back(Network());
     if (end.curve != CurvePlacement::None) {
       histories.push_back(history.Values());
       historyModes.push_back(end.curve == CurvePlacement::Append ? 1
