@@ -1,8 +1,10 @@
 // The Error Correction Algorithm's worker: instead of trials, growth steps that each add one
 // unit at the worst pattern and train the whole network with the damped second-order step for
 // the set number of iterations, until the error is below the desired error or the unit budget
-// is spent. Online runs continue from the trained network.
+// is spent (or, recovering from singular matrices, a unit's damped matrix stays singular).
+// Online runs continue from the trained network.
 
+#include "engine/kernels/LUSolve.h"
 #include "engine/training/CurveModes.h"
 #include "engine/training/NetworkGrowth.h"
 #include "engine/training/RunDriver.h"
@@ -39,9 +41,9 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
   CRunRecord run(window.Settings());
   step.SetWeightDecay(window.Settings().generalisation.weightDecay);
-  // Growth retries with more damping too, but a growth step that stays singular ends the run:
-  // every later unit is placed on the network it trains.
-  step.SetSingularRecovery(window.Settings().recoverSingular);
+  const bool recover = window.Settings().recoverSingular;
+  step.SetSingularRecovery(recover);
+  if (recover) run.watch.FollowDrops();
   return RunGuarded(window, step, run, [&] {
     StartNetwork(window);
     for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {
@@ -52,7 +54,12 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       // Every growth step runs all its iterations: the desired error is tested after it.
-      if (!IterateStep(window, step, run, false, performed)) return false;
+      bool dropped = false;
+      if (recover) {
+        if (!IterateOrDrop(window, step, run, false, performed, dropped)) return false;
+      } else if (!IterateStep(window, step, run, false, performed)) {
+        return false;
+      }
       CStepEnd end;
       end.kind = StepKind::GrowthStep;
       end.index = u;
@@ -62,8 +69,15 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       end.summaryScale = s.m_nUnits / 10 + 1;
       // The trained network's outputs stay in m_pOutputs for the next unit's place.
       end.error = ComputeOutputsAndError(s);
+      end.dropped = dropped;
       // Growth also ends once the validation error has not fallen for the patience's units.
       if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
+      // A dropped unit ends growth, as every later unit would be placed on its network; the
+      // run ends with the best network of the units before it, or fails on the first unit.
+      if (dropped) {
+        if (u == 0) throw CSingularMatrixError();
+        break;
+      }
       if (end.error < s.m_dDesiredError.load()) break;
     }
     return true;

@@ -79,6 +79,18 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
   return true;
 }
 
+bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                   std::uint32_t& performed, bool& dropped) {
+  try {
+    return IterateStep(window, step, run, trial, performed);
+  } catch (const CSingularMatrixError&) {
+    // The iteration that failed has its 0 in the history and nothing else.
+    run.history.SetSize(std::size_t{performed} + 1);
+    dropped = true;
+    return true;
+  }
+}
+
 bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
              std::uint32_t blockIterations, CRunRecord& run) {
   // Milliseconds between two tick counts as seconds; the count wraps at 2^32.
@@ -113,25 +125,6 @@ bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_
 
 using namespace run_parts;
 
-namespace {
-
-// IterateStep for a run that recovers from singular matrices: a trial whose damped matrix stays
-// singular ends after its last whole iteration (the step has put that network back) and is
-// dropped. False when a stop request ended it.
-bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
-                   std::uint32_t& performed, bool& dropped) {
-  try {
-    return IterateStep(window, step, run, true, performed);
-  } catch (const CSingularMatrixError&) {
-    // The iteration that failed has its 0 in the history and nothing else.
-    run.history.SetSize(std::size_t{performed} + 1);
-    dropped = true;
-    return true;
-  }
-}
-
-}  // namespace
-
 unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CSharedState& s = window.State();
   if (!window.RunStarting()) return NotStarted(window);
@@ -150,7 +143,7 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       run.history.RemoveAll();
       bool dropped = false;
       if (recover) {
-        if (!IterateOrDrop(window, step, run, performed, dropped)) return false;
+        if (!IterateOrDrop(window, step, run, true, performed, dropped)) return false;
       } else if (!IterateStep(window, step, run, true, performed)) {
         return false;
       }

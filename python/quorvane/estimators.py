@@ -8,6 +8,7 @@ import warnings
 
 import numpy as np
 from sklearn.base import BaseEstimator, ClassifierMixin, RegressorMixin
+from sklearn.exceptions import ConvergenceWarning
 from sklearn.utils.multiclass import check_classification_targets
 from sklearn.utils.validation import check_is_fitted
 
@@ -201,6 +202,9 @@ class _RBFNetworkEstimator(BaseEstimator):
             settings.improvement_tolerance = check.share("tol", self.tol)
         settings.weight_decay = check.non_negative("alpha", self.alpha)
         settings.keep_best = check.choice("keep", self.keep, ["last", "best"]) == 1
+        # A trial whose damped matrix stays singular is dropped rather than ending the fit, so
+        # a search over random starts never loses a candidate to one unlucky draw.
+        settings.recover_singular = True
         return settings
 
     def _initial_network(self, n_inputs):
@@ -277,6 +281,18 @@ class _RBFNetworkEstimator(BaseEstimator):
         for result in results:
             if result["not_finite"]:
                 warnings.warn(result["not_finite"], RuntimeWarning, stacklevel=4)
+            for step in result["dropped"]:
+                if settings.algorithm == _ALGORITHM_NAMES.index("errcor"):
+                    text = (
+                        f"unit {step + 1}'s damped matrix stayed singular, so growth ended and "
+                        "the fit ends with the best network before it"
+                    )
+                else:
+                    text = (
+                        f"trial {step + 1} was dropped: its damped matrix stayed singular, so "
+                        "the fit ends with the best of the other trials"
+                    )
+                warnings.warn(text, ConvergenceWarning, stacklevel=4)
 
     def _outputs(self, X):
         """The networks' outputs for every row of X, one column per network."""

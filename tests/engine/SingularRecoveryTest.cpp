@@ -294,7 +294,7 @@ TEST_F(SingularRun, RecoveringFailsOnlyWhenEveryTrialWasDropped) {
   EXPECT_EQ(w.s.m_bRunning.load(), 0);
 }
 
-TEST_F(SingularRun, ErrorCorrectionStillEndsAtAGrowthStepThatStaysSingular) {
+TEST_F(SingularRun, ErrorCorrectionFailsWhenItsFirstUnitStaysSingular) {
   CFakeRunWindow w;
   // An input that is no number makes every unit's row of the quasi-Hessian none either.
   SetData(w.s, {std::numeric_limits<double>::quiet_NaN(), 2}, {1, 0});
@@ -305,7 +305,9 @@ TEST_F(SingularRun, ErrorCorrectionStillEndsAtAGrowthStepThatStaysSingular) {
   w.settings.recoverSingular = true;
   EXPECT_EQ(w.Run(), 1u);
   EXPECT_EQ(w.failures, std::vector<RunFailure>{RunFailure::SingularMatrix});
-  EXPECT_TRUE(w.stepEnds.empty()) << "a growth step is never dropped";
+  ASSERT_EQ(w.stepEnds.size(), 1u) << "growth ends at the unit that stayed singular";
+  EXPECT_TRUE(w.stepEnds[0].dropped);
+  EXPECT_TRUE(w.kept.empty());
 }
 
 // Without a singular matrix the setting changes no bit of any algorithm's run.

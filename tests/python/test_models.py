@@ -2,8 +2,13 @@
 networks, the best trial kept, warm starts, several targets, several classes and calibrated
 probabilities."""
 
+import warnings
+
 import numpy as np
+import pytest
 from sklearn.datasets import load_iris
+from sklearn.exceptions import ConvergenceWarning
+from sklearn.model_selection import GridSearchCV, KFold
 
 from conftest import window
 from quorvane import RBFClassifier, RBFRegressor, read_parameter_file
@@ -115,3 +120,20 @@ def test_two_classes_give_probabilities_that_agree_with_the_threshold(xor):
     assert np.array_equal(proba[:, 1] > 0.5, outputs > 0.5)
     np.testing.assert_allclose(proba.sum(axis=1), 1.0)
     assert np.all(np.diff(proba[np.argsort(outputs), 1]) >= 0), "ordered as the outputs"
+
+
+def test_a_singular_trial_is_dropped_with_a_warning_not_an_error():
+    # With seed 44 the fourth of these trials meets a damped matrix that stays singular.
+    X = np.linspace(-5, 5, 200).reshape(-1, 1)
+    y = np.sin(X[:, 0])
+    params = window(iterations=5, trials=4, desired_error=0.0, random_state=44)
+    with pytest.warns(ConvergenceWarning, match="trial 4 was dropped"):
+        model = RBFRegressor(**params).fit(X, y)
+    assert model.error_ == model.errors_[:3].min()
+    search = GridSearchCV(
+        RBFRegressor(**params), {"trials": [3, 4]}, cv=KFold(2), error_score="raise"
+    )
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ConvergenceWarning)
+        search.fit(X, y)
+    assert np.all(np.isfinite(search.cv_results_["mean_test_score"]))
