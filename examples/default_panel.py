@@ -70,29 +70,30 @@ CLASSIFICATION = {
     "wine": lambda rng: load_wine(return_X_y=True),
 }
 
-# Settings tried, as changes to the estimators' current defaults.
+# Settings tried, as changes to the estimators' current defaults. Over N standardised inputs a
+# pattern's squared distance to a center is about 2 N, so "widths N" lets a unit answer beyond
+# its nearest patterns where widths of 1 leave it at 0.
 CANDIDATES = {
     "defaults": {},
     "window (scale=False)": dict(
-        algorithm="sogm", units=1, iterations=None, widths=1.0, trials=1, scale=False
+        algorithm="sogm", units=1, iterations=None, widths=1.0, trials=1, early_stopping=False,
+        scale=False,
     ),
-    "sogm 10 units": dict(algorithm="sogm", units=10),
-    "sogm 20 units": dict(algorithm="sogm", units=20),
-    "sogm 20 units, 3 trials": dict(algorithm="sogm", units=20, trials=3),
+    "sogm 10 units": dict(algorithm="sogm", units=10, early_stopping=False),
+    "sogm 10 units, 100 iterations": dict(
+        algorithm="sogm", units=10, iterations=100, early_stopping=False
+    ),
+    "sogm 10 units, early stopping": dict(algorithm="sogm", units=10, early_stopping=True),
     "sogm 20 units, early stopping": dict(algorithm="sogm", units=20, early_stopping=True),
-    "isom 10 units": dict(algorithm="isom", units=10),
-    "errcor 20 units": dict(algorithm="errcor", max_units=20),
-    "errcor 20 units, early stopping": dict(algorithm="errcor", max_units=20, early_stopping=True),
-    # Widths that grow with the inputs: over N standardised inputs a pattern's squared distance
-    # to a center is about 2 N, so widths near 1 leave every unit at 0 far from its center.
-    "sogm 20 units, widths N": lambda n: dict(algorithm="sogm", units=20, widths=float(n)),
-    "sogm 20 units, widths N/2..2N": lambda n: dict(
-        algorithm="sogm", units=20, widths=(0.5 * n, 2.0 * n)
+    "sogm 20 units, early stopping, alpha 0.001": dict(
+        algorithm="sogm", units=20, early_stopping=True, alpha=0.001
     ),
-    "isom 20 units, widths N": lambda n: dict(algorithm="isom", units=20, widths=float(n)),
-    "errcor 20 units, widths N": lambda n: dict(algorithm="errcor", max_units=20, widths=float(n)),
     "sogm 20 units, widths N, early stopping": lambda n: dict(
         algorithm="sogm", units=20, widths=float(n), early_stopping=True
+    ),
+    "isom 10 units, early stopping": dict(algorithm="isom", units=10, early_stopping=True),
+    "errcor 10 units, early stopping": dict(
+        algorithm="errcor", max_units=10, early_stopping=True
     ),
 }
 

@@ -25,20 +25,29 @@ _ALGORITHM_NAMES = [row[0] for row in _ALGORITHMS]
 _CENTER_MODES = ["range", "inputs", "unique"]
 
 
-_SHARED_DOC = """
+def _algorithm_lines():
+    """The algorithm parameter's description, one line per row of the engine's table."""
+    names = " or ".join(f'"{row[0]}"' for row in _ALGORITHMS)
+    lines = [f"    algorithm : {names}, default \"sogm\""]
+    for script, listed, iterations, _ in _ALGORITHMS:
+        lines.append(f"        {script}: {listed} ({iterations} iterations by default)")
+    return "\n".join(lines)
+
+
+_SHARED_DOC = (
+    """
     Parameters
     ----------
-    algorithm : "sogm", "isom", "errcor", "fogm" or "ifom"
-        Second Order Gradient Method, Improved Second Order Method, Error Correction
-        Algorithm, First Order Gradient Method, Improved First Order Method.
-    units : int, default 1
-        Number of RBF Units (not for "errcor").
-    max_units : int, default 5
+"""
+    + _algorithm_lines()
+    + """
+    units : int, default 10
+        Number of RBF Units (not for "errcor"). The window's default is 1.
+    max_units : int, default 10
         "errcor" only: Maximum Number of RBF Units, or the extra units when it continues an
-        initial_network (Online Training).
+        initial_network (Online Training). The window's default is 5.
     iterations : int or None, default None
-        Number of Iterations; None takes the algorithm's default, 200 or, for "fogm" and
-        "ifom", 100000.
+        Number of Iterations; None takes the algorithm's default.
     desired_error : float, default 0.0001
         Desired Average Error: a trial ends once its error is below it; "errcor" stops adding
         units.
@@ -55,13 +64,14 @@ _SHARED_DOC = """
         Training starts from this network instead of drawing one (Load From File), and every
         trial continues from the one before; "errcor" grows it by max_units units (Online
         Training).
-    early_stopping : bool, default False
+    early_stopping : bool, default True
         Holds out validation_fraction of the training patterns, drawn with the seed, as a
         validation set (quorvane-batch's --validation-fraction) evaluated after every
         iteration, or every added unit for "errcor"; a trial ends after n_iter_no_change
         iterations, and growth after n_iter_no_change units, without a new lowest validation
         error (--patience), and the fit ends with the network of the lowest validation error
-        over every iteration, unit and trial (--keep best).
+        over every iteration, unit and trial (--keep best). Data too few to leave a pattern
+        on either side are trained on whole, without it.
     validation_fraction : float, default 0.1
         The share held out, strictly between 0 and 1; used with early_stopping only.
     n_iter_no_change : int, default 10
@@ -92,9 +102,10 @@ _SHARED_DOC = """
         An int is quorvane-batch's --seed: the networks are drawn from it and a count of the
         draws. None draws the seed from numpy's global generator.
     n_threads : None or int
-        The engine's threads for the fit (the numbers do not depend on them); None keeps them
-        as they are, by default the cores the process may use. The count holds for the whole
-        process while the fit runs.
+        The engine's threads for the fit (the numbers do not depend on them); None takes the
+        count OMP_NUM_THREADS names (joblib's workers in a parallel search name their share of
+        the cores), else keeps them as they are, by default the cores the process may use. The
+        count holds for the whole process while the fit runs.
 
     Attributes
     ----------
@@ -118,6 +129,45 @@ _SHARED_DOC = """
     n_iter_ : int
         The iterations that trial performed.
 """
+)
+
+
+def _train_whole_when_too_few(settings, patterns):
+    """Early stopping over data too few to hold a pattern out (or to keep one) trains on all of
+    them instead, with a warning: the validation set is round(fraction P) patterns. The count
+    of training patterns."""
+    fraction = settings.validation_fraction
+    if not fraction:
+        return patterns
+    share = fraction * patterns
+    held = int(share) + (1 if share - int(share) >= 0.5 else 0)  # as the engine rounds it
+    if 1 <= held < patterns:
+        return patterns - held
+    warnings.warn(
+        f"validation_fraction {fraction} of {patterns} samples leaves no sample for training or "
+        "none for validation; the fit trains on all of them without early stopping",
+        UserWarning,
+        stacklevel=4,
+    )
+    settings.validation_fraction = 0.0
+    settings.patience = 0
+    return patterns
+
+
+def _no_more_units_than_centers(settings, patterns):
+    """Centers drawn without repetition are one per training pattern at most: more units than
+    that become that many, with a warning, where the window refuses them."""
+    unique = settings.centers == _CENTER_MODES.index("unique")
+    grows = settings.algorithm == _ALGORITHM_NAMES.index("errcor")
+    if not unique or grows or settings.units <= patterns:
+        return
+    warnings.warn(
+        f"units {settings.units} is more than the {patterns} training samples that centers "
+        f"without repetition can take; the fit trains {patterns} units",
+        UserWarning,
+        stacklevel=4,
+    )
+    settings.units = patterns
 
 
 class _RBFNetworkEstimator(BaseEstimator):
@@ -128,8 +178,8 @@ class _RBFNetworkEstimator(BaseEstimator):
     def __init__(
         self,
         algorithm="sogm",
-        units=1,
-        max_units=5,
+        units=10,
+        max_units=10,
         iterations=None,
         desired_error=0.0001,
         trials=1,
@@ -140,7 +190,7 @@ class _RBFNetworkEstimator(BaseEstimator):
         widths=1.0,
         centers="unique",
         initial_network=None,
-        early_stopping=False,
+        early_stopping=True,
         validation_fraction=0.1,
         n_iter_no_change=10,
         tol=0.001,
@@ -236,6 +286,8 @@ class _RBFNetworkEstimator(BaseEstimator):
         """Trains one network per column of targets (P x K) and keeps them, folded back into
         the raw data's terms where the data were scaled."""
         settings = self._settings()
+        training = _train_whole_when_too_few(settings, len(X))
+        _no_more_units_than_centers(settings, training)
         n_threads = check.threads(self.n_threads)
         count = targets.shape[1]
         starts = self._starting_networks(X.shape[1], count)

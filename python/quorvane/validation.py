@@ -100,10 +100,15 @@ def seed(random_state):
 
 
 def threads(n_threads):
-    """None keeps the engine's threads; a count sets them for the fit."""
-    if n_threads is None:
-        return None
-    return whole_number("n_threads", n_threads, minimum=1)
+    """A count sets the engine's threads for the fit. None takes the OMP_NUM_THREADS the
+    environment names, as joblib's workers name their share of the cores, so a parallel search
+    does not run every worker on all of them; without it the engine's threads stay."""
+    if n_threads is not None:
+        return whole_number("n_threads", n_threads, minimum=1)
+    named = os.environ.get("OMP_NUM_THREADS", "").strip()
+    if named.isdigit() and 0 < int(named) <= MAX_COUNT:
+        return int(named)
+    return None
 
 
 def path_or_none(value):

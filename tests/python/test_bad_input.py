@@ -31,7 +31,6 @@ def test_bad_data_is_refused(estimator_class, X, y, message):
 
 BAD_SETTINGS = [
     (dict(algorithm="newton"), "algorithm must be one of 'sogm', 'isom', 'errcor'"),
-    (dict(units=5), "Number of RBF units cannot larger than Number of patterns"),
     (dict(widths=(0, 1)), "Widths: Minimum widths should be larger than zero!"),
     (dict(widths=(-2, -1)), "Widths: Minimum widths should be larger than zero!"),
     (dict(widths=-1.0), "Widths: Fixed widths should be larger than zero!"),
@@ -127,3 +126,25 @@ def test_the_compiled_part_refuses_mismatched_arrays_instead_of_stopping():
         _core.network_outputs(2, np.ones(2), np.ones(2), np.ones(2), one, np.ones((1, 3)))
     with pytest.raises(ValueError, match="X must be P x N"):
         _core.fit(_core.FitSettings(), np.ones((3, 2)), np.ones(2), None, None)
+
+
+@pytest.mark.parametrize(
+    "named, threads",
+    [("3", 3), (" 1 ", 1), ("", None), ("0", None), ("two", None), ("-2", None), (None, None)],
+)
+def test_without_n_threads_the_environment_names_the_count(named, threads, monkeypatch):
+    from quorvane import validation
+
+    if named is None:
+        monkeypatch.delenv("OMP_NUM_THREADS", raising=False)
+    else:
+        monkeypatch.setenv("OMP_NUM_THREADS", named)
+    assert validation.threads(None) == threads
+    assert validation.threads(2) == 2
+
+
+def test_more_units_than_training_samples_become_one_per_sample():
+    # The window refuses them; the estimator trains as many as the centers can take.
+    with pytest.warns(UserWarning, match="the fit trains 4 units"):
+        estimator = RBFRegressor(**window(units=7)).fit(X2, Y2)
+    assert estimator.network_.n_units == len(X2) == 4

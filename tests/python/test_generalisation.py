@@ -117,7 +117,6 @@ def test_the_settings_are_parameters_that_clone_and_set(sinc):
     [
         (dict(early_stopping=True, validation_fraction=0.0), "validation_fraction must lie"),
         (dict(early_stopping=True, validation_fraction=1.0), "validation_fraction must lie"),
-        (dict(early_stopping=True, validation_fraction=0.001), "leave patterns for training"),
         (dict(early_stopping=True, n_iter_no_change=0), "n_iter_no_change must lie"),
         (dict(early_stopping=True, tol=1.0), "tol must lie between 0 .included. and 1"),
         (dict(early_stopping=True, tol=-1e-3), "tol must lie between 0 .included. and 1"),
@@ -131,3 +130,14 @@ def test_settings_that_cannot_serve_are_refused(params, message, sinc):
     X, y = sinc
     with pytest.raises(ValueError, match=message):
         RBFRegressor(**window(algorithm="errcor", **params)).fit(X, y)
+
+
+def test_too_few_patterns_for_a_validation_set_train_on_all_of_them(sinc):
+    X, y = sinc
+    params = window(algorithm="errcor", max_units=3, iterations=20, random_state=2)
+    whole = RBFRegressor(**params).fit(X, y)
+    with pytest.warns(UserWarning, match="leaves no sample for training or none for validation"):
+        tiny = RBFRegressor(**{**params, "early_stopping": True, "validation_fraction": 0.001})
+        tiny.fit(X, y)
+    assert tiny.validation_error_ is None
+    assert np.array_equal(tiny.errors_, whole.errors_)

@@ -21,7 +21,7 @@ SCRIPT = textwrap.dedent(
     X = np.linspace(-5, 5, 200).reshape(-1, 1)
     y = np.sin(X[:, 0])
     estimator = quorvane.RBFRegressor(algorithm="fogm", units=3, iterations=4294967295,
-                                      desired_error=0)
+                                      desired_error=0, early_stopping=False)
     print("fitting", flush=True)
     try:
         estimator.fit(X, y)
