@@ -58,6 +58,8 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   }
   s.m_pInputs.Release();
   s.m_pTargets.Release();
+  // A data file has no weights: every pattern of the new set weighs 1.
+  s.m_pWeights.Release();
 
   CDataFileShape shape;
   if (const auto refusal = ParseDataFileShape(text, shape)) return Refuse(s, RefusalText(*refusal));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "model/SharedState.h"
 
@@ -28,14 +29,17 @@ std::optional<CPatternSplit> SplitPatterns(std::uint32_t patterns, double fracti
 }
 
 CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double> targets,
-                          std::uint32_t inputCount, std::span<const std::uint32_t> indices) {
+                          std::uint32_t inputCount, std::span<const std::uint32_t> indices,
+                          std::span<const double> weights) {
   CPatternRows rows;
   rows.inputs.reserve(indices.size() * inputCount);
   rows.targets.reserve(indices.size());
+  if (!weights.empty()) rows.weights.reserve(indices.size());
   for (const std::uint32_t p : indices) {
     const auto row = inputs.begin() + static_cast<std::ptrdiff_t>(std::size_t{p} * inputCount);
     rows.inputs.insert(rows.inputs.end(), row, row + inputCount);
     rows.targets.push_back(targets[p]);
+    if (!weights.empty()) rows.weights.push_back(weights[p]);
   }
   return rows;
 }
@@ -43,13 +47,22 @@ CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double
 std::optional<CPatternRows> HoldOutPatterns(CSharedState& s, const CPatternSplit& split) {
   const std::span<const double> x(s.m_pInputs.Data(), std::size_t{s.m_nPatterns} * s.m_nInputs);
   const std::span<const double> t(s.m_pTargets.Data(), s.m_nPatterns);
-  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split.validation);
-  const CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split.training);
+  std::span<const double> w;
+  if (!s.m_pWeights.IsNull()) w = {s.m_pWeights.Data(), s.m_nPatterns};
+  CPatternRows held = TakePatterns(x, t, s.m_nInputs, split.validation, w);
+  const CPatternRows kept = TakePatterns(x, t, s.m_nInputs, split.training, w);
   const auto count = static_cast<std::uint32_t>(kept.targets.size());
-  if (!s.m_pInputs.Allocate(kept.inputs.size()) || !s.m_pTargets.Allocate(count))
+  // Every new array is had before any of the state's is replaced.
+  COwnedArray inputs, targets, weights;
+  if (!inputs.Allocate(kept.inputs.size()) || !targets.Allocate(count) ||
+      (!w.empty() && !weights.Allocate(count)))
     return std::nullopt;
-  std::copy(kept.inputs.begin(), kept.inputs.end(), s.m_pInputs.Data());
-  std::copy(kept.targets.begin(), kept.targets.end(), s.m_pTargets.Data());
+  std::copy(kept.inputs.begin(), kept.inputs.end(), inputs.Data());
+  std::copy(kept.targets.begin(), kept.targets.end(), targets.Data());
+  std::copy(kept.weights.begin(), kept.weights.end(), weights.Data());
+  s.m_pInputs = std::move(inputs);
+  s.m_pTargets = std::move(targets);
+  if (!w.empty()) s.m_pWeights = std::move(weights);
   s.m_nPatterns = count;
   return held;
 }

@@ -22,18 +22,23 @@ struct CPatternSplit {
 std::optional<CPatternSplit> SplitPatterns(std::uint32_t patterns, double fraction,
                                            std::uint32_t seed);
 
-// The patterns of the given indices: their N inputs each, row by row, and their targets.
+// The patterns of the given indices: their N inputs each, row by row, their targets and, from a
+// data set with weights, their weights (else none).
 struct CPatternRows {
   std::vector<double> inputs;
   std::vector<double> targets;
+  std::vector<double> weights;
 };
-// Throws std::bad_alloc when the rows cannot be had; indices must lie below P.
+// Throws std::bad_alloc when the rows cannot be had; indices must lie below P, and weights is
+// empty or holds P values.
 CPatternRows TakePatterns(std::span<const double> inputs, std::span<const double> targets,
-                          std::uint32_t inputCount, std::span<const std::uint32_t> indices);
+                          std::uint32_t inputCount, std::span<const std::uint32_t> indices,
+                          std::span<const double> weights = {});
 
-// Keeps the split's training patterns as the state's data set (P becomes their count) and
-// gives back the held-out ones; nothing, the state untouched, when the new arrays cannot be
-// had. Throws std::bad_alloc as TakePatterns does.
+// Keeps the split's training patterns as the state's data set (P becomes their count), with
+// their weights when it has weights, and gives back the held-out ones with theirs; nothing, the
+// state untouched, when the new arrays cannot be had. Throws std::bad_alloc as TakePatterns
+// does.
 std::optional<CPatternRows> HoldOutPatterns(CSharedState& state, const CPatternSplit& split);
 
 }  // namespace quorvane

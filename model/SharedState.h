@@ -32,6 +32,7 @@ class CSharedState {
 
   COwnedArray m_pInputs;         // P x N
   COwnedArray m_pTargets;        // P x O
+  COwnedArray m_pWeights;        // P, each pattern's weight in the error; null: every one 1
   COwnedArray m_pInWeights;      // H x N
   COwnedArray m_pOutWeights;     // (H + 1) x O, bias first
   COwnedArray m_pWidths;         // H

@@ -1,7 +1,9 @@
 #include "session/TrainingSession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <span>
 
 #include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
@@ -21,22 +23,46 @@ CTrainingSession::CTrainingSession(CSharedState& state, CRunWindow& run,
 
 void CTrainingSession::SelectAlgorithm() { quorvane::SelectAlgorithm(m_state, m_setup.algorithm); }
 
-bool CTrainingSession::TakeDataSet(const CDataView& data) {
+namespace {
+
+DataSetOutcome CheckWeights(std::span<const double> weights, std::uint32_t patterns) {
+  if (weights.empty()) return DataSetOutcome::Taken;
+  if (weights.size() != patterns) return DataSetOutcome::WeightCount;
+  if (!std::all_of(weights.begin(), weights.end(),
+                   [](double w) { return std::isfinite(w) && w >= 0.0; }))
+    return DataSetOutcome::WeightValue;
+  // Summed in pattern order, as the error's divisor is.
+  double sum = 0.0;
+  for (const double w : weights) sum += w;
+  if (!(sum > 0.0) || !std::isfinite(sum)) return DataSetOutcome::WeightSum;
+  return DataSetOutcome::Taken;
+}
+
+}  // namespace
+
+DataSetOutcome CTrainingSession::TakeDataSet(const CDataView& data) {
+  const DataSetOutcome checked = CheckWeights(data.weights, data.patterns);
+  if (checked != DataSetOutcome::Taken) return checked;
   CSharedState& s = m_state;
-  if (!s.m_pInputs.Allocate(data.x.size()) || !s.m_pTargets.Allocate(data.targets.size())) {
+  // Without weights the run takes the unweighted kernels, not weights of 1.
+  s.m_pWeights.Release();
+  if (!s.m_pInputs.Allocate(data.x.size()) || !s.m_pTargets.Allocate(data.targets.size()) ||
+      (!data.weights.empty() && !s.m_pWeights.Allocate(data.weights.size()))) {
     s.m_pInputs.Release();
     s.m_pTargets.Release();
+    s.m_pWeights.Release();
     s.m_bDataLoaded = 0;
     ShowError(kMsgDataFileTooLarge);
-    return false;
+    return DataSetOutcome::NoMemory;
   }
   std::copy(data.x.begin(), data.x.end(), s.m_pInputs.Data());
   std::copy(data.targets.begin(), data.targets.end(), s.m_pTargets.Data());
+  std::copy(data.weights.begin(), data.weights.end(), s.m_pWeights.Data());
   s.m_nPatterns = data.patterns;
   s.m_nInputs = data.inputs;
   s.m_nOutputs = 1;
   s.m_bDataLoaded = 1;
-  return true;
+  return DataSetOutcome::Taken;
 }
 
 HoldOutOutcome CTrainingSession::HoldOutValidation() {
@@ -45,10 +71,17 @@ HoldOutOutcome CTrainingSession::HoldOutValidation() {
   CSharedState& s = m_state;
   // Without a seed the share is drawn as the window draws its networks, from the tick count.
   const std::uint32_t seed = m_setup.seed ? *m_setup.seed : SystemTickCount();
-  const std::optional<CPatternSplit> split = SplitPatterns(s.m_nPatterns, fraction, seed);
+  std::optional<CPatternSplit> split = SplitPatterns(s.m_nPatterns, fraction, seed);
+  // Patterns of weight 0 train nothing: a split must leave one that does.
+  if (split && !s.m_pWeights.IsNull() &&
+      std::none_of(split->training.begin(), split->training.end(),
+                   [&](std::uint32_t p) { return s.m_pWeights[p] != 0.0; }))
+    split.reset();
   if (!split) return HoldOutOutcome::CannotSplit;
   std::optional<CPatternRows> held = HoldOutPatterns(s, *split);
   if (!held) return HoldOutOutcome::NoMemory;
+  // The validation error stays the plain average over the held-out patterns: their weights
+  // leave the data set with them and go no further.
   TakeValidationSet(std::move(held->inputs), std::move(held->targets));
   return HoldOutOutcome::Held;
 }

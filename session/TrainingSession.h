@@ -24,6 +24,14 @@ enum class HoldOutOutcome {
   NoMemory,     // the training patterns' new arrays could not be had; the data set is unchanged
 };
 
+enum class DataSetOutcome {
+  Taken,
+  WeightCount,  // the weights are neither none nor one per pattern; nothing was taken
+  WeightValue,  // a weight is negative, infinite or no number; nothing was taken
+  WeightSum,    // the weights sum to 0, or to more than a double holds; nothing was taken
+  NoMemory,     // after the data set's memory message; the state's data set is gone
+};
+
 // What saving the network found: 0, kNoUnitsToSave or the system's error number.
 inline constexpr int kNoUnitsToSave = -1;
 
@@ -36,11 +44,15 @@ class CTrainingSession {
 
   // Chooses the algorithm as the window's list does.
   void SelectAlgorithm();
-  // Takes the data set as Load Data takes a file's: one output, P patterns of N inputs. False
-  // after the data set's memory message, the state's data set then gone.
-  bool TakeDataSet(const CDataView& data);
+  // Takes the data set as Load Data takes a file's: one output, P patterns of N inputs, and the
+  // patterns' weights when data has them (the weighted error of engine/kernels/Views.h; none:
+  // every pattern weighs 1). Weights that are not P finite numbers of 0 or more with a finite
+  // sum above 0 are refused before anything is taken.
+  DataSetOutcome TakeDataSet(const CDataView& data);
   // Holds the setup's share of the patterns out as the validation set, with the setup's seed
-  // or else the tick count; the rest stays the data set.
+  // or else the tick count; the rest stays the data set. The held-out patterns take their
+  // weights with them; a share that leaves no training pattern of a weight above 0 cannot
+  // split.
   HoldOutOutcome HoldOutValidation();
   // A validation set from elsewhere (P rows of the data set's N inputs, and P targets).
   void TakeValidationSet(std::vector<double> inputs, std::vector<double> targets);

@@ -25,6 +25,7 @@ void RequireNetwork(const CDataView& data, const CNetworkView& net) {
   Require(data.inputs == net.inputs, "the network has another number of inputs than the data");
   RequireSize(data.x, data.patterns, data.inputs, "m_pInputs");
   RequireSize(data.targets, data.patterns, 1, "m_pTargets");
+  if (!data.weights.empty()) RequireSize(data.weights, data.patterns, 1, "m_pWeights");
   RequireNetworkArrays(net);
 }
 
@@ -62,12 +63,15 @@ constexpr std::size_t kTaskPatterns = 256;
 
 // Shared loop of the two error functions; outputs is null when the outputs are not kept. The
 // outputs of a chunk are computed on the engine's threads; the squares are then summed on this
-// thread in pattern order, so the sum has the same bits on any number of threads.
+// thread in pattern order, so the sum has the same bits on any number of threads. The weighted
+// loop is a copy of its own, so the unweighted one stays as it was.
+template <bool kWeighted>
 double SumSquareError(const CDataView& data, const CNetworkView& net, double* outputs) {
   const std::size_t P = data.patterns;
   const std::size_t N = data.inputs;
   const double* x = data.x.data();
   const double* t = data.targets.data();
+  const double* weights = data.weights.data();
   // Kept by the calling thread between calls.
   thread_local CScratch memory;
   double* squares = memory.Get(std::max<std::size_t>(1, std::min(P, kChunkPatterns)));
@@ -91,27 +95,45 @@ double SumSquareError(const CDataView& data, const CNetworkView& net, double* ou
                 PatternOutput(net, x + p * N, activations ? activations + p * H : nullptr);
             if (outputs) outputs[p] = y;
             const double diff = y - t[p];
-            squares[b] = diff * diff;
+            if constexpr (kWeighted) {
+              // 1 * s is s to the bit; 0 * inf would be NaN, so weight 0 stores 0.
+              squares[b] = weights[p] == 0.0 ? 0.0 : weights[p] * (diff * diff);
+            } else {
+              squares[b] = diff * diff;
+            }
           }
         });
     for (std::size_t b = 0; b < count; ++b) sum += squares[b];
   }
   if (activations) cache.Complete();
-  return sum / static_cast<double>(P);
+  return sum / PatternWeightSum(data);
+}
+
+double ErrorOf(const CDataView& data, const CNetworkView& net, double* outputs) {
+  return data.weights.empty() ? SumSquareError<false>(data, net, outputs)
+                              : SumSquareError<true>(data, net, outputs);
 }
 
 }  // namespace
 
 double ComputeError(const CDataView& data, const CNetworkView& network) {
   RequireNetwork(data, network);
-  return SumSquareError(data, network, nullptr);
+  return ErrorOf(data, network, nullptr);
 }
 
 double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network,
                               std::span<double> outputs) {
   RequireNetwork(data, network);
   RequireSize(outputs, data.patterns, 1, "m_pOutputs");
-  return SumSquareError(data, network, outputs.data());
+  return ErrorOf(data, network, outputs.data());
+}
+
+double PatternWeightSum(const CDataView& data) {
+  if (data.weights.empty()) return static_cast<double>(data.patterns);
+  RequireSize(data.weights, data.patterns, 1, "m_pWeights");
+  double sum = 0.0;
+  for (std::size_t p = 0; p < data.patterns; ++p) sum += data.weights[p];
+  return sum;
 }
 
 double NetworkOutput(const CNetworkView& network, const double* inputs) {

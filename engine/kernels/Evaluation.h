@@ -1,7 +1,8 @@
 #pragma once
 // Forward pass of a Gaussian RBF network with one output. Unit h answers
 // exp(-sum_n (v(h,n) x(n) - c(h,n))^2 / sigma(h)); the output is the bias plus the weighted
-// activations in unit order. The error is the mean over patterns of (y - t)^2, not halved.
+// activations in unit order. The error is the mean over patterns of (y - t)^2, not halved, or
+// with weights the weighted mean (Views.h).
 // Callers guarantee the data set and network views match P, N and H (a mismatch stops the
 // program); no parameter is bounded, so a zero width gives inf or NaN as IEEE arithmetic does.
 
@@ -12,7 +13,13 @@
 namespace quorvane {
 
 // Average sum square error E = sum_p (y(p) - t(p))^2 / P. With P = 0 the quotient 0 / 0 is NaN.
+// With weights E = sum_p w(p) (y(p) - t(p))^2 / sum_p w(p); a pattern of weight 0 adds nothing,
+// even where its output is no number, so it counts as if it were not in the data set.
 double ComputeError(const CDataView& data, const CNetworkView& network);
+
+// What the error divides by: P without weights, else the weights' sum in pattern order (P
+// exactly when every weight is 1).
+double PatternWeightSum(const CDataView& data);
 
 // ComputeError that also stores each y(p) in outputs, which must hold at least P values.
 double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network,

@@ -82,6 +82,23 @@ class CRowBlock {
     m_errors[b] = e;
   }
 
+  // Put for a pattern of weight w: w j on the left panels, which only Q reads, and w e as the
+  // error, which only g reads, so Q(i, k) += (w j(i)) j(k) and g(i) += (w e) j(i) with j
+  // itself on the right. A weight of 1 stores Put's bits. Weight 0 stores zeros on both sides:
+  // the pattern adds exact zeros, as if it were not there, even where its row is no number.
+  void PutWeighted(std::size_t b, const double* row, double e, double w) {
+    if (w == 0.0) {
+      const auto zero = [](double) { return 0.0; };
+      if (m_withLeft) ScatterWith<kTileRows>(row, b, m_left, zero);
+      ScatterWith<kTileColumns>(row, b, m_right, zero);
+      m_errors[b] = 0.0;
+      return;
+    }
+    if (m_withLeft) ScatterWith<kTileRows>(row, b, m_left, [w](double v) { return w * v; });
+    Scatter<kTileColumns>(row, b, m_right);
+    m_errors[b] = w * e;
+  }
+
   // Panels from row b of the block on.
   const double* Left(std::size_t group, std::size_t b) const {
     return m_left + (group * m_patterns + b) * kTileRows;
@@ -106,6 +123,19 @@ class CRowBlock {
       for (std::size_t c = 0; c < kWidth; ++c) out[c] = row[c];
     }
     for (std::size_t c = 0; c < m_M - whole * kWidth; ++c) out[c] = row[c];
+  }
+
+  // Scatter of value(row(i)) instead of row(i), for the weighted rows.
+  template <std::size_t kWidth, class Value>
+  void ScatterWith(const double* __restrict row, std::size_t b, double* __restrict panels,
+                   Value value) const {
+    const std::size_t whole = m_M / kWidth;
+    const std::size_t step = m_patterns * kWidth;
+    double* __restrict out = panels + b * kWidth;
+    for (std::size_t group = 0; group < whole; ++group, out += step, row += kWidth) {
+      for (std::size_t c = 0; c < kWidth; ++c) out[c] = value(row[c]);
+    }
+    for (std::size_t c = 0; c < m_M - whole * kWidth; ++c) out[c] = value(row[c]);
   }
 
   std::size_t m_M = 0;
@@ -272,6 +302,8 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   // attempt's): the rows then skip their exponentials.
   const double* activations = ThreadActivations().Find(in.data, in.network);
   for (std::size_t b = 0; b < rowBuilders; ++b) builders[b].UseActivations(activations);
+  const double* weights = in.data.weights.empty() ? nullptr : in.data.weights.data();
+  if (weights) RequireSize(in.data.weights, P, 1, "m_pWeights");
   const std::span<const CQuasiHessianPiece> tasks = only ? *only : AllPieces(M, Q != nullptr);
   double* g = gradient.Data();
   // The work of one parallel loop: a block's rows and their products.
@@ -283,7 +315,10 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     const std::size_t end = std::min(P - p0, (task + 1) * kPatternsPerTask);
     for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
       const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
-      block.Put(b, row, e);
+      if (weights)
+        block.PutWeighted(b, row, e, weights[p0 + b]);
+      else
+        block.Put(b, row, e);
     }
   };
   auto rowTasksFrom = [&](std::size_t p0) {
@@ -343,12 +378,21 @@ bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
   return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, &pieces);
 }
 
+namespace {
+
+// The peers receive the inputs and targets but no weights: a weighted build stays here.
+CKernelPeers* PeersFor(const CBuildInputs& in) {
+  return in.data.weights.empty() ? KernelPeers() : nullptr;
+}
+
+}  // namespace
+
 bool BuildQuasiHessian(const CBuildInputs& in, CWorkArrays work) {
-  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, false, work);
+  if (CKernelPeers* peers = PeersFor(in)) return peers->BuildQuasiHessian(in, false, work);
   return Accumulate(in, false, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildQuasiHessianImproved(const CBuildInputs& in, CWorkArrays work) {
-  if (CKernelPeers* peers = KernelPeers()) return peers->BuildQuasiHessian(in, true, work);
+  if (CKernelPeers* peers = PeersFor(in)) return peers->BuildQuasiHessian(in, true, work);
   return Accumulate(in, true, work.gradient, &work.hessian, &work.hessianInv, nullptr);
 }
 bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient) {

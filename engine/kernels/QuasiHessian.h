@@ -1,9 +1,11 @@
 #pragma once
 // Pattern-by-pattern accumulation of the gradient g(i) += e j(i) and the quasi-Hessian
 // Q(i, k) += j(i) j(k) from each pattern's Jacobian row (e = t - y), so the Jacobian is never
-// stored. Q is accumulated on and above the diagonal and mirrored at the end, which equals the
-// full-square sum bit for bit because j(i) j(k) == j(k) j(i). Callers guarantee one output and
-// that M is the length of the packed vector for a layout matching the builder.
+// stored. With weights (Views.h) g(i) += (w e) j(i) and, for i <= k, Q(i, k) += (w j(i)) j(k):
+// weights of 1 give the unweighted bits, a pattern of weight 0 adds nothing. Q is accumulated on
+// and above the diagonal and mirrored at the end, which equals the full-square sum bit for bit
+// because j(i) j(k) == j(k) j(i). Callers guarantee one output and that M is the length of the
+// packed vector for a layout matching the builder.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +41,8 @@ bool BuildGradient(const CBuildInputs& in, COwnedArray& gradient);
 // Gradient only, with input weights: the Improved First Order Method.
 bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
 // The two quasi-Hessian builders hand their work to the kernel peers while some are set
-// (engine/KernelPeers.h); the gradient builders always run here.
+// (engine/KernelPeers.h), unless the data set has weights; the gradient builders always run
+// here.
 
 // One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
 // column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that

@@ -11,12 +11,15 @@
 
 namespace quorvane {
 
-// P patterns of N inputs, each with one desired output.
+// P patterns of N inputs, each with one desired output and, optionally, a weight: the error
+// then sums w(p) (y(p) - t(p))^2 over the sum of the weights. Empty weights weigh every
+// pattern 1 through the unweighted code, whose bits weights of exactly 1 also give.
 struct CDataView {
-  std::uint32_t patterns = 0;       // P
-  std::uint32_t inputs = 0;         // N
-  std::span<const double> x;        // P x N, one row per pattern
-  std::span<const double> targets;  // P
+  std::uint32_t patterns = 0;            // P
+  std::uint32_t inputs = 0;              // N
+  std::span<const double> x;             // P x N, one row per pattern
+  std::span<const double> targets;       // P
+  std::span<const double> weights = {};  // P finite values of 0 or more, or empty
 };
 
 // A network of H Gaussian units over N inputs with O outputs; Value is double where a kernel

@@ -15,9 +15,16 @@ bool ClearNetwork(CSharedState& s) {
 }
 
 std::uint32_t FindMaxErrorPattern(const CSharedState& s) {
+  // A weight counts as repeating the pattern, which leaves the worst one where it was; weight
+  // 0 drops it.
+  const bool weighted = !s.m_pWeights.IsNull();
+  auto counts = [&](std::uint32_t p) { return !weighted || s.m_pWeights[p] != 0.0; };
   std::uint32_t worst = 0;
-  double largest = std::fabs(s.m_pTargets[0] - s.m_pOutputs[0]);
-  for (std::uint32_t p = 1; p < s.m_nPatterns; ++p) {
+  while (worst < s.m_nPatterns && !counts(worst)) ++worst;
+  if (worst == s.m_nPatterns) return 0;
+  double largest = std::fabs(s.m_pTargets[worst] - s.m_pOutputs[worst]);
+  for (std::uint32_t p = worst + 1; p < s.m_nPatterns; ++p) {
+    if (!counts(p)) continue;
     const double error = std::fabs(s.m_pTargets[p] - s.m_pOutputs[p]);
     if (error > largest) {
       largest = error;

@@ -35,7 +35,8 @@ CWorkArrays WorkArraysOf(CSharedState& s) { return {s.m_pGradient, s.m_pHessian,
 }  // namespace
 
 CDataView DataOf(const CSharedState& s) {
-  return {s.m_nPatterns, s.m_nInputs, ValuesOf(s.m_pInputs), ValuesOf(s.m_pTargets)};
+  return {s.m_nPatterns, s.m_nInputs, ValuesOf(s.m_pInputs), ValuesOf(s.m_pTargets),
+          ValuesOf(s.m_pWeights)};
 }
 
 CNetworkView NetworkOf(const CSharedState& s) { return NetworkArrays<CNetworkView>(s, false); }

@@ -10,7 +10,8 @@
 
 namespace quorvane {
 
-// Views of the state's arrays for its current P, N, O and H.
+// Views of the state's arrays for its current P, N, O and H; the data set's weights are
+// m_pWeights (none while it is null).
 CDataView DataOf(const CSharedState& s);
 CNetworkView NetworkOf(const CSharedState& s);
 CNetworkRef NetworkOf(CSharedState& s);

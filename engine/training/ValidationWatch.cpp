@@ -41,6 +41,7 @@ void CValidationWatch::StartStep(StepKind kind, std::uint32_t index, std::uint32
 
 std::optional<double> CValidationWatch::Record(const CSharedState& s) {
   if (!Validates()) return std::nullopt;
+  // The validation set carries no weights: its error is the plain average over its patterns.
   const double error = ComputeError(m_settings.validation, NetworkOf(s));
   m_history.Add(error);
   return error;

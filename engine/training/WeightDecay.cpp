@@ -1,7 +1,9 @@
 #include "engine/training/WeightDecay.h"
 
+#include "engine/kernels/Evaluation.h"
 #include "engine/kernels/Preconditions.h"
 #include "engine/kernels/Views.h"
+#include "engine/training/StateOperations.h"
 
 namespace quorvane {
 
@@ -10,9 +12,8 @@ namespace {
 // The unit output weights sit after the bias, at positions 1 to H of the packed vector.
 constexpr std::size_t kFirstDecayed = 1;
 
-double Scale(const CSharedState& s, double decay) {
-  return decay * static_cast<double>(s.m_nPatterns);
-}
+// The builders' sums weigh each pattern by its weight: P becomes the sum of the weights.
+double Scale(const CSharedState& s, double decay) { return decay * PatternWeightSum(DataOf(s)); }
 
 }  // namespace
 

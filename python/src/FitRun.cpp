@@ -46,8 +46,18 @@ void CFitRun::TakeData(const CFitData& data) {
       data.x.size() != inputCount || data.targets.size() != data.patterns)
     throw std::invalid_argument("the inputs and targets do not hold P x N and P values");
   const CCallerScope scope;
-  if (!m_session.TakeDataSet({data.patterns, data.inputs, data.x, data.targets}))
-    throw CNoMemory(scope.LastMessage());
+  switch (m_session.TakeDataSet({data.patterns, data.inputs, data.x, data.targets, data.weights})) {
+    case DataSetOutcome::Taken:
+      return;
+    case DataSetOutcome::WeightCount:
+      throw std::invalid_argument(kMsgSampleWeightCount);
+    case DataSetOutcome::WeightValue:
+      throw std::invalid_argument(kMsgSampleWeightValue);
+    case DataSetOutcome::WeightSum:
+      throw std::invalid_argument(kMsgSampleWeightSum);
+    case DataSetOutcome::NoMemory:
+      throw CNoMemory(scope.LastMessage());
+  }
 }
 
 void CFitRun::HoldOutValidation() {

@@ -24,12 +24,14 @@
 
 namespace quorvane {
 
-// The data set: P patterns of N inputs, row by row, and their P targets.
+// The data set: P patterns of N inputs, row by row, their P targets and, optionally, their P
+// sample weights (empty: unweighted).
 struct CFitData {
   std::uint32_t patterns = 0;
   std::uint32_t inputs = 0;
   std::span<const double> x;
   std::span<const double> targets;
+  std::span<const double> weights = {};
 };
 
 // What a fit that ran to its end found.

@@ -93,13 +93,18 @@ class CEngineThreadsScope {
 };
 
 py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleArray& y,
-             std::optional<py::tuple> initial, std::optional<unsigned> threads) {
+             std::optional<py::tuple> initial, std::optional<unsigned> threads,
+             const std::optional<DoubleArray>& sampleWeight) {
   if (x.ndim() != 2 || y.ndim() != 1 || x.shape(0) != y.shape(0))
     throw std::invalid_argument("X must be P x N and y must hold P values");
-  const CFitData data{Count(x.shape(0), "the number of patterns"),
-                      Count(x.shape(1), "the number of inputs"),
-                      {x.data(), static_cast<std::size_t>(x.size())},
-                      {y.data(), static_cast<std::size_t>(y.size())}};
+  if (sampleWeight && (sampleWeight->ndim() != 1 || sampleWeight->shape(0) != y.shape(0)))
+    throw std::invalid_argument("sample_weight must hold P values, one per row of X");
+  CFitData data{Count(x.shape(0), "the number of patterns"),
+                Count(x.shape(1), "the number of inputs"),
+                {x.data(), static_cast<std::size_t>(x.size())},
+                {y.data(), static_cast<std::size_t>(y.size())}};
+  if (sampleWeight)
+    data.weights = {sampleWeight->data(), static_cast<std::size_t>(sampleWeight->size())};
   std::optional<CNetworkValues> start;
   if (initial)
     start = NetworkArg(data.inputs, (*initial)[0].cast<DoubleArray>(),
@@ -269,9 +274,11 @@ PYBIND11_MODULE(_core, m) {
         "The algorithms in list order: (script name, listed name, default iterations, grows "
         "the network).");
   m.def("fit", &Fit, py::arg("settings"), py::arg("X"), py::arg("y"), py::arg("initial"),
-        py::arg("n_threads"),
+        py::arg("n_threads"), py::kw_only(), py::arg("sample_weight") = py::none(),
         "Trains a network on X (P x N) and y (P); initial is the network to start from as "
-        "(in_weights, out_weights, centers, widths), or None.");
+        "(in_weights, out_weights, centers, widths), or None. sample_weight, P finite values of "
+        "0 or more with a sum above 0, weighs each pattern in the error the run minimises; "
+        "None weighs every one 1. The validation error stays unweighted.");
   m.def("network_outputs", &NetworkOutputs, py::arg("n_inputs"), py::arg("in_weights"),
         py::arg("out_weights"), py::arg("centers"), py::arg("widths"), py::arg("X"),
         "The network's output for every row of X.");

@@ -84,7 +84,7 @@ TEST(TrainingSession, InitializationRefusesWhatTheDialogRefusesAndDrawsTheRest) 
     c.change(setup);
     CTrainingSession session(f.run.s, f.run, setup);
     session.SelectAlgorithm();
-    ASSERT_TRUE(session.TakeDataSet(f.data.View()));
+    ASSERT_EQ(session.TakeDataSet(f.data.View()), DataSetOutcome::Taken);
     const bool made = session.Initialize(false);
     EXPECT_EQ(made, c.message == nullptr);
     EXPECT_EQ(f.run.s.m_bInitialized, made ? 1 : 0);
@@ -122,7 +122,7 @@ TEST(TrainingSession, AGrowingNetworkContinuesOnlyWithUnitsAndExtraOnes) {
     setup.maxUnits = c.extra;
     CTrainingSession session(f.run.s, f.run, setup);
     session.SelectAlgorithm();
-    ASSERT_TRUE(session.TakeDataSet(f.data.View()));
+    ASSERT_EQ(session.TakeDataSet(f.data.View()), DataSetOutcome::Taken);
     f.run.s.m_nUnits = c.units;
     const bool continued = session.Initialize(true);
     EXPECT_EQ(continued, c.message == nullptr);
@@ -141,7 +141,7 @@ TEST(TrainingSession, TheValidationShareLeavesTheRestAsTheDataSet) {
   setup.generalisation.validationFraction = 0.3;
   setup.generalisation.patience = 2;
   CTrainingSession session(f.run.s, f.run, setup);
-  ASSERT_TRUE(session.TakeDataSet(f.data.View()));
+  ASSERT_EQ(session.TakeDataSet(f.data.View()), DataSetOutcome::Taken);
   ASSERT_EQ(session.HoldOutValidation(), HoldOutOutcome::Held);
   const CGeneralisation g = session.Generalisation();
   EXPECT_EQ(f.run.s.m_nPatterns, 7u);
@@ -159,7 +159,7 @@ TEST(TrainingSession, TheValidationShareLeavesTheRestAsTheDataSet) {
   last.generalisation.keepBest = false;
   CSessionFixture g2;
   CTrainingSession keepsLast(g2.run.s, g2.run, last);
-  ASSERT_TRUE(keepsLast.TakeDataSet(g2.data.View()));
+  ASSERT_EQ(keepsLast.TakeDataSet(g2.data.View()), DataSetOutcome::Taken);
   ASSERT_EQ(keepsLast.HoldOutValidation(), HoldOutOutcome::Held);
   EXPECT_EQ(keepsLast.Generalisation().keep, KeptNetwork::Last);
 
@@ -168,7 +168,7 @@ TEST(TrainingSession, TheValidationShareLeavesTheRestAsTheDataSet) {
   tiny.generalisation.validationFraction = 0.01;
   CSessionFixture g3;
   CTrainingSession refused(g3.run.s, g3.run, tiny);
-  ASSERT_TRUE(refused.TakeDataSet(g3.data.View()));
+  ASSERT_EQ(refused.TakeDataSet(g3.data.View()), DataSetOutcome::Taken);
   EXPECT_EQ(refused.HoldOutValidation(), HoldOutOutcome::CannotSplit);
   EXPECT_EQ(g3.run.s.m_nPatterns, 10u);
   EXPECT_FALSE(refused.Generalisation().Validates());
