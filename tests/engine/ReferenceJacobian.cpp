@@ -1,5 +1,6 @@
 #include "ReferenceJacobian.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "ReferenceNetwork.h"
@@ -46,6 +47,16 @@ void ReferenceQuasiHessian(const CSharedState& s, bool withInWeights, std::vecto
     const std::size_t M = j.size();
     g.resize(M, 0.0);
     Q.resize(M * M, 0.0);
+    if (!s.m_pWeights.IsNull()) {
+      const double w = s.m_pWeights[p];
+      if (w == 0.0) continue;
+      for (std::size_t i = 0; i < M; ++i) g[i] += (w * e) * j[i];
+      for (std::size_t i = 0; i < M; ++i) {
+        for (std::size_t k = 0; k < M; ++k)
+          Q[i * M + k] += (w * j[std::min(i, k)]) * j[std::max(i, k)];
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < M; ++i) g[i] += e * j[i];
     for (std::size_t i = 0; i < M; ++i) {
       for (std::size_t k = 0; k < M; ++k) Q[i * M + k] += j[i] * j[k];

@@ -13,7 +13,9 @@ namespace quorvane {
 std::vector<double> ReferenceRow(const CSharedState& s, std::uint32_t p, bool withInWeights,
                                  double& e);
 
-// g and the whole square of Q (both triangles) summed over all patterns.
+// g and the whole square of Q (both triangles) summed over all patterns. With m_pWeights each
+// pattern's terms are g(i) += (w e) j(i) and Q(i, k) += (w j(min(i, k))) j(max(i, k)), the
+// patterns of weight 0 skipped.
 void ReferenceQuasiHessian(const CSharedState& s, bool withInWeights, std::vector<double>& g,
                            std::vector<double>& Q);
 

@@ -25,6 +25,18 @@ CUnitTerms ReferenceTerms(const CSharedState& s, std::uint32_t p) {
 }
 
 double ReferenceError(const CSharedState& s) {
+  if (!s.m_pWeights.IsNull()) {
+    double sum = 0.0;
+    double weights = 0.0;
+    for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
+      const double w = s.m_pWeights[p];
+      weights += w;
+      if (w == 0.0) continue;
+      const double diff = ReferenceTerms(s, p).y - s.m_pTargets[p];
+      sum += w * (diff * diff);
+    }
+    return sum / weights;
+  }
   double sum = 0.0;
   for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) {
     const double diff = ReferenceTerms(s, p).y - s.m_pTargets[p];

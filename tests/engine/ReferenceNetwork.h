@@ -20,7 +20,8 @@ struct CUnitTerms {
 
 CUnitTerms ReferenceTerms(const CSharedState& s, std::uint32_t p);
 
-// Average sum square error of the network arrays.
+// Average sum square error of the network arrays; with m_pWeights, sum_p w (y - t)^2 over the
+// sum of the weights, patterns of weight 0 skipped.
 double ReferenceError(const CSharedState& s);
 
 }  // namespace quorvane

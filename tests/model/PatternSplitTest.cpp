@@ -1,15 +1,17 @@
 // The held-out share: round(F P) patterns for validation and the rest for training, every
-// pattern in exactly one set and in its order, the same draw for the same seed, and fractions
-// that leave a set empty refused.
+// pattern in exactly one set and in its order, the same draw for the same seed, fractions that
+// leave a set empty refused, and the patterns' weights going with them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "model/PatternSplit.h"
+#include "model/SharedState.h"
 
 namespace quorvane {
 
@@ -67,6 +69,41 @@ TEST(PatternSplitDraw, TakesTheRowsAndTargetsOfTheIndices) {
   const CPatternRows rows = TakePatterns(inputs, targets, 2, indices);
   EXPECT_EQ(rows.inputs, (std::vector<double>{10, 11, 30, 31}));
   EXPECT_EQ(rows.targets, (std::vector<double>{1.5, 3.5}));
+  EXPECT_TRUE(rows.weights.empty());
+  const std::vector<double> weights = {0.25, 0.0, 2.0, 4.0};
+  EXPECT_EQ(TakePatterns(inputs, targets, 2, indices, weights).weights,
+            (std::vector<double>{0.0, 4.0}));
+}
+
+// Each side of the split keeps its own patterns' weights; a data set without weights gets none.
+TEST(PatternSplitDraw, HoldingOutTakesTheWeightsWithTheirPatterns) {
+  for (const bool weighted : {false, true}) {
+    SCOPED_TRACE(weighted ? "with weights" : "without weights");
+    CSharedState s;
+    s.m_nPatterns = 5;
+    s.m_nInputs = 1;
+    ASSERT_TRUE(s.m_pInputs.Allocate(5) && s.m_pTargets.Allocate(5));
+    if (weighted) ASSERT_TRUE(s.m_pWeights.Allocate(5));
+    for (std::size_t p = 0; p < 5; ++p) {
+      s.m_pInputs[p] = 10.0 * p;
+      s.m_pTargets[p] = p + 0.5;
+      if (weighted) s.m_pWeights[p] = p * 0.25;
+    }
+    const std::optional<CPatternRows> held = HoldOutPatterns(s, {{0, 2, 3}, {1, 4}});
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->inputs, (std::vector<double>{10, 40}));
+    ASSERT_EQ(s.m_nPatterns, 3u);
+    EXPECT_EQ(s.m_pTargets[1], 2.5);
+    if (!weighted) {
+      EXPECT_TRUE(held->weights.empty());
+      EXPECT_TRUE(s.m_pWeights.IsNull());
+      continue;
+    }
+    EXPECT_EQ(held->weights, (std::vector<double>{0.25, 1.0}));
+    ASSERT_EQ(s.m_pWeights.Size(), 3u);
+    EXPECT_EQ((std::vector<double>{s.m_pWeights[0], s.m_pWeights[1], s.m_pWeights[2]}),
+              (std::vector<double>{0.0, 0.5, 0.75}));
+  }
 }
 
 }  // namespace

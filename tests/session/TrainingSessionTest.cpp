@@ -1,7 +1,8 @@
 // The run's steps from its settings, as the batch program and the Python fit take them: the
 // network made or refused as Initialization's OK makes or refuses it, a growing network
 // continued only with units and extra ones, the validation share held out of the data set, the
-// run's fields, and the generalisation settings' own checks.
+// run's fields, the generalisation settings' own checks and the sample weights taken or refused
+// with the data set.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,110 @@ TEST(TrainingSession, TheValidationShareLeavesTheRestAsTheDataSet) {
   EXPECT_EQ(refused.HoldOutValidation(), HoldOutOutcome::CannotSplit);
   EXPECT_EQ(g3.run.s.m_nPatterns, 10u);
   EXPECT_FALSE(refused.Generalisation().Validates());
+}
+
+TEST(TrainingSession, SampleWeightsAreTakenOrRefusedWithTheDataSetUntouched) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double big = std::numeric_limits<double>::max();
+  const struct {
+    const char* name;
+    std::vector<double> weights;
+    DataSetOutcome outcome;
+  } cases[] = {
+      {"none", {}, DataSetOutcome::Taken},
+      {"zeros beside one positive weight",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 1e-300},
+       DataSetOutcome::Taken},
+      {"one too few", std::vector<double>(9, 1.0), DataSetOutcome::WeightCount},
+      {"one too many", std::vector<double>(11, 1.0), DataSetOutcome::WeightCount},
+      {"a negative weight", {1, 1, 1, 1, -0.5, 1, 1, 1, 1, 1}, DataSetOutcome::WeightValue},
+      {"an infinite weight", {1, 1, 1, 1, 1, 1, 1, 1, 1, inf}, DataSetOutcome::WeightValue},
+      {"a weight that is no number",
+       {std::nan(""), 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       DataSetOutcome::WeightValue},
+      {"every weight 0, one of them -0",
+       {0, 0, 0, -0.0, 0, 0, 0, 0, 0, 0},
+       DataSetOutcome::WeightSum},
+      {"a sum past the largest double",
+       {big, big, 0, 0, 0, 0, 0, 0, 0, 0},
+       DataSetOutcome::WeightSum},
+  };
+  // Each case follows a data set of five patterns that weigh 2 each.
+  const std::vector<double> twos(5, 2.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSessionFixture f;
+    CTrainingSession session(f.run.s, f.run, CTrainingSetup{});
+    CDataView before = f.data.View();
+    before.patterns = 5;
+    before.x = before.x.first(10);
+    before.targets = before.targets.first(5);
+    before.weights = twos;
+    ASSERT_EQ(session.TakeDataSet(before), DataSetOutcome::Taken);
+    CDataView view = f.data.View();
+    view.weights = c.weights;
+    EXPECT_EQ(session.TakeDataSet(view), c.outcome);
+    EXPECT_TRUE(f.Messages().empty());
+    const CSharedState& s = f.run.s;
+    EXPECT_TRUE(s.m_bDataLoaded);
+    if (c.outcome != DataSetOutcome::Taken) {
+      EXPECT_EQ(s.m_nPatterns, 5u);
+      ASSERT_EQ(s.m_pWeights.Size(), 5u);
+      EXPECT_EQ(s.m_pWeights[4], 2.0);
+      continue;
+    }
+    EXPECT_EQ(s.m_nPatterns, 10u);
+    if (c.weights.empty()) {
+      EXPECT_TRUE(s.m_pWeights.IsNull()) << "no weights, not weights of 1";
+      continue;
+    }
+    ASSERT_EQ(s.m_pWeights.Size(), 10u);
+    EXPECT_EQ(s.m_pWeights[9], 1e-300);
+  }
+}
+
+// Patterns of weight 0 train nothing: a share that holds out every pattern that weighs
+// something leaves no training pattern, and is refused as one that holds out every pattern.
+TEST(TrainingSession, AValidationShareMustLeaveATrainingPatternThatWeighsSomething) {
+  CTrainingSetup setup;
+  setup.seed = 5;
+  setup.generalisation.validationFraction = 0.3;
+  // The share this seed holds out, drawn as the session draws it.
+  CSessionFixture probe;
+  CTrainingSession drawn(probe.run.s, probe.run, setup);
+  ASSERT_EQ(drawn.TakeDataSet(probe.data.View()), DataSetOutcome::Taken);
+  ASSERT_EQ(drawn.HoldOutValidation(), HoldOutOutcome::Held);
+  const CGeneralisation held = drawn.Generalisation();
+  std::vector<double> heldOnly(10, 0.0);
+  for (std::uint32_t v = 0; v < held.validation.patterns; ++v)
+    heldOnly[static_cast<std::size_t>(held.validation.x[2 * v])] = 1.0;  // input 0 is p
+
+  for (const bool oneTrainingWeight : {false, true}) {
+    SCOPED_TRACE(oneTrainingWeight ? "one training pattern weighs 1" : "none does");
+    std::vector<double> weights = heldOnly;
+    std::uint32_t training = 0;
+    while (weights[training] != 0.0) ++training;
+    if (oneTrainingWeight) weights[training] = 1.0;
+    CSessionFixture f;
+    CTrainingSession session(f.run.s, f.run, setup);
+    CDataView view = f.data.View();
+    view.weights = weights;
+    ASSERT_EQ(session.TakeDataSet(view), DataSetOutcome::Taken);
+    if (!oneTrainingWeight) {
+      EXPECT_EQ(session.HoldOutValidation(), HoldOutOutcome::CannotSplit);
+      EXPECT_EQ(f.run.s.m_nPatterns, 10u);
+      continue;
+    }
+    ASSERT_EQ(session.HoldOutValidation(), HoldOutOutcome::Held);
+    ASSERT_EQ(f.run.s.m_nPatterns, 7u);
+    ASSERT_EQ(f.run.s.m_pWeights.Size(), 7u);
+    double sum = 0.0;
+    for (std::uint32_t p = 0; p < 7; ++p) {
+      EXPECT_EQ(f.run.s.m_pWeights[p], f.run.s.m_pInputs[2 * p] == training ? 1.0 : 0.0);
+      sum += f.run.s.m_pWeights[p];
+    }
+    EXPECT_EQ(sum, 1.0);
+  }
 }
 
 TEST(TrainingSession, TheRunsFieldsKeepTheAlgorithmsDefaultsWhereTheyAreNotGiven) {
