@@ -216,6 +216,17 @@ bool ZeroedArray(COwnedArray& array, std::size_t count) {
   return true;
 }
 
+// Rows [b0, b1) of the block starting at pattern p0, weighted. A function of its own, so that
+// the unweighted loop of the builders stays as small as it was.
+__attribute__((noinline)) void FormWeightedRows(CJacobianRow& builder, CRowBlock& block,
+                                                std::size_t p0, std::size_t b0, std::size_t b1,
+                                                double* row, const double* weights) {
+  for (std::size_t b = b0; b < b1; ++b) {
+    const double e = builder.Build(static_cast<std::uint32_t>(p0 + b), row);
+    block.PutWeighted(b, row, e, weights[p0 + b]);
+  }
+}
+
 // The pieces of a whole build, kept by the calling thread for the M of its last call.
 std::span<const CQuasiHessianPiece> AllPieces(std::size_t M, bool withHessian) {
   thread_local std::vector<CQuasiHessianPiece> pieces;
@@ -313,12 +324,12 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   auto formRows = [&](CRowBlock& block, std::size_t p0, std::size_t task) {
     double* row = rows + task * rowStride;
     const std::size_t end = std::min(P - p0, (task + 1) * kPatternsPerTask);
+    if (weights)
+      return FormWeightedRows(builders[task], block, p0, task * kPatternsPerTask, end, row,
+                              weights);
     for (std::size_t b = task * kPatternsPerTask; b < end; ++b) {
       const double e = builders[task].Build(static_cast<std::uint32_t>(p0 + b), row);
-      if (weights)
-        block.PutWeighted(b, row, e, weights[p0 + b]);
-      else
-        block.Put(b, row, e);
+      block.Put(b, row, e);
     }
   };
   auto rowTasksFrom = [&](std::size_t p0) {
