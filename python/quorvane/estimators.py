@@ -9,8 +9,9 @@ import warnings
 import numpy as np
 from sklearn.base import BaseEstimator, ClassifierMixin, RegressorMixin
 from sklearn.exceptions import ConvergenceWarning
+from sklearn.utils.class_weight import compute_sample_weight
 from sklearn.utils.multiclass import check_classification_targets
-from sklearn.utils.validation import check_is_fitted
+from sklearn.utils.validation import _check_sample_weight, check_is_fitted
 
 from . import _core
 from . import validation as check
@@ -282,9 +283,9 @@ class _RBFNetworkEstimator(BaseEstimator):
                 return list(self.networks_)
         return [self._initial_network(n_inputs)] * count
 
-    def _fit_targets(self, X, targets, scale_targets):
+    def _fit_targets(self, X, targets, scale_targets, weights=None):
         """Trains one network per column of targets (P x K) and keeps them, folded back into
-        the raw data's terms where the data were scaled."""
+        the raw data's terms where the data were scaled. weights: one per sample, or None."""
         settings = self._settings()
         training = _train_whole_when_too_few(settings, len(X))
         _no_more_units_than_centers(settings, training)
@@ -304,7 +305,8 @@ class _RBFNetworkEstimator(BaseEstimator):
                 start = scaler.unfold(start)
             # Each network draws from its own seed, the first from the estimator's.
             settings.seed = (settings.seed + (1 if k else 0)) % (check.MAX_COUNT + 1)
-            result = _core.fit(settings, x, y, start._arrays() if start else None, n_threads)
+            initial = start._arrays() if start else None
+            result = _core.fit(settings, x, y, initial, n_threads, sample_weight=weights)
             network = Network(*result["network"])
             networks.append(scaler.fold(network) if scaler else network)
             results.append(result)
@@ -353,21 +355,46 @@ class _RBFNetworkEstimator(BaseEstimator):
         return np.column_stack([network.predict(X) for network in self.networks_])
 
 
+def _sample_weights(X, sample_weight):
+    """The weights as the engine takes them: None where every sample counts once, else scaled to
+    a mean of 1, since the steps sum over the samples and weights act as repetitions would."""
+    if sample_weight is None:
+        return None
+    weights = _check_sample_weight(sample_weight, X, dtype=np.float64)
+    if not np.all(np.isfinite(weights)) or np.any(weights < 0):
+        raise ValueError("sample_weight must hold finite values of 0 or more")
+    total = weights.sum()
+    if not total > 0:
+        raise ValueError("sample_weight must not be 0 for every sample")
+    return np.ascontiguousarray(weights * (len(weights) / total))
+
+
+_WEIGHT_TAGS = {
+    "_xfail_checks": {
+        "check_sample_weights_invariance": (
+            "the validation split and the networks' draws depend on the number of samples, so "
+            "a sample of weight 0 is not the same as a sample left out"
+        )
+    }
+}
+
+
 class RBFRegressor(RegressorMixin, _RBFNetworkEstimator):
     __doc__ = (
         "An RBF network trained on an approximation set, one per column of y: the networks' "
         "outputs are the prediction.\n" + _SHARED_DOC
     )
 
-    def fit(self, X, y):
+    def fit(self, X, y, sample_weight=None):
         """Trains the networks on X (n_samples x n_features) and y (n_samples, or n_samples x
-        n_targets)."""
+        n_targets); sample_weight weighs each sample's squared error."""
         X, y = check.validate_data(
             self, X, y, dtype=np.float64, order="C", y_numeric=True, multi_output=True
         )
         targets = np.asarray(y, dtype=np.float64)
         self._single_target = targets.ndim == 1
-        return self._fit_targets(X, targets.reshape(len(targets), -1), scale_targets=True)
+        weights = _sample_weights(X, sample_weight)
+        return self._fit_targets(X, targets.reshape(len(targets), -1), True, weights)
 
     def predict(self, X):
         """The networks' output for every row of X: one value per row for a single target."""
@@ -375,7 +402,7 @@ class RBFRegressor(RegressorMixin, _RBFNetworkEstimator):
         return outputs[:, 0] if self._single_target else outputs
 
     def _more_tags(self):
-        return {"multioutput": True}
+        return {"multioutput": True, **_WEIGHT_TAGS}
 
 
 class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
@@ -389,13 +416,71 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
         "training patterns, so the most probable class is the predicted one.\n"
         + _SHARED_DOC
         + "    classes_ : ndarray\n        The classes in sorted order.\n"
+        + "\n    class_weight : None, \"balanced\" or dict, default None\n"
+        + "        Weighs each sample's squared error by its class's weight (\"balanced\": "
+        + "n_samples / (n_classes * the class's count)), times sample_weight.\n"
     )
 
     # The middle of the targets 0 and 1: the classification map's threshold.
     _THRESHOLD = (1.0 + 0.0) * 0.5
 
-    def fit(self, X, y):
-        """Trains the networks on X (n_samples x n_features) and the labels y."""
+    def __init__(
+        self,
+        algorithm="sogm",
+        units=10,
+        max_units=10,
+        iterations=None,
+        desired_error=0.0001,
+        trials=1,
+        learning_constant=0.001,
+        momentum=0.5,
+        in_weights=1.0,
+        out_weights=1.0,
+        widths=1.0,
+        centers="unique",
+        initial_network=None,
+        early_stopping=True,
+        validation_fraction=0.1,
+        n_iter_no_change=10,
+        tol=0.001,
+        alpha=0.0,
+        keep="best",
+        scale=True,
+        warm_start=False,
+        random_state=None,
+        n_threads=None,
+        class_weight=None,
+    ):
+        super().__init__(
+            algorithm=algorithm,
+            units=units,
+            max_units=max_units,
+            iterations=iterations,
+            desired_error=desired_error,
+            trials=trials,
+            learning_constant=learning_constant,
+            momentum=momentum,
+            in_weights=in_weights,
+            out_weights=out_weights,
+            widths=widths,
+            centers=centers,
+            initial_network=initial_network,
+            early_stopping=early_stopping,
+            validation_fraction=validation_fraction,
+            n_iter_no_change=n_iter_no_change,
+            tol=tol,
+            alpha=alpha,
+            keep=keep,
+            scale=scale,
+            warm_start=warm_start,
+            random_state=random_state,
+            n_threads=n_threads,
+        )
+        self.class_weight = class_weight
+
+    def fit(self, X, y, sample_weight=None):
+        """Trains the networks on X (n_samples x n_features) and the labels y; sample_weight
+        and class_weight weigh each sample's squared error."""
         X, y = check.validate_data(self, X, y, dtype=np.float64, order="C")
         check_classification_targets(y)
         classes, labels = np.unique(y, return_inverse=True)
@@ -408,7 +493,11 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
             targets = labels.astype(np.float64).reshape(-1, 1)
         else:
             targets = (labels[:, None] == np.arange(len(classes))).astype(np.float64)
-        self._fit_targets(X, targets, scale_targets=False)
+        weights = sample_weight
+        if self.class_weight is not None:
+            by_class = compute_sample_weight(self.class_weight, y)
+            weights = by_class if sample_weight is None else by_class * np.asarray(sample_weight)
+        self._fit_targets(X, targets, False, _sample_weights(X, weights))
         self._probability_factor = fit_factor(self._scores(self._outputs(X)), labels)
         return self
 
@@ -437,3 +526,6 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
 
     def predict_log_proba(self, X):
         return np.log(self.predict_proba(X))
+
+    def _more_tags(self):
+        return _WEIGHT_TAGS

@@ -137,3 +137,41 @@ def test_a_singular_trial_is_dropped_with_a_warning_not_an_error():
         warnings.simplefilter("ignore", ConvergenceWarning)
         search.fit(X, y)
     assert np.all(np.isfinite(search.cv_results_["mean_test_score"]))
+
+
+def test_sample_weights_of_one_change_nothing_and_bad_ones_are_refused(sinc):
+    X, y = sinc
+    params = dict(units=4, iterations=20, random_state=3)
+    plain = RBFRegressor(**params).fit(X, y)
+    ones = RBFRegressor(**params).fit(X, y, sample_weight=np.full(len(y), 2.5))
+    assert np.array_equal(plain.predict(X), ones.predict(X)), "scaled to a mean of 1"
+    weights = np.where(X[:, 0] > np.median(X[:, 0]), 5.0, 0.2)
+    weighted = RBFRegressor(**params).fit(X, y, sample_weight=weights)
+    heavy = X[:, 0] > np.median(X[:, 0])
+    def errors(model, rows):
+        return np.mean((model.predict(X[rows]) - y[rows]) ** 2)
+    assert errors(weighted, heavy) / errors(weighted, ~heavy) < errors(plain, heavy) / errors(
+        plain, ~heavy
+    )
+    for bad, message in [
+        (np.full(len(y), -1.0), "finite values of 0 or more"),
+        (np.zeros(len(y)), "not be 0 for every sample"),
+        (np.ones(3), "sample_weight.shape"),
+    ]:
+        with pytest.raises(ValueError, match=message):
+            RBFRegressor(**params).fit(X, y, sample_weight=bad)
+
+
+def test_balanced_class_weights_find_the_rare_class():
+    rng = np.random.RandomState(1)
+    X = np.vstack((rng.normal(0.0, 1.0, (190, 2)), rng.normal(1.5, 1.0, (10, 2))))
+    y = np.repeat(["common", "rare"], [190, 10])
+    params = dict(units=4, iterations=30, early_stopping=False, random_state=5)
+    plain = RBFClassifier(**params).fit(X, y)
+    balanced = RBFClassifier(class_weight="balanced", **params).fit(X, y)
+    assert balanced.get_params()["class_weight"] == "balanced"
+    def found(model):
+        return np.mean(model.predict(X[y == "rare"]) == "rare")
+    assert found(balanced) > found(plain)
+    by_dict = RBFClassifier(class_weight={"common": 1.0, "rare": 19.0}, **params).fit(X, y)
+    assert found(by_dict) > found(plain)
