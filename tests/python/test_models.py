@@ -175,3 +175,19 @@ def test_balanced_class_weights_find_the_rare_class():
     assert found(balanced) > found(plain)
     by_dict = RBFClassifier(class_weight={"common": 1.0, "rare": 19.0}, **params).fit(X, y)
     assert found(by_dict) > found(plain)
+
+
+@pytest.mark.parametrize("seed", [0, 1])
+def test_the_readme_search_never_aborts_and_scores_probabilities(seed):
+    X, y = load_iris(return_X_y=True)
+    search = GridSearchCV(
+        RBFClassifier(random_state=seed),
+        {"algorithm": ["sogm", "isom"], "units": [5, 10, 20]},
+        scoring="neg_log_loss",
+        error_score="raise",
+    )
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ConvergenceWarning)
+        search.fit(X, y)
+    assert np.all(np.isfinite(search.cv_results_["mean_test_score"]))
+    assert search.best_score_ > -0.5
