@@ -1,9 +1,10 @@
 """Quorvane's RBF network engine from Python.
 
 The estimators train Gaussian radial basis function networks with the window's own engine and
-run driver: the same five algorithms, settings and defaults, and with the same data, settings
-and seed the same numbers as a ``quorvane-batch`` run. Networks read and write the window's
-parameter files.
+run driver: the same algorithms and settings, with defaults of their own chosen for good models
+(standardised data, ten units, early stopping). With the window's settings and ``scale=False``
+a fit gives the same numbers as a ``quorvane-batch`` run with the same data, settings and seed.
+Networks read and write the window's parameter files.
 """
 
 from ._core import TrainingError
