@@ -91,6 +91,15 @@ CANDIDATES = {
     "sogm 20 units, widths N, early stopping": lambda n: dict(
         algorithm="sogm", units=20, widths=float(n), early_stopping=True
     ),
+    "sogm 10 units, widths N, early stopping": lambda n: dict(
+        algorithm="sogm", units=10, widths=float(n), early_stopping=True
+    ),
+    "fogm 10 units, widths N, learning constant 0.01": lambda n: dict(
+        algorithm="fogm", units=10, widths=float(n), learning_constant=0.01
+    ),
+    "ifom 10 units, widths N, learning constant 0.01": lambda n: dict(
+        algorithm="ifom", units=10, widths=float(n), learning_constant=0.01
+    ),
     "isom 10 units, early stopping": dict(algorithm="isom", units=10, early_stopping=True),
     "errcor 10 units, early stopping": dict(
         algorithm="errcor", max_units=10, early_stopping=True

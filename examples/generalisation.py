@@ -140,10 +140,17 @@ def mlp(X, y, size):
     return make_pipeline(StandardScaler(), network).fit(X, y)
 
 
+# The window's training, as the table was measured: the data as they are, no early stopping
+# unless a row asks for it (and then the best network kept), every fall of the validation error
+# counting.
+WINDOW = dict(scale=False, early_stopping=False, keep="last", tol=0.0)
+
+
 def quorvane(params, X, y, size):
     grows = params["algorithm"] == "errcor"
     sized = dict(max_units=size) if grows else dict(units=size)
-    model = RBFRegressor(desired_error=0, random_state=SEED, n_threads=THREADS, **params, **sized)
+    settings = {**WINDOW, "keep": "best" if params.get("early_stopping") else "last", **params}
+    model = RBFRegressor(desired_error=0, random_state=SEED, n_threads=THREADS, **settings, **sized)
     return model.fit(X, y)
 
 
