@@ -21,7 +21,12 @@ X, y = data[:, :1], data[:, 1]
 # The window's training: the data as they are (so the network written keeps the window's input
 # weights of 1), every pattern trained on, the last unit's network kept.
 estimator = RBFRegressor(
-    algorithm="errcor", max_units=8, desired_error=0, early_stopping=False, keep="last", scale=False
+    algorithm="errcor",
+    max_units=8,
+    desired_error=0,
+    early_stopping=False,
+    keep="last",
+    scale=False,
 )
 folds = KFold(n_splits=5, shuffle=True, random_state=0)
 scores = cross_validate(estimator, X, y, cv=folds, scoring=("r2", "neg_mean_squared_error"))

@@ -150,7 +150,9 @@ def quorvane(params, X, y, size):
     grows = params["algorithm"] == "errcor"
     sized = dict(max_units=size) if grows else dict(units=size)
     settings = {**WINDOW, "keep": "best" if params.get("early_stopping") else "last", **params}
-    model = RBFRegressor(desired_error=0, random_state=SEED, n_threads=THREADS, **settings, **sized)
+    model = RBFRegressor(
+        desired_error=0, random_state=SEED, n_threads=THREADS, **settings, **sized
+    )
     return model.fit(X, y)
 
 
