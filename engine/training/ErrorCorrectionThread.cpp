@@ -69,13 +69,15 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       end.summaryScale = s.m_nUnits / 10 + 1;
       // The trained network's outputs stay in m_pOutputs for the next unit's place.
       end.error = ComputeOutputsAndError(s);
-      end.dropped = dropped;
+      // A unit whose matrix stayed singular after whole iterations keeps what they trained and
+      // growth ends there; one that could not train at all is dropped.
+      end.dropped = dropped && performed == 0;
       // Growth also ends once the validation error has not fallen for the patience's units.
       if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
-      // A dropped unit ends growth, as every later unit would be placed on its network; the
-      // run ends with the best network of the units before it, or fails on the first unit.
+      // Either ends growth, as every later unit would be placed on its network; the run ends
+      // with the best network kept, and fails only when its first unit trained nothing.
       if (dropped) {
-        if (u == 0) throw CSingularMatrixError();
+        if (u == 0 && end.dropped) throw CSingularMatrixError();
         break;
       }
       if (end.error < s.m_dDesiredError.load()) break;

@@ -11,8 +11,9 @@ ALGORITHMS = ["sogm", "isom", "errcor"]
 
 
 @parametrize_with_checks(
-    [RBFRegressor(algorithm=a) for a in ALGORITHMS]
-    + [RBFClassifier(algorithm=a) for a in ALGORITHMS]
+    # A fixed seed, so the checks that do not set one draw the same splits whatever ran before.
+    [RBFRegressor(algorithm=a, random_state=0) for a in ALGORITHMS]
+    + [RBFClassifier(algorithm=a, random_state=0) for a in ALGORITHMS]
 )
 def test_scikit_learn_conventions(estimator, check):
     check(estimator)

@@ -191,3 +191,12 @@ def test_the_readme_search_never_aborts_and_scores_probabilities(seed):
         search.fit(X, y)
     assert np.all(np.isfinite(search.cv_results_["mean_test_score"]))
     assert search.best_score_ > -0.5
+
+
+def test_a_unit_that_stays_singular_after_training_ends_growth_with_what_it_trained():
+    # With seed 101 one of the three networks' first unit meets a damped matrix that stays
+    # singular after some whole iterations: growth keeps them instead of failing the fit.
+    X = np.random.RandomState(0).uniform(size=(30, 3))
+    y = np.arange(30) % 3
+    model = RBFClassifier(algorithm="errcor", random_state=101).fit(X, y, sample_weight=[3] * 30)
+    assert all(network.n_units >= 1 for network in model.networks_)
