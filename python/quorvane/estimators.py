@@ -279,7 +279,8 @@ class _RBFNetworkEstimator(BaseEstimator):
     def _starting_networks(self, n_inputs, count):
         """The raw networks the fit starts from, one per network to train, or Nones."""
         if check.flag("warm_start", self.warm_start) and hasattr(self, "networks_"):
-            if len(self.networks_) == count and self.n_features_in_ == n_inputs:
+            # Data of another width or number of targets start anew.
+            if len(self.networks_) == count and self.networks_[0].n_inputs == n_inputs:
                 return list(self.networks_)
         return [self._initial_network(n_inputs)] * count
 

@@ -80,6 +80,9 @@ def test_a_warm_start_continues_from_the_fitted_networks(sinc):
         np.testing.assert_allclose(now, before, rtol=1e-12, atol=1e-12)
     cold = RBFRegressor(**window(units=3, iterations=0, scale=True, random_state=9)).fit(X, y)
     assert not np.allclose(cold.network_.out_weights, trained[1])
+    # Data of another width start anew rather than from a network of the wrong inputs.
+    wider = np.column_stack((X, X))
+    assert kept.set_params(iterations=5).fit(wider, y).network_.n_inputs == 2
 
 
 def test_several_targets_are_one_network_each(sinc):
