@@ -55,11 +55,7 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       std::uint32_t performed = 0;
       // Every growth step runs all its iterations: the desired error is tested after it.
       bool dropped = false;
-      if (recover) {
-        if (!IterateOrDrop(window, step, run, false, performed, dropped)) return false;
-      } else if (!IterateStep(window, step, run, false, performed)) {
-        return false;
-      }
+      if (!IterateOrDrop(window, step, run, false, performed, dropped)) return false;
       CStepEnd end;
       end.kind = StepKind::GrowthStep;
       end.index = u;

@@ -84,6 +84,7 @@ bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run, boo
   try {
     return IterateStep(window, step, run, trial, performed);
   } catch (const CSingularMatrixError&) {
+    if (!window.Settings().recoverSingular) throw;
     // The iteration that failed has its 0 in the history and nothing else.
     run.history.SetSize(std::size_t{performed} + 1);
     dropped = true;
@@ -142,11 +143,7 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       std::uint32_t performed = 0;
       run.history.RemoveAll();
       bool dropped = false;
-      if (recover) {
-        if (!IterateOrDrop(window, step, run, true, performed, dropped)) return false;
-      } else if (!IterateStep(window, step, run, true, performed)) {
-        return false;
-      }
+      if (!IterateOrDrop(window, step, run, true, performed, dropped)) return false;
       CStepEnd end;
       end.kind = StepKind::Trial;
       end.index = t;

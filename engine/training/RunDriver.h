@@ -46,9 +46,10 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
 // step runs all its iterations. False when a stop request ended it.
 bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
                  std::uint32_t& performed);
-// IterateStep for a run that recovers from singular matrices: a step whose damped matrix stays
-// singular ends after its last whole iteration (the step has put that network back) and is
-// dropped. False when a stop request ended it.
+// IterateStep, and for a run that recovers from singular matrices a step whose damped matrix
+// stays singular ends after its last whole iteration (the step has put that network back) and
+// is dropped; without recovery the error goes on to end the run. False when a stop request
+// ended it.
 bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
                    std::uint32_t& performed, bool& dropped);
 // Finishes the step and reports its end and its results block. `end` holds the step's kind,

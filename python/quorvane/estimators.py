@@ -293,13 +293,15 @@ class _RBFNetworkEstimator(BaseEstimator):
         n_threads = check.threads(self.n_threads)
         count = targets.shape[1]
         starts = self._starting_networks(X.shape[1], count)
-        scaled = check.flag("scale", self.scale)
+        # The inputs are standardised once for every network; each target has its own scale.
+        inputs_scaler = Standardizer(X) if check.flag("scale", self.scale) else None
+        x = inputs_scaler.inputs(X) if inputs_scaler else X
         results, networks, scalers = [], [], []
         for k in range(count):
             y = np.ascontiguousarray(targets[:, k])
-            scaler = Standardizer(X, y if scale_targets else None) if scaled else None
-            x = scaler.inputs(X) if scaler else X
-            if scaler:
+            scaler = inputs_scaler
+            if scaler and scale_targets:
+                scaler = scaler.with_target(y)
                 y = scaler.targets(y)
             start = starts[k]
             if start is not None and scaler:

@@ -7,6 +7,8 @@ v / scale and its centers c + v mean / scale; the widths stay. With y = t y' + m
 weights are t times the scaled ones and the bias t b + m. Both maps are exact reparametrisations
 and have exact inverses, so a raw network can be carried back to continue training."""
 
+import copy
+
 import numpy as np
 
 from .network import Network
@@ -22,8 +24,13 @@ class Standardizer:
         self.target_mean = 0.0
         self.target_scale = 1.0
         if y is not None:
-            self.target_mean = float(y.mean())
-            self.target_scale = float(_scale(np.array([y.std()]))[0])
+            self.target_mean, self.target_scale = _target_figures(y)
+
+    def with_target(self, y):
+        """The same input scaling with the target y's own, for one network of several."""
+        both = copy.copy(self)
+        both.target_mean, both.target_scale = _target_figures(y)
+        return both
 
     def inputs(self, X):
         return np.ascontiguousarray((X - self.mean) / self.scale)
@@ -49,6 +56,10 @@ class Standardizer:
         scaled_weights[0] -= self.target_mean
         scaled_weights /= self.target_scale
         return Network(v * self.scale, scaled_weights, c - v * self.mean, sigma)
+
+
+def _target_figures(y):
+    return float(y.mean()), float(_scale(np.array([y.std()]))[0])
 
 
 def _scale(deviations):
