@@ -94,8 +94,9 @@ const char* const kOptionsHelpAfterVerify =
     "  --save-network FILE                       write the network the run ends with as a "
     "parameter file\n"
     "  --recover-singular                        on a singular matrix raise the damping and "
-    "retry; a trial that stays singular is dropped and the run goes on, failing only when "
-    "every trial was dropped\n"
+    "retry; a trial that stays singular, or finds no finite error, ends after its last whole "
+    "iteration, or is dropped without one, and the run goes on, failing only when every trial "
+    "was dropped\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 

@@ -227,7 +227,7 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
   m_strFinalError = FormatFixed(end.error, 12);
   if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
-                      end.validationError ? FormatFixed(*end.validationError, 12) : "",
+                      end.validationError ? FormatFixed(*end.validationError, 12) : "", end.stalled,
                       FormatFixed(end.partialTime, 3));
 }
 

@@ -19,11 +19,12 @@ void CProgressLines::Live(const std::string& iteration, const std::string& error
 }
 
 void CProgressLines::Finished(const std::string& label, const std::string& iterations,
-                              const std::string& error, const std::string& validation,
+                              const std::string& error, const std::string& validation, bool stalled,
                               const std::string& time) {
   EndLive();
   m_err << label << ": iterations " << iterations << ", error " << error;
   if (!validation.empty()) m_err << ", validation " << validation;
+  if (stalled) m_err << ", ended: singular matrix or no finite error also with more damping";
   m_err << ", time " << time << '\n' << std::flush;
 }
 

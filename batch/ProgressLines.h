@@ -17,10 +17,11 @@ class CProgressLines {
   // The figures as the window shows them; dropped when the last live line is too recent.
   void Live(const std::string& iteration, const std::string& error);
   // label names the trial or the unit count, such as "trial 2" or "units 3"; validation is
-  // the validation error, empty without a validation set.
+  // the validation error, empty without a validation set; stalled: it ended early, where its
+  // matrix stayed singular.
   void Finished(const std::string& label, const std::string& iterations, const std::string& error,
-                const std::string& validation, const std::string& time);
-  // A trial dropped for a matrix that stayed singular, after its whole iterations.
+                const std::string& validation, bool stalled, const std::string& time);
+  // A trial or unit dropped for a matrix that stayed singular before a whole iteration.
   void Dropped(const std::string& label, const std::string& iterations, const std::string& time);
   // The network the run ended with, when it kept its best one: where it was met, such as
   // "units 3" or "trial 2, iteration 41", and its errors.

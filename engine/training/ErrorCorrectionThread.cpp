@@ -54,8 +54,8 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       // Every growth step runs all its iterations: the desired error is tested after it.
-      bool dropped = false;
-      if (!IterateOrDrop(window, step, run, false, performed, dropped)) return false;
+      bool singular = false;
+      if (!IterateRecovering(window, step, run, false, performed, singular)) return false;
       CStepEnd end;
       end.kind = StepKind::GrowthStep;
       end.index = u;
@@ -65,14 +65,14 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       end.summaryScale = s.m_nUnits / 10 + 1;
       // The trained network's outputs stay in m_pOutputs for the next unit's place.
       end.error = ComputeOutputsAndError(s);
-      // A unit whose matrix stayed singular after whole iterations keeps what they trained and
-      // growth ends there; one that could not train at all is dropped.
-      end.dropped = dropped && performed == 0;
+      // A unit whose matrix stayed singular ends growth there, with what it trained or, when
+      // nothing usable, dropped.
+      MarkSingularEnd(end, singular);
       // Growth also ends once the validation error has not fallen for the patience's units.
       if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
       // Either ends growth, as every later unit would be placed on its network; the run ends
       // with the best network kept, and fails only when its first unit trained nothing.
-      if (dropped) {
+      if (singular) {
         if (u == 0 && end.dropped) throw CSingularMatrixError();
         break;
       }

@@ -1,5 +1,7 @@
 #include "engine/training/RunDriver.h"
 
+#include <cmath>
+
 #include "engine/kernels/Cancellation.h"
 #include "engine/kernels/LUSolve.h"
 #include "engine/training/CurveModes.h"
@@ -79,17 +81,22 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
   return true;
 }
 
-bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
-                   std::uint32_t& performed, bool& dropped) {
+bool IterateRecovering(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                       std::uint32_t& performed, bool& singular) {
   try {
     return IterateStep(window, step, run, trial, performed);
   } catch (const CSingularMatrixError&) {
     if (!window.Settings().recoverSingular) throw;
     // The iteration that failed has its 0 in the history and nothing else.
     run.history.SetSize(std::size_t{performed} + 1);
-    dropped = true;
+    singular = true;
     return true;
   }
+}
+
+void MarkSingularEnd(CStepEnd& end, bool singular) {
+  end.dropped = singular && (end.iterations == 0 || !std::isfinite(end.error));
+  end.stalled = singular && !end.dropped;
 }
 
 bool EndStep(CRunWindow& window, CTrainingStep& step, CStepEnd end, std::uint32_t startTicks,
@@ -142,8 +149,8 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       const std::uint32_t start = window.TickCount();
       std::uint32_t performed = 0;
       run.history.RemoveAll();
-      bool dropped = false;
-      if (!IterateOrDrop(window, step, run, true, performed, dropped)) return false;
+      bool singular = false;
+      if (!IterateRecovering(window, step, run, true, performed, singular)) return false;
       CStepEnd end;
       end.kind = StepKind::Trial;
       end.index = t;
@@ -152,7 +159,7 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       end.error = run.history[run.history.GetSize() - 1];
       end.curve = CurveModeAt(s.m_nCurveMode.load()).trialCurve;
       end.summaryScale = t / 10 + 1;
-      end.dropped = dropped;
+      MarkSingularEnd(end, singular);
       EndStep(window, step, end, start, performed, run);
     }
     // Only a run in which no trial trained fails for its singular matrices.

@@ -47,11 +47,15 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
 bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
                  std::uint32_t& performed);
 // IterateStep, and for a run that recovers from singular matrices a step whose damped matrix
-// stays singular ends after its last whole iteration (the step has put that network back) and
-// is dropped; without recovery the error goes on to end the run. False when a stop request
+// stays singular ends after its last whole iteration (the step has put that network back) with
+// singular set; without recovery the error goes on to end the run. False when a stop request
 // ended it.
-bool IterateOrDrop(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
-                   std::uint32_t& performed, bool& dropped);
+bool IterateRecovering(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
+                       std::uint32_t& performed, bool& singular);
+// After IterateRecovering, with end's iterations and error: a step whose matrix stayed
+// singular keeps what its whole iterations trained (stalled), unless it had none or they left
+// an error that is no number (dropped).
+void MarkSingularEnd(CStepEnd& end, bool singular);
 // Finishes the step and reports its end and its results block. `end` holds the step's kind,
 // index, units, iterations, error, curve, scale and whether it was dropped; the times, the run's
 // figures and the validation error are worked out here from the tick count at the step's start

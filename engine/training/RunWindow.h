@@ -55,9 +55,11 @@ struct CStepEnd {
   double runError = 0.0;
   CurvePlacement curve = CurvePlacement::None;
   std::uint32_t summaryScale = 1;  // tens of trials or units the summary's x axis spans
-  // With recoverSingular: the trial's damped matrix stayed singular, so it ended after its
-  // last whole iteration with that iteration's network, and it is never the network kept.
+  // With recoverSingular, where the damped matrix stayed singular also with more damping: the
+  // step had no whole iteration, so it is never the network kept (dropped), or it ended after
+  // its last whole one with that iteration's network and error (stalled).
   bool dropped = false;
+  bool stalled = false;
 };
 
 // One block of the results file: the figures it names; the network is in the state's arrays

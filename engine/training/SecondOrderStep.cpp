@@ -1,5 +1,6 @@
 #include "engine/training/SecondOrderStep.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/kernels/LUSolve.h"
@@ -50,7 +51,16 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
       return;
     }
     if (m_dMu < kMaxMu) m_dMu *= 10.0;
-    if (attempt >= kMaxAttempts) return;
+    if (attempt >= kMaxAttempts) {
+      // Recovering, a step whose every damping left no finite error cannot go on either: the
+      // trial ends as the iteration began, as on a matrix that stays singular.
+      if (m_bRecoverSingular && !std::isfinite(error)) {
+        std::memcpy(s.m_pParams.Data(), s.m_pParamsSaved.Data(), m * sizeof(double));
+        UnpackParams(s);
+        throw CSingularMatrixError();
+      }
+      return;
+    }
   }
 }
 

@@ -49,8 +49,9 @@ class CTrainingStep {
   // they are.
   void SetWeightDecay(double decay) { m_dWeightDecay = decay; }
   // Whether a step that meets a singular damped matrix raises its damping and tries again
-  // (CRunSettings::recoverSingular); one that still cannot go on puts the network of the
-  // iteration's start back and throws CSingularMatrixError as always.
+  // (CRunSettings::recoverSingular); one that still cannot go on, or whose every damping left
+  // an error that is no number, puts the network of the iteration's start back and throws
+  // CSingularMatrixError as always.
   void SetSingularRecovery(bool recover) { m_bRecoverSingular = recover; }
 
  protected:

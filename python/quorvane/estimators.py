@@ -338,8 +338,9 @@ class _RBFNetworkEstimator(BaseEstimator):
         for result in results:
             if result["not_finite"]:
                 warnings.warn(result["not_finite"], RuntimeWarning, stacklevel=4)
+            grows = settings.algorithm == _ALGORITHM_NAMES.index("errcor")
             for step in result["dropped"]:
-                if settings.algorithm == _ALGORITHM_NAMES.index("errcor"):
+                if grows:
                     text = (
                         f"unit {step + 1}'s damped matrix stayed singular, so growth ended and "
                         "the fit ends with the best network before it"
@@ -349,6 +350,14 @@ class _RBFNetworkEstimator(BaseEstimator):
                         f"trial {step + 1} was dropped: its damped matrix stayed singular, so "
                         "the fit ends with the best of the other trials"
                     )
+                warnings.warn(text, ConvergenceWarning, stacklevel=4)
+            for step, iterations in result["stalled"]:
+                kind, ends = ("unit", "growth ended with it") if grows else ("trial", "it ended")
+                text = (
+                    f"{kind} {step + 1}'s damped matrix stayed singular, or gave no finite "
+                    f"error, also with more damping after {iterations} iterations, so {ends} "
+                    "there"
+                )
                 warnings.warn(text, ConvergenceWarning, stacklevel=4)
 
     def _outputs(self, X):

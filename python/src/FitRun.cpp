@@ -124,6 +124,7 @@ CFitOutcome CFitRun::Outcome() {
   outcome.validationHistory = m_validationHistory;
   outcome.kept = m_kept;
   outcome.dropped = m_dropped;
+  outcome.stalled = m_stalled;
   outcome.errors = m_errors;
   outcome.history = m_history;
   outcome.iterations = m_lastStep->iterations;
@@ -150,6 +151,7 @@ void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
     m_dropped.push_back(end.index);
     return;
   }
+  if (end.stalled) m_stalled.emplace_back(end.index, end.iterations);
   if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
 }
 

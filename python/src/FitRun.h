@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/training/RunWindow.h"
@@ -47,9 +48,11 @@ struct CFitOutcome {
   std::vector<double> validationErrors;
   std::vector<double> validationHistory;
   std::optional<CKeptStep> kept;
-  // With recoverSingular: the trials dropped for a matrix that stayed singular, from 0. The
-  // network is then never theirs, and their errors are no notFinite note.
+  // With recoverSingular: the trials or units dropped for a matrix that stayed singular, from
+  // 0. The network is then never theirs, and their errors are no notFinite note.
   std::vector<std::uint32_t> dropped;
+  // The steps that ended early on one, after whole iterations: (index from 0, iterations).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stalled;
 };
 
 class CFitRun final : public CRunWindow {
@@ -108,6 +111,7 @@ class CFitRun final : public CRunWindow {
   std::vector<double> m_validationHistory;
   std::optional<CKeptStep> m_kept;
   std::vector<std::uint32_t> m_dropped;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_stalled;
   std::optional<CStepEnd> m_firstNotFinite;
   RunEnd m_end = RunEnd::Stopped;
   RunFailure m_failure = RunFailure::None;

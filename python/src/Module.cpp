@@ -155,6 +155,10 @@ py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleA
   py::list dropped;
   for (const std::uint32_t trial : outcome.dropped) dropped.append(trial);
   result["dropped"] = dropped;
+  py::list stalled;
+  for (const auto& [step, iterations] : outcome.stalled)
+    stalled.append(py::make_tuple(step, iterations));
+  result["stalled"] = stalled;
   return result;
 }
 

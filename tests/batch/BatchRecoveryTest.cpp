@@ -1,6 +1,7 @@
 // --recover-singular: a flag without a value, listed by --help; with it a trial whose damped
-// matrix stays singular is dropped and reported, the run ends with the best other trial, and
-// only a run that dropped every trial fails with the window's message.
+// matrix stays singular, or whose steps leave no finite error, ends after its last whole
+// iteration, a trial without one is dropped, both are reported, and only a run that dropped
+// every trial fails with the window's message.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ TEST(BatchRecovery, TheFlagTakesNoValueIsOffByDefaultAndIsListedByHelp) {
 }
 
 // sin(x) over 200 points of [-5, 5]: with seed 44 the damped matrix of the fourth of four
-// drawn trials turns singular in its fifth iteration.
+// drawn trials finds no finite error in its third iteration, however damped (without recovery
+// its fifth meets a singular matrix).
 std::string SinePatterns() {
   std::string text;
   for (int p = 0; p < 200; ++p) {
@@ -49,7 +51,7 @@ std::string SinePatterns() {
   return text;
 }
 
-TEST(BatchRecovery, ADroppedLastTrialLeavesTheRunToTheBestOfTheOthers) {
+TEST(BatchRecovery, ATrialThatCannotGoOnEndsWithItsLastWholeIteration) {
   CTempFolder folder;
   const std::string data = folder.Write("sine.txt", SinePatterns());
   const std::vector<std::string> args = {data,
@@ -76,26 +78,27 @@ TEST(BatchRecovery, ADroppedLastTrialLeavesTheRunToTheBestOfTheOthers) {
   const CBatchOutcome on = RunBatchInProcess(recovering);
   ASSERT_EQ(on.exit, kBatchSucceeded) << on.err;
   const std::vector<std::string> err = Lines(on.err);
-  ASSERT_EQ(err.size(), 5u) << on.err;
-  EXPECT_EQ(
-      err[3].rfind("trial 4: dropped, iterations 4, singular matrix also with more damping", 0), 0u)
-      << err[3];
-  // The trial of the lowest error among the three trained.
-  std::size_t best = 0;
-  double lowest = INFINITY;
-  for (std::size_t t = 0; t < 3; ++t) {
-    ASSERT_EQ(err[t].rfind("trial " + std::to_string(t + 1) + ": iterations 5, error ", 0), 0u)
+  ASSERT_EQ(err.size(), 4u) << on.err;
+  for (std::size_t t = 0; t < 3; ++t)
+    EXPECT_EQ(err[t].rfind("trial " + std::to_string(t + 1) + ": iterations 5, error ", 0), 0u)
         << err[t];
-    const double error = std::stod(err[t].substr(err[t].find("error ") + 6));
-    if (error < lowest) {
-      lowest = error;
-      best = t;
-    }
-  }
-  const std::size_t at = err[best].find("error ") + 6;
-  const std::string bestError = err[best].substr(at, err[best].find(',', at) - at);
-  EXPECT_EQ(err[4], "kept trial " + std::to_string(best + 1) + ", iteration 5: error " + bestError);
-  EXPECT_EQ(Lines(on.out), std::vector<std::string>{bestError}) << "the kept network's error";
+  EXPECT_EQ(err[3].rfind("trial 4: iterations 2, error ", 0), 0u) << err[3];
+  EXPECT_NE(err[3].find(", ended: singular matrix or no finite error also with more damping, "),
+            std::string::npos)
+      << err[3];
+  // The last trial's network is the run's, with the finite error of its second iteration.
+  const std::size_t at = err[3].find("error ") + 6;
+  const std::string lastError = err[3].substr(at, err[3].find(',', at) - at);
+  EXPECT_TRUE(std::isfinite(std::stod(lastError))) << lastError;
+  EXPECT_EQ(Lines(on.out), std::vector<std::string>{lastError});
+
+  // Kept by error, the best of the four.
+  recovering.insert(recovering.end(), {"--keep", "best"});
+  const CBatchOutcome best = RunBatchInProcess(recovering);
+  ASSERT_EQ(best.exit, kBatchSucceeded) << best.err;
+  const std::vector<std::string> bestErr = Lines(best.err);
+  ASSERT_EQ(bestErr.size(), 5u) << best.err;
+  EXPECT_EQ(bestErr[4].rfind("kept trial 1, iteration 5: error ", 0), 0u) << bestErr[4];
 }
 
 TEST(BatchRecovery, ARunThatDroppedEveryTrialFailsWithTheWindowsMessage) {

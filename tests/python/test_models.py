@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 from sklearn.datasets import load_iris
 from sklearn.exceptions import ConvergenceWarning
-from sklearn.model_selection import GridSearchCV, KFold
+from sklearn.model_selection import GridSearchCV, KFold, train_test_split
 
 from conftest import window
 from quorvane import RBFClassifier, RBFRegressor, read_parameter_file
@@ -125,14 +125,14 @@ def test_two_classes_give_probabilities_that_agree_with_the_threshold(xor):
     assert np.all(np.diff(proba[np.argsort(outputs), 1]) >= 0), "ordered as the outputs"
 
 
-def test_a_singular_trial_is_dropped_with_a_warning_not_an_error():
-    # With seed 44 the fourth of these trials meets a damped matrix that stays singular.
+def test_a_trial_that_cannot_go_on_ends_with_a_warning_not_an_error():
+    # With seed 44 the fourth of these trials finds no finite error in its third iteration.
     X = np.linspace(-5, 5, 200).reshape(-1, 1)
     y = np.sin(X[:, 0])
     params = window(iterations=5, trials=4, desired_error=0.0, random_state=44)
-    with pytest.warns(ConvergenceWarning, match="trial 4 was dropped"):
+    with pytest.warns(ConvergenceWarning, match="^trial 4's damped matrix .* after 2 iterations"):
         model = RBFRegressor(**params).fit(X, y)
-    assert model.error_ == model.errors_[:3].min()
+    assert model.error_ == model.errors_[3] and np.isfinite(model.error_)
     search = GridSearchCV(
         RBFRegressor(**params), {"trials": [3, 4]}, cv=KFold(2), error_score="raise"
     )
@@ -140,6 +140,18 @@ def test_a_singular_trial_is_dropped_with_a_warning_not_an_error():
         warnings.simplefilter("ignore", ConvergenceWarning)
         search.fit(X, y)
     assert np.all(np.isfinite(search.cv_results_["mean_test_score"]))
+
+
+def test_a_single_trial_that_cannot_go_on_keeps_what_it_trained():
+    # 20 units on 90 shuffled iris samples, seed 0: the first class's network overflows in its
+    # third iteration, and the fit ends with the network of its second.
+    X, y = load_iris(return_X_y=True)
+    order = train_test_split(np.arange(150), random_state=0)[0][:90]
+    X, y = X[order], y[order]
+    model = RBFClassifier(units=20, random_state=0)
+    with pytest.warns(ConvergenceWarning, match="^trial 1's damped matrix"):
+        model.fit(X, y)
+    assert model.score(X, y) > 0.8
 
 
 def test_sample_weights_of_one_change_nothing_and_bad_ones_are_refused(sinc):
