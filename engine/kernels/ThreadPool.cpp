@@ -229,7 +229,21 @@ unsigned EngineThreads() { return Pool().Threads(); }
 
 void SetEngineThreads(unsigned count) { Pool().SetThreads(count); }
 
+namespace {
+thread_local bool t_bSerialLoops = false;
+}  // namespace
+
+CSerialLoops::CSerialLoops(bool serial) : m_bPrevious(t_bSerialLoops) { t_bSerialLoops = serial; }
+
+CSerialLoops::~CSerialLoops() { t_bSerialLoops = m_bPrevious; }
+
+bool LoopsAreSerial() { return t_bSerialLoops; }
+
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (t_bSerialLoops) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
   Pool().Run(count, task);
 }
 

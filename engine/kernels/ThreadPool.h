@@ -27,11 +27,28 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task
 // than the pool's wake-up and share-out (measured with the small-problem benchmarks).
 constexpr double kSharedWorkThreshold = 150000;
 
+// While one lives, every loop the thread that made it starts runs on that thread alone, in
+// index order: for work whose loops, each worth sharing, come too many and too short for the
+// pool to pay (a small training step). Scopes nest; the last one made decides.
+class CSerialLoops {
+ public:
+  explicit CSerialLoops(bool serial);
+  ~CSerialLoops();
+  CSerialLoops(const CSerialLoops&) = delete;
+  CSerialLoops& operator=(const CSerialLoops&) = delete;
+
+ private:
+  bool m_bPrevious;
+};
+
+// Whether loops started on this thread now run on it alone.
+bool LoopsAreSerial();
+
 // ParallelFor when `work` (the whole loop's) reaches kSharedWorkThreshold, else the same indices
 // in order on the calling thread, without building a std::function or touching the pool.
 template <class Task>
 void ParallelForWork(std::size_t count, double work, Task&& task) {
-  if (work < kSharedWorkThreshold || count <= 1) {
+  if (work < kSharedWorkThreshold || count <= 1 || LoopsAreSerial()) {
     for (std::size_t i = 0; i < count; ++i) task(i);
     return;
   }

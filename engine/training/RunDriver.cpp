@@ -4,6 +4,7 @@
 
 #include "engine/kernels/Cancellation.h"
 #include "engine/kernels/LUSolve.h"
+#include "engine/kernels/ThreadPool.h"
 #include "engine/training/CurveModes.h"
 #include "engine/training/StateOperations.h"
 
@@ -15,6 +16,17 @@ namespace {
 
 // Thrown past the rest of the run when the window could not write a results block.
 struct CBlockNotWritten {};
+
+// Below both, a step's iterations ran slower on all of 15 cores than on one in whole fits:
+// each parallel loop was worth sharing alone, but the pool's wake-ups and waits over an
+// iteration's many short loops cost more than they saved.
+constexpr std::uint64_t kSharedStepPatterns = 1000;
+constexpr double kSharedStepWork = 20e6;  // patterns times the squared parameter count
+
+bool SmallStep(const CSharedState& s) {
+  const double m = double(s.m_nParams);
+  return s.m_nPatterns < kSharedStepPatterns && double(s.m_nPatterns) * m * m < kSharedStepWork;
+}
 
 }  // namespace
 
@@ -61,6 +73,7 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
   CSharedState& s = window.State();
   CDoubleArray& history = run.history;
   RequireMemory(PackParams(s));
+  const CSerialLoops serial(SmallStep(s));
   step.Prepare(s);
   history.Add(step.Evaluate(s));
   performed = 0;

@@ -13,6 +13,7 @@
 #include "engine/kernels/ThreadPool.h"
 #include "engine/training/CurveModes.h"
 #include "engine/training/NetworkGrowth.h"
+#include "engine/training/RunDriver.h"
 #include "engine/training/SecondOrderStep.h"
 #include "engine/training/StateOperations.h"
 #include "support/EveryAlgorithm.h"
@@ -386,6 +387,44 @@ TEST_P(ThreadCountRun, GivesTheSameBitsOnAnyNumberOfThreads) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, ThreadCountRun, ::testing::Range(0, AlgorithmCount()),
                          ScriptNameOf);
+
+// A step too small for the pool to pay runs every loop on the training thread; a step with
+// many patterns, or few patterns and many parameters, shares them out.
+TEST(StepThreads, SmallStepsKeepTheirLoopsOnTheTrainingThread) {
+  class CLoopWatch : public CTrainingStep {
+   public:
+    std::vector<bool> serial;
+    void Prepare(CSharedState&) override { serial.push_back(LoopsAreSerial()); }
+    double Evaluate(CSharedState&) override { return 1.0; }
+    void Iterate(CSharedState&, CDoubleArray& history, std::size_t k) override {
+      serial.push_back(LoopsAreSerial());
+      history[k] = 1.0;
+    }
+    void Finish() override {}
+  };
+  const struct {
+    std::uint32_t patterns, units;
+    bool serial;
+  } cases[] = {
+      {100, 5, true},                      // M = 21
+      {999, 20, true},                     // M = 81: 6.6 million
+      {1000, 5, false}, {300, 70, false},  // M = 281: 23.7 million
+      {300, 60, true},                     // M = 241: 17.4 million
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patterns);
+    CFakeRunWindow w;
+    FillRandomNetwork(w.s, c.patterns, 2, c.units, 5);
+    w.s.m_nAlgorithm = kSecondOrder;
+    w.s.m_nIterations = 2;
+    w.s.m_dDesiredError = 0.0;
+    CLoopWatch step;
+    w.s.m_bRunning = 1;
+    EXPECT_EQ(RunTrials(w, step), 0u);
+    EXPECT_EQ(step.serial, std::vector<bool>(3, c.serial));
+    EXPECT_FALSE(LoopsAreSerial()) << "the scope ends with the step";
+  }
+}
 
 TEST_F(Training, ASingularMatrixEndsTheRunWithItsMessage) {
   // A zero width on a pattern at its center gives 0 / 0: NaN rows in the quasi-Hessian.

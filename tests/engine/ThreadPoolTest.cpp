@@ -1,6 +1,7 @@
 // The engine's threads when the system will not start them: every loop still runs each index
 // once, a task's exception still reaches the caller, and the pool grows again once threads
-// can be had. Whole runs with the same bits are in RunDriverTest (ThreadCountRun).
+// can be had; a serial scope keeps its thread's loops on that thread. Whole runs with the same
+// bits are in RunDriverTest (ThreadCountRun).
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,34 @@ TEST_F(ThreadPool, ThePoolGrowsAgainOnceThreadsCanBeStarted) {
     }
   });
   EXPECT_GT(threads.size(), 1u);
+}
+
+TEST_F(ThreadPool, ASerialScopeKeepsItsThreadsLoopsOnItInOrderUntilItEnds) {
+  SetEngineThreads(4);
+  std::vector<std::size_t> order;
+  std::set<std::thread::id> threads;
+  auto record = [&](std::size_t i) {
+    order.push_back(i);  // unguarded: a helper's push would be a race the sanitizer sees
+    threads.insert(std::this_thread::get_id());
+  };
+  {
+    const CSerialLoops serial(true);
+    EXPECT_TRUE(LoopsAreSerial());
+    ParallelFor(500, record);
+    ParallelForWork(500, 1e12, record);
+    std::atomic<bool> elsewhere{true};
+    std::thread([&] { elsewhere = LoopsAreSerial(); }).join();
+    EXPECT_FALSE(elsewhere.load()) << "the scope is its own thread's";
+    {
+      const CSerialLoops shared(false);
+      EXPECT_FALSE(LoopsAreSerial());
+    }
+    EXPECT_TRUE(LoopsAreSerial()) << "an inner scope puts the outer one's choice back";
+  }
+  EXPECT_FALSE(LoopsAreSerial());
+  ASSERT_EQ(order.size(), 1000u);
+  for (std::size_t i = 0; i < 1000; ++i) ASSERT_EQ(order[i], i % 500) << i;
+  EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace
