@@ -94,12 +94,15 @@ CANDIDATES = {
     "sogm 10 units, widths N, early stopping": lambda n: dict(
         algorithm="sogm", units=10, widths=float(n), early_stopping=True
     ),
-    "fogm 10 units, widths N, learning constant 0.01": lambda n: dict(
-        algorithm="fogm", units=10, widths=float(n), learning_constant=0.01
-    ),
-    "ifom 10 units, widths N, learning constant 0.01": lambda n: dict(
-        algorithm="ifom", units=10, widths=float(n), learning_constant=0.01
-    ),
+    "fogm": dict(algorithm="fogm"),
+    "fogm, widths 1": dict(algorithm="fogm", widths=1.0),
+    "fogm, learning constant 0.01": dict(algorithm="fogm", learning_constant=0.01),
+    "fogm, patience 10": dict(algorithm="fogm", n_iter_no_change=10),
+    "fogm, patience 100": dict(algorithm="fogm", n_iter_no_change=100),
+    "fogm, output weights 0.1": dict(algorithm="fogm", out_weights=0.1),
+    "ifom": dict(algorithm="ifom"),
+    "ifom, learning constant 0.01": dict(algorithm="ifom", learning_constant=0.01),
+    "ifom, patience 10": dict(algorithm="ifom", n_iter_no_change=10),
     "isom 10 units, early stopping": dict(algorithm="isom", units=10, early_stopping=True),
     "errcor 10 units, early stopping": dict(
         algorithm="errcor", max_units=10, early_stopping=True

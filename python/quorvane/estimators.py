@@ -26,12 +26,36 @@ _ALGORITHM_NAMES = [row[0] for row in _ALGORITHMS]
 _CENTER_MODES = ["range", "inputs", "unique"]
 
 
+# What "auto" means for the methods that step by a learning constant, as the panel in
+# doc/python-defaults.md measured it. Their steps follow the gradient of the summed squared
+# error, so a step that holds on every set is a share of one over the training patterns; and
+# widths as large as the number of standardised inputs keep the units' answers, and with
+# them the gradients, from vanishing.
+_FIRST_ORDER_ITERATIONS = 2000
+_FIRST_ORDER_STEP = 0.5
+# Their small steps move the validation error slowly, and it wanders while they do.
+_FIRST_ORDER_PATIENCE = 50
+# The others' "auto": the window's own values, and a patience of 10 steps or units.
+_PATIENCE = 10
+_WINDOW_WIDTHS = 1.0
+_WINDOW_LEARNING_CONSTANT = 0.001
+
+
+def _steps_by_learning_constant(algorithm):
+    return _ALGORITHMS[algorithm][4]
+
+
+def _is_auto(value):
+    return isinstance(value, str) and value == "auto"
+
+
 def _algorithm_lines():
     """The algorithm parameter's description, one line per row of the engine's table."""
     names = " or ".join(f'"{row[0]}"' for row in _ALGORITHMS)
     lines = [f"    algorithm : {names}, default \"sogm\""]
-    for script, listed, iterations, _ in _ALGORITHMS:
-        lines.append(f"        {script}: {listed} ({iterations} iterations by default)")
+    for script, listed, iterations, _, first_order in _ALGORITHMS:
+        auto = f"; {_FIRST_ORDER_ITERATIONS} for \"auto\"" if first_order else ""
+        lines.append(f"        {script}: {listed} ({iterations} iterations by default{auto})")
     return "\n".join(lines)
 
 
@@ -41,23 +65,32 @@ _SHARED_DOC = (
     ----------
 """
     + _algorithm_lines()
-    + """
+    + f"""
     units : int, default 10
         Number of RBF Units (not for "errcor"). The window's default is 1.
     max_units : int, default 10
         "errcor" only: Maximum Number of RBF Units, or the extra units when it continues an
         initial_network (Online Training). The window's default is 5.
-    iterations : int or None, default None
-        Number of Iterations; None takes the algorithm's default.
+    iterations : int, None or "auto", default "auto"
+        Number of Iterations; None takes the algorithm's default, as the window does, and
+        "auto" the same but {_FIRST_ORDER_ITERATIONS} for the first-order methods ("fogm",
+        "ifom").
     desired_error : float, default 0.0001
         Desired Average Error: a trial ends once its error is below it; "errcor" stops adding
         units.
     trials : int, default 1
         Number of Trials (not for "errcor"), each from a network drawn anew.
-    learning_constant, momentum : float, defaults 0.001 and 0.5
-        The first-order methods' step.
-    in_weights, out_weights, widths : float or (low, high), default 1.0
-        "Fixed as" the value, or "Randomly Selected Between" low and high.
+    learning_constant : float or "auto", default "auto"
+        The first-order methods' step. "auto" is {_FIRST_ORDER_STEP} divided by the number of
+        training patterns, since a step follows the gradient of the error summed over them; the
+        window's default is 0.001.
+    momentum : float, default 0.5
+        The first-order methods' share of the last change carried into a step.
+    in_weights, out_weights, widths : float or (low, high), default 1.0 ("auto" for widths)
+        "Fixed as" the value, or "Randomly Selected Between" low and high. widths="auto" is
+        1.0, the window's, except for the first-order methods, where it is the number of
+        inputs: over standardised inputs a unit's distance to most patterns grows with them,
+        and with widths of 1 its answers, and the gradients, vanish.
     centers : "unique", "inputs" or "range", default "unique"
         "Randomly Selected From Inputs (No Repeatition)", "Randomly Selected From Inputs
         (Allow Repeatition)" or "Randomly Generated From Input Range".
@@ -75,8 +108,10 @@ _SHARED_DOC = (
         on either side are trained on whole, without it.
     validation_fraction : float, default 0.1
         The share held out, strictly between 0 and 1; used with early_stopping only.
-    n_iter_no_change : int, default 10
-        The patience, 1 or more; used with early_stopping only.
+    n_iter_no_change : int or "auto", default "auto"
+        The patience, 1 or more; used with early_stopping only. "auto" is {_PATIENCE}, and
+        {_FIRST_ORDER_PATIENCE} for the first-order methods, whose small steps move the
+        validation error slowly.
     tol : float, default 0.001
         With early_stopping, the share by which a validation error must fall below the
         lowest so far to count as an improvement; the patience is counted from the first
@@ -181,19 +216,19 @@ class _RBFNetworkEstimator(BaseEstimator):
         algorithm="sogm",
         units=10,
         max_units=10,
-        iterations=None,
+        iterations="auto",
         desired_error=0.0001,
         trials=1,
-        learning_constant=0.001,
+        learning_constant="auto",
         momentum=0.5,
         in_weights=1.0,
         out_weights=1.0,
-        widths=1.0,
+        widths="auto",
         centers="unique",
         initial_network=None,
         early_stopping=True,
         validation_fraction=0.1,
-        n_iter_no_change=10,
+        n_iter_no_change="auto",
         tol=0.001,
         alpha=0.0,
         keep="best",
@@ -226,20 +261,35 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.random_state = random_state
         self.n_threads = n_threads
 
-    def _settings(self):
+    def _settings(self, n_inputs):
         settings = _core.FitSettings()
         settings.algorithm = check.choice("algorithm", self.algorithm, _ALGORITHM_NAMES)
+        first_order = _steps_by_learning_constant(settings.algorithm)
         settings.units = check.whole_number("units", self.units)
         settings.max_units = check.whole_number("max_units", self.max_units, minimum=1)
-        if self.iterations is not None:
+        if _is_auto(self.iterations):
+            if first_order:
+                settings.iterations = _FIRST_ORDER_ITERATIONS
+        elif self.iterations is not None:
             settings.iterations = check.whole_number("iterations", self.iterations)
         settings.desired_error = check.number("desired_error", self.desired_error)
         settings.trials = check.whole_number("trials", self.trials, minimum=1)
-        settings.learning_constant = check.number("learning_constant", self.learning_constant)
+        # "auto" is settled once the training patterns are counted; see _fit_targets.
+        if not _is_auto(self.learning_constant):
+            settings.learning_constant = check.number(
+                "learning_constant", self.learning_constant
+            )
         settings.momentum = check.number("momentum", self.momentum)
-        for name in ("in_weights", "out_weights", "widths"):
+        widths = self.widths
+        if _is_auto(widths):
+            widths = float(n_inputs) if first_order else _WINDOW_WIDTHS
+        for name, value in (
+            ("in_weights", self.in_weights),
+            ("out_weights", self.out_weights),
+            ("widths", widths),
+        ):
             row = _core.DrawSetting()
-            row.random, row.fixed, row.low, row.high = check.draw(name, getattr(self, name))
+            row.random, row.fixed, row.low, row.high = check.draw(name, value)
             setattr(settings, name, row)
         settings.centers = check.choice("centers", self.centers, _CENTER_MODES)
         settings.seed = check.seed(self.random_state)
@@ -247,9 +297,10 @@ class _RBFNetworkEstimator(BaseEstimator):
             settings.validation_fraction = check.fraction(
                 "validation_fraction", self.validation_fraction
             )
-            settings.patience = check.whole_number(
-                "n_iter_no_change", self.n_iter_no_change, minimum=1
-            )
+            patience = self.n_iter_no_change
+            if _is_auto(patience):
+                patience = _FIRST_ORDER_PATIENCE if first_order else _PATIENCE
+            settings.patience = check.whole_number("n_iter_no_change", patience, minimum=1)
             settings.improvement_tolerance = check.share("tol", self.tol)
         settings.weight_decay = check.non_negative("alpha", self.alpha)
         settings.keep_best = check.choice("keep", self.keep, ["last", "best"]) == 1
@@ -287,8 +338,13 @@ class _RBFNetworkEstimator(BaseEstimator):
     def _fit_targets(self, X, targets, scale_targets, weights=None):
         """Trains one network per column of targets (P x K) and keeps them, folded back into
         the raw data's terms where the data were scaled. weights: one per sample, or None."""
-        settings = self._settings()
+        settings = self._settings(X.shape[1])
         training = _train_whole_when_too_few(settings, len(X))
+        if _is_auto(self.learning_constant):
+            first_order = _steps_by_learning_constant(settings.algorithm)
+            settings.learning_constant = (
+                _FIRST_ORDER_STEP / training if first_order else _WINDOW_LEARNING_CONSTANT
+            )
         _no_more_units_than_centers(settings, training)
         n_threads = check.threads(self.n_threads)
         count = targets.shape[1]
@@ -441,19 +497,19 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
         algorithm="sogm",
         units=10,
         max_units=10,
-        iterations=None,
+        iterations="auto",
         desired_error=0.0001,
         trials=1,
-        learning_constant=0.001,
+        learning_constant="auto",
         momentum=0.5,
         in_weights=1.0,
         out_weights=1.0,
-        widths=1.0,
+        widths="auto",
         centers="unique",
         initial_network=None,
         early_stopping=True,
         validation_fraction=0.1,
-        n_iter_no_change=10,
+        n_iter_no_change="auto",
         tol=0.001,
         alpha=0.0,
         keep="best",

@@ -180,7 +180,8 @@ DoubleArray NetworkOutputs(std::uint32_t inputs, const DoubleArray& inWeights,
 py::list AlgorithmRows() {
   py::list rows;
   for (const CAlgorithm& a : Algorithms())
-    rows.append(py::make_tuple(a.scriptName, a.name, a.defaultIterations, a.growsNetwork));
+    rows.append(py::make_tuple(a.scriptName, a.name, a.defaultIterations, a.growsNetwork,
+                               a.usesLearningConstant));
   return rows;
 }
 
@@ -276,7 +277,7 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("algorithms", &AlgorithmRows,
         "The algorithms in list order: (script name, listed name, default iterations, grows "
-        "the network).");
+        "the network, steps by the learning constant).");
   m.def("fit", &Fit, py::arg("settings"), py::arg("X"), py::arg("y"), py::arg("initial"),
         py::arg("n_threads"), py::kw_only(), py::arg("sample_weight") = py::none(),
         "Trains a network on X (P x N) and y (P); initial is the network to start from as "

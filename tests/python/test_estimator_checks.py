@@ -1,13 +1,12 @@
-"""Both estimators keep scikit-learn's conventions, as its own checks state them, with the
-second-order and growing algorithms. The first-order ones ("fogm", "ifom") do not yet reach the
-training scores check_regressors_train and check_classifiers_classes ask for with the default
-settings, so they are not listed here."""
+"""Both estimators keep scikit-learn's conventions, as its own checks state them, with every
+algorithm at its defaults."""
 
 from sklearn.utils.estimator_checks import parametrize_with_checks
 
 from quorvane import RBFClassifier, RBFRegressor
+from quorvane import _core
 
-ALGORITHMS = ["sogm", "isom", "errcor"]
+ALGORITHMS = [row[0] for row in _core.algorithms()]
 
 
 @parametrize_with_checks(

@@ -62,6 +62,26 @@ def test_keep_best_ends_with_the_trial_of_the_lowest_error(sinc):
     assert best.error_ == best.errors_.min() < last.errors_[-1]
 
 
+@pytest.mark.parametrize("algorithm", ["fogm", "ifom"])
+def test_auto_first_order_settings_follow_the_data(algorithm):
+    # 200 samples, 20 held out: the step is 0.5 over the 180 trained on, the widths the 3
+    # inputs, and the patience 50 steps.
+    rng = np.random.RandomState(4)
+    X = rng.normal(size=(200, 3))
+    y = np.sin(X[:, 0]) + X[:, 1] * X[:, 2]
+    auto = RBFRegressor(algorithm=algorithm, random_state=3).fit(X, y)
+    spelled = dict(
+        algorithm=algorithm, iterations=2000, learning_constant=0.5 / 180, widths=3.0,
+        n_iter_no_change=50, random_state=3,
+    )
+    assert np.array_equal(auto.history_, RBFRegressor(**spelled).fit(X, y).history_)
+    assert auto.score(X, y) > 0.8
+    # The others keep the window's iterations and widths, and a patience of 10.
+    second_order = RBFRegressor(algorithm="sogm", random_state=3).fit(X, y)
+    spelled = dict(iterations=None, widths=1.0, n_iter_no_change=10, random_state=3)
+    assert np.array_equal(second_order.history_, RBFRegressor(**spelled).fit(X, y).history_)
+
+
 def test_a_warm_start_continues_from_the_fitted_networks(sinc):
     X, y = sinc
     grown = RBFRegressor(
