@@ -51,6 +51,7 @@ void CTrainingRun::StartOrStop() {
   m_nIteration = 0;
   m_dError = 0.0;
   m_firstNotFinite.reset();
+  m_bEndsFinite = true;
   m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
   try {
     m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
@@ -134,6 +135,7 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
                             growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
   // A dropped trial's error may be no number; the run has left it behind.
   if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
+  if (!end.dropped) m_bEndsFinite = std::isfinite(end.error);
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });
@@ -169,6 +171,7 @@ bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
 }
 
 void CTrainingRun::NetworkKept(const CKeptStep& kept) {
+  m_bEndsFinite = std::isfinite(kept.error);
   // The map shows the network the run ends with.
   SampleClassMap();
   PostToWindow([this, kept] {
@@ -185,7 +188,8 @@ void CTrainingRun::ShowRunEnd(RunEnd how) {
   if (m_worker.joinable()) m_worker.join();
   m_phase = Phase::Idle;
   m_window.SetItemText(IDC_START_TRAINING, "Start Training");
-  const bool normal = how == RunEnd::Normal;
+  // A run whose network ends without a finite error trained nothing to verify or continue.
+  const bool normal = how == RunEnd::Normal && m_bEndsFinite;
   ApplyControlRule(m_window, normal ? ControlEventKind::NormalEnd : ControlEventKind::StoppedEnd);
   if (normal && AlgorithmAt(m_nAlgorithm).window.onlineTraining) {
     m_window.EnableItem(IDC_ONLINE, true);

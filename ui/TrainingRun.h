@@ -117,6 +117,10 @@ class CTrainingRun : public CRunWindow {
   // The first finished step, not dropped, whose error was not a finite number; the worker's
   // alone until the window's thread has joined it.
   std::optional<CStepEnd> m_firstNotFinite;
+  // Whether the network the run ends with has a finite error: the last step's not dropped, or
+  // the kept one's (a run without steps keeps its network). One that has none is no trained
+  // network to verify.
+  bool m_bEndsFinite = true;
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.

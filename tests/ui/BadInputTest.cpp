@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/training/StateOperations.h"
 #include "results/VerificationKinds.h"
 #include "support/MainWindowSession.h"
 #include "support/OutputLines.h"
@@ -390,6 +391,7 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
       {"desired error 0, second order", xor4, 0, "2", none, "200", "0", true},
       {"desired error 0, error correction", xor4, 2, "4", none, "10", "0", true},
   };
+  int endedWithoutAnError = 0;
   for (const Run& r : runs) {
     SCOPED_TRACE(r.name);
     host.ClearMessages();
@@ -422,7 +424,10 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     EXPECT_EQ(Values(dlg.m_pTargets), targets);
     const bool endedByItself = !singular;
     EXPECT_TRUE(endedByItself || !r.endsByItself);
-    EXPECT_EQ(window->IsEnabled(IDC_VERIFICATION), endedByItself);
+    // A network that ends without a finite error is none to verify, as after a failed run.
+    const bool endsFinite = std::isfinite(ComputeError(dlg));
+    endedWithoutAnError += endedByItself && !endsFinite;
+    EXPECT_EQ(window->IsEnabled(IDC_VERIFICATION), endedByItself && endsFinite);
     EXPECT_TRUE(window->IsEnabled(IDC_LOAD_DATA));
     if (!endedByItself) continue;
 
@@ -437,6 +442,7 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     }
     const std::size_t expected = r.algorithm == kErrorCorrection ? dlg.m_nUnits : 2;
     EXPECT_EQ(blocks, expected) << "one block per trial or added unit";
+    if (!endsFinite) continue;
 
     host.ClearMessages();
     ASSERT_TRUE(window->Click(IDC_VERIFY_TRAINING));
@@ -446,6 +452,7 @@ TEST_F(BadInput, RunsOnHostileDataEndAndKeepWhatTheyComputed) {
     ASSERT_TRUE(lines) << "output.txt holds output lines of the data set's inputs";
     EXPECT_EQ(lines->size(), dlg.m_nPatterns);
   }
+  EXPECT_GT(endedWithoutAnError, 0) << "some run ends with an error that is no number";
 }
 
 }  // namespace

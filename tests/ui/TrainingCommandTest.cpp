@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "engine/kernels/ThreadPool.h"
 #include "engine/training/Algorithms.h"
+#include "engine/training/StateOperations.h"
 #include "resources/ControlIds.h"
 #include "support/MainWindowSession.h"
 
@@ -234,6 +236,7 @@ TEST_F(TrainingCommand, AnErrorThatIsNoLongerAFiniteNumberIsToldAtTheEndOfTheRun
     int algorithm;
     std::function<void(TrainingCommand&)> initialize;
     const char* message;
+    bool verifiable;  // the last trial, or the grown network, ends with a finite error
   } cases[] = {
       {"widths that a first order step drives negative in the second trial only",
        "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n", 3,
@@ -251,14 +254,14 @@ TEST_F(TrainingCommand, AnErrorThatIsNoLongerAFiniteNumberIsToldAtTheEndOfTheRun
          session.window->Type(IDC_ITERATIONS, "200");
          session.window->Type(IDC_TRIALS, "3");
        },
-       "The training error stopped being a finite number in trial 2."},
+       "The training error stopped being a finite number in trial 2.", true},
       {"targets whose squares overflow in a growing network", "1 3e154\r\n2 3e154\r\n",
        kErrorCorrection,
        [](TrainingCommand& session) {
          session.Initialize("2");
          session.window->Type(IDC_ITERATIONS, "3");
        },
-       "The training error stopped being a finite number at RBF unit 1."},
+       "The training error stopped being a finite number at RBF unit 1.", false},
   };
   // One user, one run after the other in the same window.
   for (const auto& c : cases) {
@@ -275,7 +278,9 @@ TEST_F(TrainingCommand, AnErrorThatIsNoLongerAFiniteNumberIsToldAtTheEndOfTheRun
     EXPECT_EQ(host.Messages()[0].caption, "Error");
     EXPECT_EQ(host.Messages()[0].style, kMsgIconExclamation);
     EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
-    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+    // The run ended by itself; its network can be verified when its error is a number.
+    EXPECT_EQ(window->IsEnabled(IDC_VERIFICATION), c.verifiable);
+    EXPECT_EQ(std::isfinite(ComputeError(dlg)), c.verifiable);
   }
 }
 
