@@ -59,6 +59,14 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
       return status;
     }
   }
+  // mpirun reports the job, not rank 0: with orte_abort_on_non_zero_status 0 it says 0 for a
+  // run that failed. Ending the job by MPI_Abort, once every file is closed, passes the status on.
+  if (channel.Rank() == 0 && status != 0) {
+    std::cout.flush();
+    std::cerr.flush();
+    MPI_Abort(MPI_COMM_WORLD, status);
+    return status;
+  }
   MPI_Finalize();
   return status;
 }

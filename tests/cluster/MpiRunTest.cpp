@@ -134,6 +134,37 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
   }
 }
 
+// mpirun's status is rank 0's for a run that failed, whether mpirun ends the job at a non-zero
+// status or is told to go on.
+TEST_F(MpiRun, RankZerosFailureIsMpirunsStatusUnderEitherRule) {
+  CTempFolder inputs;
+  const std::string xor4 = inputs.Write("xor.txt", "0 0 0\r\n0 1 1\r\n1 0 1\r\n1 1 0\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+  } cases[] = {
+      {"a data file that cannot be opened", {inputs.Path() + "/missing.txt"}, 1},
+      {"an error that stops being a number",
+       {xor4, "--algorithm", "ifom", "--units", "2", "--out-weights", "1e200", "--iterations", "5"},
+       3},
+  };
+  for (const auto& c : cases) {
+    for (const bool goOn : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (goOn ? ", mpirun told to go on" : ""));
+      CTempFolder logs, output;
+      std::vector<std::string> command =
+          Launcher(2, goOn ? std::vector<std::string>{"--mca", "orte_abort_on_non_zero_status", "0"}
+                           : std::vector<std::string>{});
+      command.push_back(QUORVANE_BATCH_PROGRAM);
+      command.insert(command.end(), {"--output-folder", output.Path()});
+      command.insert(command.end(), c.args.begin(), c.args.end());
+      const CChildOutcome run = RunChild(command, logs.Path(), std::chrono::seconds(60));
+      EXPECT_EQ(run.exit, c.exit) << run.err;
+    }
+  }
+}
+
 // The pid of a rank of the mpirun started as `launcher`: a process below it whose environment
 // names the rank.
 pid_t RankBelow(pid_t launcher, int rank) {
@@ -184,6 +215,8 @@ TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
       {"rank 1 stopped, reported by rank 0", 1, SIGSTOP, {}, reported, 1},
       {"rank 1 killed under mpirun's own rule", 1, SIGKILL, {}, "noticed that process rank 1", -1},
       {"rank 0 asked to stop", 0, SIGTERM, {}, "quorvane-batch: stopped by SIGTERM", 143},
+      {"rank 0 asked to stop, mpirun told to go on", 0, SIGTERM, mayGoOn,
+       "quorvane-batch: stopped by SIGTERM", 143},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
