@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -29,6 +30,24 @@ struct CServerState {
   bool dataMissing = true;  // none came, or the last one could not be held or was not whole
 
   CDataView Data() const { return {patterns, inputs, x, targets}; }
+};
+
+// Rank 0's signs of life: its commands and heartbeats. Silent for the timeout, it is taken for
+// dead (killed, stopped, or cut off), and the server ends rather than wait for ever.
+class CRankZeroWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  CRankZeroWatch() : m_timeout(PeerTimeout()), m_last(Clock::now()) {}
+  void Sign() { m_last = Clock::now(); }
+  // Takes rank 0's heartbeats; true while it has not been silent for the timeout.
+  bool Alive(CMpiChannel& channel) {
+    if (channel.TakeHeartbeats(0)) Sign();
+    return Clock::now() - m_last <= m_timeout;
+  }
+
+ private:
+  std::chrono::milliseconds m_timeout;
+  Clock::time_point m_last;
 };
 
 // A command's work: fills the reply's values, or returns why it has none.
@@ -119,8 +138,10 @@ KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& v
 }
 
 // Runs the work on a thread of its own and answers rank 0, sending heartbeats meanwhile and
-// setting the work's cancel flag when rank 0 cancels this command.
-void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
+// setting the work's cancel flag when rank 0 cancels this command. False, without an answer,
+// when rank 0 fell silent meanwhile.
+bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
+            const CWork& work) {
   std::atomic<std::uint8_t> cancel{0};
   std::atomic<bool> done{false};
   KernelReply status = KernelReply::Failed;
@@ -144,6 +165,7 @@ void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
     run();  // without a thread there are no heartbeats; a long share may then count as lost
   }
   auto next = std::chrono::steady_clock::now();
+  bool alive = true;
   while (!done.load()) {
     if (std::chrono::steady_clock::now() >= next) {
       channel.Post(0, MpiTag::Heartbeat, {});
@@ -154,13 +176,19 @@ void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
       CWireReader reader(*message);
       KernelCommand kind{};
       std::uint64_t number = 0;
+      watch.Sign();
       if (reader.Get(kind) && reader.Get(number) && kind == KernelCommand::Cancel &&
           number == sequence)
         cancel = 1;
     }
+    if (alive && !watch.Alive(channel)) {
+      alive = false;
+      cancel = 1;
+    }
     std::this_thread::sleep_for(kIdlePoll);
   }
   if (worker.joinable()) worker.join();
+  if (!alive) return false;
   CWireWriter reply;
   reply.Put(sequence);
   reply.Put(status);
@@ -168,21 +196,32 @@ void Answer(CMpiChannel& channel, std::uint64_t sequence, const CWork& work) {
   if (status == KernelReply::Done)
     bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
   channel.Post(0, MpiTag::Reply, std::move(bytes));
+  return true;
+}
+
+int RankZeroLost(int rank) {
+  std::cerr << "Error: Process 0 of the MPI run died or stopped answering; process " << rank
+            << " ends without it.\n"
+            << std::flush;
+  return kRankZeroLost;
 }
 
 }  // namespace
 
 int ServeKernels(CMpiChannel& channel) {
   CServerState state;
+  CRankZeroWatch watch;
   const int rank = channel.Rank(), ranks = channel.Size();
   try {
     for (;;) {
       std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command);
       channel.Sent();
       if (!message) {
+        if (!watch.Alive(channel)) return RankZeroLost(rank);
         std::this_thread::sleep_for(kIdlePoll);
         continue;
       }
+      watch.Sign();
       CWireReader reader(*message);
       KernelCommand kind{};
       std::uint64_t sequence = 0;
@@ -195,14 +234,16 @@ int ServeKernels(CMpiChannel& channel) {
           TakeDataPiece(reader, state);
           break;
         case KernelCommand::BuildQuasiHessian:
-          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
-            return BuildShare(reader, state, rank, ranks, values, cancel);
-          });
+          if (!Answer(channel, watch, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+                return BuildShare(reader, state, rank, ranks, values, cancel);
+              }))
+            return RankZeroLost(rank);
           break;
         case KernelCommand::Invert:
-          Answer(channel, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
-            return InvertShare(reader, rank, ranks, values, cancel);
-          });
+          if (!Answer(channel, watch, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
+                return InvertShare(reader, rank, ranks, values, cancel);
+              }))
+            return RankZeroLost(rank);
           break;
         case KernelCommand::Cancel:
           break;  // for a command already answered

@@ -7,8 +7,12 @@
 
 namespace quorvane {
 
-// Serves until the quit command; returns the process's exit status (0, or 1 when rank 0 could
-// not be reached).
+// The status of a server that heard nothing from rank 0 for PeerTimeout(): the job must be
+// ended, as MPI cannot end it in order without rank 0.
+constexpr int kRankZeroLost = 2;
+
+// Serves until the quit command; returns the process's exit status (0, 1 when rank 0 could not
+// be reached, kRankZeroLost when it fell silent, after saying so on standard error).
 int ServeKernels(CMpiChannel& channel);
 
 }  // namespace quorvane

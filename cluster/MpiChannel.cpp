@@ -29,6 +29,7 @@ void CMpiChannel::Check(int result, int rank) const {
 }
 
 void CMpiChannel::Post(int destination, MpiTag tag, CBytes message) {
+  const std::lock_guard<std::recursive_mutex> hold(m_lock);
   // The total length goes first, so that the receiver knows how many pieces follow.
   const std::uint64_t total = message.size();
   const auto* length = reinterpret_cast<const unsigned char*>(&total);
@@ -47,6 +48,7 @@ void CMpiChannel::Post(int destination, MpiTag tag, CBytes message) {
 }
 
 bool CMpiChannel::Sent(int destination) {
+  const std::lock_guard<std::recursive_mutex> hold(m_lock);
   bool all = true;
   for (auto it = m_pending.begin(); it != m_pending.end();) {
     int done = 0;
@@ -64,6 +66,7 @@ bool CMpiChannel::Sent(int destination) {
 }
 
 std::optional<CBytes> CMpiChannel::TryReceive(int source, MpiTag tag) {
+  const std::lock_guard<std::recursive_mutex> hold(m_lock);
   const std::pair<int, int> key{source, static_cast<int>(tag)};
   auto incoming = m_incoming.find(key);
   if (incoming == m_incoming.end()) {
@@ -116,6 +119,7 @@ std::optional<CBytes> CMpiChannel::TryReceive(int source, MpiTag tag) {
 }
 
 bool CMpiChannel::TakeHeartbeats(int source) {
+  const std::lock_guard<std::recursive_mutex> hold(m_lock);
   bool any = false;
   while (TryReceive(source, MpiTag::Heartbeat)) any = true;
   return any;

@@ -3,8 +3,8 @@
 // that the caller can watch for a process that died or stopped answering while it waits. A
 // message is one byte string of any length (sent in pieces MPI's int counts can hold). Every
 // MPI error is returned to the caller (MPI_ERRORS_RETURN) and thrown as CPeerError naming the
-// process. One thread at a time uses a channel, and the process was started with
-// MPI_THREAD_SERIALIZED or more.
+// process. A channel's calls are serialized, so rank 0's heartbeats may be posted beside the
+// training thread's calls; the process was started with MPI_THREAD_SERIALIZED or more.
 
 #include <mpi.h>
 
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -25,7 +26,7 @@ namespace quorvane {
 enum class MpiTag : int {
   Command = 1,    // rank 0 to a server
   Reply = 2,      // a server's answer to a command
-  Heartbeat = 3,  // a server saying it is alive while it works
+  Heartbeat = 3,  // a server saying it is alive while it works, or rank 0 that it is
 };
 
 class CPeerError : public std::runtime_error {
@@ -68,6 +69,7 @@ class CMpiChannel {
   };
   void Check(int result, int rank) const;
 
+  std::recursive_mutex m_lock;  // one MPI call at a time
   int m_rank = 0;
   int m_size = 1;
   std::deque<CPending> m_pending;

@@ -3,8 +3,12 @@
 #include <mpi.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "cluster/KernelServer.h"
 #include "cluster/MpiChannel.h"
@@ -18,6 +22,54 @@ constexpr int kFirstSignalStatus = 128;
 // How long the other ranks may take to end their work after a stop signal: mpirun ends a job
 // about a second after it sends one.
 constexpr std::chrono::milliseconds kStoppedPatience{500};
+// Rank 0's heartbeats, four a second, as the servers send theirs.
+constexpr std::chrono::milliseconds kHeartbeat{250};
+
+// Rank 0's heartbeats to the servers from a thread of their own, so that a server can tell a
+// rank 0 that is busy (reading files, factoring, writing) from one that is gone.
+class CHeartbeats {
+ public:
+  explicit CHeartbeats(CMpiChannel& channel) : m_channel(channel) {
+    try {
+      m_thread = std::thread([this] { Beat(); });
+    } catch (const std::system_error&) {
+      // Without the thread the servers hear rank 0 only through its commands.
+    }
+  }
+  CHeartbeats(const CHeartbeats&) = delete;
+  CHeartbeats& operator=(const CHeartbeats&) = delete;
+  ~CHeartbeats() { Stop(); }
+
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_bStop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  void Beat() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_bStop) {
+      try {
+        for (int rank = 1; rank < m_channel.Size(); ++rank)
+          m_channel.Post(rank, MpiTag::Heartbeat, {});
+        m_channel.Sent();
+      } catch (const CPeerError&) {
+        return;  // the training thread finds the lost server at its next call
+      }
+      m_wake.wait_for(hold, kHeartbeat, [this] { return m_bStop; });
+    }
+  }
+
+  CMpiChannel& m_channel;
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_bStop = false;
+  std::thread m_thread;
+};
 }  // namespace
 
 bool StartedByMpiLauncher() {
@@ -41,13 +93,20 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
   int status = 0;
   if (channel.Rank() != 0) {
     status = ServeKernels(channel);
+    // Without rank 0 MPI cannot end in order; the job ends here rather than wait for it.
+    if (status == kRankZeroLost) {
+      MPI_Abort(MPI_COMM_WORLD, status);
+      return status;
+    }
   } else if (channel.Size() == 1) {
     status = session();
   } else {
     CMpiPeers peers(channel);
+    CHeartbeats heartbeats(channel);
     SetKernelPeers(&peers);
     status = session();
     SetKernelPeers(nullptr);
+    heartbeats.Stop();
     // What the session wrote is out before anything below can end the process.
     std::cout.flush();
     std::cerr.flush();

@@ -217,6 +217,11 @@ TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
       {"rank 0 asked to stop", 0, SIGTERM, {}, "quorvane-batch: stopped by SIGTERM", 143},
       {"rank 0 asked to stop, mpirun told to go on", 0, SIGTERM, mayGoOn,
        "quorvane-batch: stopped by SIGTERM", 143},
+      // The servers hear nothing more from it and end the job themselves.
+      {"rank 0 killed, mpirun told to go on", 0, SIGKILL, mayGoOn,
+       "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
+      {"rank 0 stopped, mpirun told to go on", 0, SIGSTOP, mayGoOn,
+       "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +245,7 @@ TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
       EXPECT_EQ(outcome.exit, c.exit);
     EXPECT_NE(outcome.err.find(c.line), std::string::npos) << outcome.err;
     // A stopped run lists its final error and the results file.
-    if (c.rank == 0) {
+    if (c.rank == 0 && c.signal == SIGTERM) {
       EXPECT_EQ(Lines(outcome.out).size(), 2u) << outcome.out;
     }
     // The results file holds the finished trials' blocks, each whole, and nothing after them.
