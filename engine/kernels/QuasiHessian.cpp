@@ -67,12 +67,19 @@ class CRowBlock {
     m_rightGroups = Groups(M, kTileColumns);
     const std::size_t leftSize = m_leftGroups * patterns * kTileRows;
     const std::size_t rightSize = m_rightGroups * patterns * kTileColumns;
-    double* values = AlignedToLine(memory.Get(leftSize + rightSize + patterns + kLine));
+    double* values = AlignedToLine(memory.Get(Doubles(M, patterns)));
     if (!values) return false;
     m_left = values;
     m_right = values + leftSize;
     m_errors = m_right + rightSize;
     return true;
+  }
+
+  // What a block of M positions and `patterns` rows takes, with the room to align it.
+  static std::size_t Doubles(std::size_t M, std::size_t patterns) {
+    return (Groups(M, kTileRows) * kTileRows + Groups(M, kTileColumns) * kTileColumns + 1) *
+               patterns +
+           kLine;
   }
 
   // Stores row b of the block (M values) and its error.
@@ -227,6 +234,16 @@ __attribute__((noinline)) void FormWeightedRows(CJacobianRow& builder, CRowBlock
   }
 }
 
+// What one row task's row takes, on lines of its own.
+std::size_t RowStride(std::size_t M) { return Groups(M, kLine) * kLine + kLine; }
+
+// The two blocks and the row tasks' rows, kept by the calling thread between calls (see
+// CScratch).
+CScratch* BuildScratch() {
+  thread_local CScratch memory[3];
+  return memory;
+}
+
 // The pieces of a whole build, kept by the calling thread for the M of its last call.
 std::span<const CQuasiHessianPiece> AllPieces(std::size_t M, bool withHessian) {
   thread_local std::vector<CQuasiHessianPiece> pieces;
@@ -288,11 +305,9 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   // current one to Q, so one parallel loop per block does both.
   const std::size_t patterns = BlockPatterns(M);
   const std::size_t rowTasks = patterns / kPatternsPerTask;
-  // Kept by the calling thread between calls (see CScratch).
-  thread_local CScratch memory[3];
+  CScratch* memory = BuildScratch();
   CRowBlock blocks[2];
-  // Each task's row on its own lines.
-  const std::size_t rowStride = Groups(M, kLine) * kLine + kLine;
+  const std::size_t rowStride = RowStride(M);
   double* rows = AlignedToLine(memory[2].Get(rowTasks * rowStride + kLine));
   if (!blocks[0].Allocate(M, patterns, Q != nullptr, memory[0]) ||
       !blocks[1].Allocate(M, patterns, Q != nullptr, memory[1]) || !rows) {
@@ -358,6 +373,16 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
 }
 
 }  // namespace
+
+std::size_t BuildWorkDoubles(std::size_t M) {
+  const std::size_t patterns = BlockPatterns(M);
+  return 2 * CRowBlock::Doubles(M, patterns) + patterns / kPatternsPerTask * RowStride(M) + kLine;
+}
+
+std::size_t HeldBuildWorkDoubles() {
+  const CScratch* memory = BuildScratch();
+  return memory[0].Held() + memory[1].Held() + memory[2].Held();
+}
 
 std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessian) {
   std::vector<CQuasiHessianPiece> pieces;

@@ -44,6 +44,12 @@ bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
 // (engine/KernelPeers.h), unless the data set has weights; the gradient builders always run
 // here.
 
+// The doubles a build over M positions takes on its calling thread beside the arrays it fills
+// (two blocks of Jacobian rows and the row tasks' rows: about 1000 M, whatever the number of
+// patterns), and what the calling thread holds of them now, which its next build reuses.
+std::size_t BuildWorkDoubles(std::size_t M);
+std::size_t HeldBuildWorkDoubles();
+
 // One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
 // column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that
 // reach the diagonal or lie above it; pieces with firstRow 0 also take their panels' gradient

@@ -15,6 +15,9 @@ class CScratch {
   // At least `count` doubles, or null when they cannot be allocated.
   double* Get(std::size_t count) {
     if (m_values.size() < count) {
+      // The old block goes first: its contents need not survive, and both at once could be
+      // more than the memory checked for.
+      m_values = std::vector<double>();
       try {
         m_values.assign(count, 0.0);
       } catch (const std::bad_alloc&) {
@@ -24,6 +27,8 @@ class CScratch {
     }
     return m_values.data();
   }
+  // The doubles held now.
+  std::size_t Held() const { return m_values.size(); }
 
  private:
   std::vector<double> m_values;

@@ -10,6 +10,7 @@
 
 #include "engine/training/RunWindow.h"
 #include "model/DoubleArray.h"
+#include "model/OwnedArray.h"
 #include "model/SharedState.h"
 
 namespace quorvane {
@@ -28,10 +29,14 @@ class CTrainingFailure : public std::runtime_error {
 
 // Throws CTrainingFailure for lack of memory unless ok.
 void RequireMemory(bool ok);
-// Throws like RequireMemory, with m as the failure's matrix order, unless the three M x M
-// matrices of a second-order iteration fit in half the machine's memory: their pages are only
-// touched later, where running out would end the program instead of the run.
-void RequireMatrixMemory(std::uint64_t m);
+// Throws like RequireMemory, with m_nParams as the failure's matrix order, unless the three
+// M x M matrices of a second-order iteration (m_pHessian, m_pHessianInv and savedHessian, as
+// held now) and a build's work fit in the memory the process may have (platform/MemoryLimits):
+// their pages are only touched later, where running out would end the program (a cgroup's
+// limit kills it) instead of the run.
+void RequireMatrixMemory(const CSharedState& s, const COwnedArray& savedHessian);
+// Throws like RequireMemory unless a gradient build's work fits, as RequireMatrixMemory checks.
+void RequireWorkMemory(const CSharedState& s);
 
 class CTrainingStep {
  public:

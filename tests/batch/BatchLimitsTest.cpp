@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "resources/MessageTexts.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchSupport.h"
 #include "tests/batch/ChildProcess.h"
@@ -129,6 +132,37 @@ TEST(BatchLimits, RefusedThreadsEndTheRunWithAMessageOrLeaveTheEngineOnTheWorker
   ASSERT_EQ(worker.exit, 0) << worker.err;
   EXPECT_EQ(Lines(worker.out).at(0), Lines(unlimited.out).at(0)) << "the final error";
   EXPECT_EQ(workerOutput, unlimitedOutput) << "output.txt";
+}
+
+// An address-space limit below the matrices of a network that half the machine's memory would
+// admit: the run ends with the memory message naming the matrices, exit 1, not by a failed
+// allocation midway or a signal; a network that fits under the same limit trains.
+TEST(BatchLimits, AnAddressSpaceLimitRefusesTheMatricesItCannotHold) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit allows";
+#endif
+  if (!std::filesystem::exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit";
+  const double physical = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+  // Three M x M matrices of 0.4 of the machine's memory, under a limit of half of that.
+  const std::uint64_t h = std::uint64_t(std::sqrt(0.4 * physical / 24) / 4);
+  const std::uint64_t m = 4 * h + 1;
+  const std::string limit = std::to_string(std::uint64_t(0.2 * physical));
+  CTempFolder folder;
+  const std::string data = folder.Write("two-class.txt", TwoClassPatterns(12));
+  const auto run = [&](std::uint64_t units) {
+    return RunChild({"prlimit", "--as=" + limit, "--", QUORVANE_BATCH_PROGRAM, data, "--units",
+                     std::to_string(units), "--centers", "range", "--iterations", "1", "--trials",
+                     "1", "--output-folder", folder.Path()},
+                    folder.Path());
+  };
+  const CChildOutcome refused = run(h);
+  EXPECT_EQ(refused.signal, 0) << refused.err;
+  EXPECT_EQ(refused.exit, 1) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Error: " + TrainingMemoryText(m) + "\n");
+
+  const CChildOutcome fits = run(4);
+  EXPECT_EQ(fits.exit, 0) << fits.err;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/training/SecondOrderStep.h"
 #include "engine/training/StateOperations.h"
 #include "support/EveryAlgorithm.h"
+#include "support/FakeCgroupTree.h"
 
 namespace quorvane {
 
@@ -514,6 +515,44 @@ TEST_F(Training, AnImpossibleUnitBudgetEndsWithAMessage) {
   // H + 1 output weights, H widths and H x N centers: the order of the matrices that did not fit.
   ASSERT_EQ(w.details.size(), 1u);
   EXPECT_EQ(w.details[0].matrixOrder, 200001u + 200000u + 400000u);
+}
+
+// Under a cgroup limit far below half the machine's memory, a network whose matrices, or whose
+// first-order work (about 1000 x M doubles), the limit cannot hold ends the run with the memory
+// message before anything is touched; one that fits trains as always.
+TEST_F(Training, ACgroupLimitRefusesWhatItCannotHoldAndLetsTheRestTrain) {
+  const CFakeCgroupTree tree("0::/job\n", kCgroup2Mount,
+                             {{"sys/fs/cgroup/job/memory.max", "64000000\n"}});
+  tree.Use();
+  const struct {
+    int algorithm;
+    std::uint32_t units;
+    RunFailure failure;
+    std::uint64_t matrixOrder;  // 0: the message without the matrices' size
+  } cases[] = {
+      {kSecondOrder, 500, RunFailure::OutOfMemory, 4 * 500 + 1},  // 3 x 96 MB
+      {kImprovedSecondOrder, 400, RunFailure::OutOfMemory, 6 * 400 + 1},
+      {kFirstOrder, 2500, RunFailure::OutOfMemory, 0},  // 83 MB of work
+      {kImprovedFirstOrder, 2000, RunFailure::OutOfMemory, 0},
+      {kSecondOrder, 4, RunFailure::None, 0},
+      {kFirstOrder, 4, RunFailure::None, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.algorithm) + ", " + std::to_string(c.units) + " units");
+    CFakeRunWindow run;
+    SetData(run.s, 2, kXorInputs, kXorTargets);
+    run.s.m_nAlgorithm = c.algorithm;
+    run.s.m_nIterations = 1;
+    run.randomize = [h = c.units](CSharedState& s) {
+      SetNetwork(s, h, std::vector<double>(2 * h, 1.0), std::vector<double>(h + 1, 0.1),
+                 std::vector<double>(h, 1.0), std::vector<double>(2 * h, 0.5));
+    };
+    EXPECT_EQ(run.Run(), c.failure == RunFailure::None ? 0u : 1u);
+    EXPECT_EQ(run.failures, std::vector<RunFailure>{c.failure});
+    ASSERT_EQ(run.details.size(), 1u);
+    EXPECT_EQ(run.details[0].matrixOrder, c.matrixOrder);
+    EXPECT_EQ(run.stepEnds.size(), c.failure == RunFailure::None ? 1u : 0u);
+  }
 }
 
 }  // namespace
