@@ -1,5 +1,6 @@
 #include "engine/training/ValidationWatch.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/kernels/Evaluation.h"
@@ -51,7 +52,8 @@ bool CValidationWatch::Consider(const CSharedState& s, std::uint32_t iteration, 
                                 std::optional<double> validationError) {
   if (!validationError) return false;
   const double v = *validationError;
-  if (m_settings.keep == KeptNetwork::Best && v == v && (!m_kept || v < m_dBest)) {
+  // A network whose validation error is not finite is never the best, however early it came.
+  if (m_settings.keep == KeptNetwork::Best && std::isfinite(v) && (!m_kept || v < m_dBest)) {
     m_dBest = v;
     Keep(s, iteration, error, validationError);
   }
@@ -77,14 +79,14 @@ void CValidationWatch::EndStep(const CSharedState& s, std::uint32_t iterations, 
   if (m_bStepDropped) return;
   if (m_bFollowDrops && m_settings.keep == KeptNetwork::Last) {
     const double by = validationError.value_or(error);
-    if (by == by && (!m_kept || by < m_dBest)) {
+    if (std::isfinite(by) && (!m_kept || by < m_dBest)) {
       m_dBest = by;
       Keep(s, iterations, error, validationError);
     }
     return;
   }
   if (Validates() || m_settings.keep != KeptNetwork::Best) return;
-  if (error == error && (!m_kept || error < m_dBest)) {
+  if (std::isfinite(error) && (!m_kept || error < m_dBest)) {
     m_dBest = error;
     Keep(s, iterations, error, std::nullopt);
   }

@@ -3,10 +3,11 @@
 // validation error of each network shown to it, evaluated as the training error is; the
 // patience count since the last new lowest validation error (with an improvement tolerance,
 // only once the first improvement was met); and a copy of the best network, put back into the
-// state's arrays at the run's end. Keeping the last network copies nothing, unless the run may
-// drop trials (singular-matrix recovery): it then keeps a copy of the best trial's final
-// network, for a run that dropped one ends with the best trial it did not drop.
-// Used on the worker's thread only; the validation set must match the network's inputs.
+// state's arrays at the run's end; a network whose error is not finite is never kept. Keeping the
+// last network copies nothing, unless the run may drop trials (singular-matrix recovery): it then
+// keeps a copy of the best trial's final network, for a run that dropped one ends with the best
+// trial it did not drop. Used on the worker's thread only; the validation set must match the
+// network's inputs.
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,51 @@ TEST(Patience, WithAToleranceWaitsForTheFirstRealImprovement) {
     for (std::size_t i = 0; i < c.errors.size() && spentAt == 0; ++i)
       if (watch.Consider(s, static_cast<std::uint32_t>(i), 0.0, c.errors[i])) spentAt = i + 1;
     EXPECT_EQ(spentAt, c.spentAt);
+  }
+}
+
+// The watch never keeps a network whose error is not finite: an untrained network whose
+// validation error overflowed would otherwise stay the best of the whole run.
+TEST(KeptNetwork, IsNeverOneWhoseErrorIsNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  const double one = 1.0;
+  const struct {
+    const char* name;
+    bool validates;              // the errors are validation errors shown to Consider, one step
+    std::vector<double> errors;  // else final training errors, one trial each
+    std::optional<std::uint32_t> keptAt;  // iteration (validation) or trial kept; none: none
+  } cases[] = {
+      {"validation inf first", true, {inf, 3.0, 2.0, 2.5}, 2},
+      {"validation nan and inf", true, {nan, inf, 1.0}, 2},
+      {"validation never finite", true, {inf, inf, nan}, std::nullopt},
+      {"training inf first", false, {inf, 2.0, 3.0}, 1},
+      {"training never finite", false, {inf, nan}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSharedState s;
+    s.m_nInputs = 1;
+    s.m_nOutputs = 1;
+    ASSERT_TRUE(ReplaceNetworkArrays(s, 1));
+    CGeneralisation settings;
+    settings.keep = KeptNetwork::Best;
+    if (c.validates) settings.validation = {1, 1, {&one, 1}, {&one, 1}};
+    CValidationWatch watch(settings);
+    for (std::uint32_t i = 0; i < c.errors.size(); ++i) {
+      if (c.validates) {
+        if (i == 0) watch.StartStep(StepKind::Trial, 0, 1, true);
+        watch.Consider(s, i, 0.5, c.errors[i]);
+      } else {
+        watch.StartStep(StepKind::Trial, i, 1, true);
+        watch.EndStep(s, 3, c.errors[i], std::nullopt);
+      }
+    }
+    const std::optional<CKeptStep> kept = watch.Restore(s);
+    ASSERT_EQ(kept.has_value(), c.keptAt.has_value());
+    if (!kept) continue;
+    EXPECT_EQ(c.validates ? kept->iteration : kept->index, *c.keptAt);
+    EXPECT_TRUE(std::isfinite(c.validates ? *kept->validationError : kept->error));
   }
 }
 
