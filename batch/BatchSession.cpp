@@ -7,10 +7,12 @@
 #include "batch/StopSignals.h"
 #include "engine/training/Algorithms.h"
 #include "model/DataFileParser.h"
+#include "model/NumberText.h"
 #include "model/TextFile.h"
 #include "platform/NumberConversion.h"
 #include "platform/SystemServices.h"
 #include "resources/ControlIds.h"
+#include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 #include "results/GridDlg.h"
 #include "results/VerificationKinds.h"
@@ -189,9 +191,13 @@ bool CBatchSession::ReadValidationFile(std::vector<double>& inputs, std::vector<
     RefuseOption("--validation", path + " is too large for this machine's memory");
     return false;
   }
-  if (ParseDataFileValues(text, shape.m_nInputs, inputs, targets)) {
-    RefuseOption("--validation", path + " does not hold " + std::to_string(shape.m_nInputs) +
-                                     " inputs and a target on every pattern line");
+  if (const auto refusal = ParseDataFileValues(text, shape.m_nInputs, inputs, targets)) {
+    // Every validation error would be infinite, and the untrained network the run's best.
+    RefuseOption("--validation",
+                 *refusal == DataFileRefusal::NotFinite
+                     ? ValueNotFiniteText("validation file", path, FirstNotFiniteLine(text))
+                     : path + " does not hold " + std::to_string(shape.m_nInputs) +
+                           " inputs and a target on every pattern line");
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "model/DataFileParser.h"
 
+#include <cmath>
 #include <limits>
 
 #include "model/NumberText.h"
@@ -22,10 +23,12 @@ std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::u
                                                    std::span<double> targetValues) {
   std::uint64_t i = 0;
   std::uint64_t t = 0;
+  bool finite = true;
   while (!text.empty()) {
     const std::string_view line = TrimLineEnd(NextNumberLine(text));
     std::uint64_t column = 0;
     ForEachValue(line, [&](double value) {
+      finite = finite && std::isfinite(value);
       if (++column <= inputs) {
         if (i < inputValues.size()) inputValues[i] = value;
         ++i;
@@ -37,6 +40,7 @@ std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::u
   }
   // The counts go on past a full array, so that a surplus is never taken for a full one.
   if (i != inputValues.size() || t != targetValues.size()) return DataFileRefusal::Incomplete;
+  if (!finite) return DataFileRefusal::NotFinite;
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@ enum class DataFileRefusal {
   NoNumbers,   // not one number character: there is no shape to read
   TooLarge,    // P or N does not fit a 32-bit count
   Incomplete,  // the values do not fill the P x N inputs and the P targets exactly
+  NotFinite,   // they do, but a value is not a finite number (1e400 overflows a double)
 };
 
 struct CDataFileShape {
@@ -30,7 +31,8 @@ std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFi
 // Stores the values of every pattern line in reading order: the first N of a line (N = inputs)
 // go to the inputs, the rest to the targets, whatever the line's length. Values that would go
 // past either array are never stored; the text is refused as Incomplete unless the values fill
-// both arrays exactly. The arrays keep what was stored either way.
+// both arrays exactly, and then as NotFinite unless every value is finite (FirstNotFiniteLine of
+// model/NumberText.h tells where). The arrays keep what was stored either way.
 std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::uint32_t inputs,
                                                    std::span<double> inputValues,
                                                    std::span<double> targetValues);

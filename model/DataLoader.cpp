@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/DataFileParser.h"
+#include "model/NumberText.h"
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
@@ -16,19 +17,21 @@ const char* const kDataFileFilter =
 
 namespace {
 
-// The text of each refusal. The user reads one text for them all; naming every reason keeps a
-// new one from going unmapped.
-const char* RefusalText(DataFileRefusal refusal) {
+// The text of each refusal. The user reads one text for them all but a value that is not
+// finite, whose line is named; naming every reason keeps a new one from going unmapped.
+std::string RefusalText(DataFileRefusal refusal, std::string_view text, const std::string& path) {
   switch (refusal) {
     case DataFileRefusal::NoNumbers:
     case DataFileRefusal::TooLarge:
     case DataFileRefusal::Incomplete:
       break;
+    case DataFileRefusal::NotFinite:
+      return ValueNotFiniteText("data file", path, FirstNotFiniteLine(text));
   }
   return kMsgDataFileIncomplete;
 }
 
-LoadOutcome Refuse(CSharedState& s, const char* text) {
+LoadOutcome Refuse(CSharedState& s, const std::string& text) {
   ShowError(text);
   s.m_bDataLoaded = 0;
   return LoadOutcome::Refused;
@@ -62,7 +65,8 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   s.m_pWeights.Release();
 
   CDataFileShape shape;
-  if (const auto refusal = ParseDataFileShape(text, shape)) return Refuse(s, RefusalText(*refusal));
+  if (const auto refusal = ParseDataFileShape(text, shape))
+    return Refuse(s, RefusalText(*refusal, text, path));
   s.m_nPatterns = shape.m_nPatterns;
   s.m_nOutputs = 1;
   s.m_nInputs = shape.m_nInputs;
@@ -91,7 +95,7 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   if (const auto refusal =
           ParseDataFileValues(text, s.m_nInputs, std::span(s.m_pInputs.Data(), s.m_pInputs.Size()),
                               std::span(s.m_pTargets.Data(), s.m_pTargets.Size())))
-    return Refuse(s, RefusalText(*refusal));
+    return Refuse(s, RefusalText(*refusal, text, path));
   return LoadOutcome::Loaded;
 }
 

@@ -1,5 +1,8 @@
 #include "model/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/NumberConversion.h"
 
 namespace quorvane {
@@ -67,6 +70,20 @@ double TokenValue(std::string_view token) {
   double value = 0.0;
   ScanDecimal(token, value);
   return value;
+}
+
+std::size_t FirstNotFiniteLine(std::string_view text) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::string_view line = NextNumberLine(rest);
+    bool finite = true;
+    ForEachValue(line, [&finite](double value) { finite = finite && std::isfinite(value); });
+    if (!finite) {
+      const std::string_view before = text.substr(0, line.data() - text.data());
+      return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace quorvane

@@ -36,6 +36,10 @@ void SplitNumbers(std::string_view line, std::vector<double>& values);
 // A token's value as atof gives it: the longest decimal prefix, 0.0 when there is none.
 double TokenValue(std::string_view token);
 
+// The line (counted from 1, every LF ending one) of the text's first value that is not a finite
+// number, such as 1e400, which overflows a double; 0 when every value is finite.
+std::size_t FirstNotFiniteLine(std::string_view text);
+
 // Calls visit(token) for every token of the line, left to right.
 template <typename Visit>
 void ForEachToken(std::string_view line, Visit visit) {

@@ -12,6 +12,11 @@ const char* const kMsgNoInputs = "Number of Inputs Should Be Larger Than Zero";
 const char* const kMsgNoOutputs = "Number of Outputs Should Be Larger Than Zero";
 const char* const kMsgDataFileTooLarge = "Not enough memory to load this data file.";
 
+std::string ValueNotFiniteText(const std::string& file, const std::string& path, std::size_t line) {
+  return "The " + file + " holds a value that is not a finite number on line " +
+         std::to_string(line) + ": " + path;
+}
+
 const char* const kMsgLoadDataSetFirst = "Please Load Data Set !";
 const char* const kMsgInWeightBounds =
     "Input Weights: Lower boundary should be less than upper boundary!";

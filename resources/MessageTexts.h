@@ -4,6 +4,7 @@
 // that users already know keeps its wording letter for letter, slips included. Each is shown
 // with the caption "Error" and the stop icon unless its comment names another icon.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,10 @@ extern const char* const kMsgNoInputs;
 extern const char* const kMsgNoOutputs;
 // A data, testing or new data file whose arrays cannot be had.
 extern const char* const kMsgDataFileTooLarge;
+// The file at path, of the kind named ("data file", "testing file", ...), holds a value that is
+// not a finite number, such as 1e400, on line (counted from 1); the words of the parameter
+// file's refusal below.
+std::string ValueNotFiniteText(const std::string& file, const std::string& path, std::size_t line);
 
 // Initialization, its dialog and Load From File.
 extern const char* const kMsgLoadDataSetFirst;

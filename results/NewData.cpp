@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "model/NumberText.h"
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "resources/MessageTexts.h"
@@ -14,19 +15,22 @@ namespace quorvane {
 
 namespace {
 
-// The text of each refusal. The user reads one text for them all; naming every reason keeps a
-// new one from going unmapped.
-const char* RefusalText(PatternFileRefusal refusal) {
+// The text of each refusal. The user reads one text for them all but a value that is not
+// finite, whose line is named; naming every reason keeps a new one from going unmapped.
+std::string RefusalText(PatternFileRefusal refusal, std::string_view text,
+                        const std::string& path) {
   switch (refusal) {
     case PatternFileRefusal::NoPattern:
     case PatternFileRefusal::FirstLineMismatch:
     case PatternFileRefusal::LineMismatch:
       break;
+    case PatternFileRefusal::NotFinite:
+      return ValueNotFiniteText("new data file", path, FirstNotFiniteLine(text));
   }
   return kMsgNewDataMismatch;
 }
 
-bool Refuse(const char* text) {
+bool Refuse(const std::string& text) {
   ShowError(text);
   return false;
 }
@@ -39,7 +43,7 @@ bool ReadNewData(CSharedState& s, const std::string& path) {
   const std::uint32_t N = s.m_nInputs;
   std::size_t added = 0;
   if (const auto refusal = ParsePatternCount(text, std::size_t{N} + 1, added))
-    return Refuse(RefusalText(*refusal));
+    return Refuse(RefusalText(*refusal, text, path));
 
   // The new patterns are parsed straight into the joined arrays, behind a copy of the old ones.
   const std::uint64_t total = std::uint64_t{s.m_nPatterns} + added;
@@ -56,7 +60,7 @@ bool ReadNewData(CSharedState& s, const std::string& path) {
   if (const auto refusal =
           ParsePatternValues(text, N, 1, std::span(inputs.Data(), inputs.Size()).subspan(oldInputs),
                              std::span(targets.Data(), targets.Size()).subspan(s.m_nPatterns)))
-    return Refuse(RefusalText(*refusal));
+    return Refuse(RefusalText(*refusal, text, path));
 
   s.m_pInputs = std::move(inputs);
   s.m_pTargets = std::move(targets);

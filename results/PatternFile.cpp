@@ -1,5 +1,7 @@
 #include "results/PatternFile.h"
 
+#include <cmath>
+
 #include "model/NumberText.h"
 
 namespace quorvane {
@@ -20,6 +22,7 @@ std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std:
   const std::size_t columns = std::size_t{inputs} + outputs;
   std::size_t i = 0;
   std::size_t t = 0;
+  bool finite = true;
   for (bool first = true; !text.empty(); first = false) {
     const std::string_view line = NextNumberLine(text);
     if (line.empty()) break;  // the text held no further pattern line
@@ -30,12 +33,14 @@ std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std:
       return PatternFileRefusal::LineMismatch;  // more lines than rows: never past the arrays
     std::size_t column = 0;
     ForEachValue(line, [&](double value) {
+      finite = finite && std::isfinite(value);
       if (column++ < inputs)
         inputValues[i++] = value;
       else
         targetValues[t++] = value;
     });
   }
+  if (!finite) return PatternFileRefusal::NotFinite;
   return std::nullopt;
 }
 

@@ -21,6 +21,7 @@ enum class PatternFileRefusal {
   NoPattern,          // not one pattern line
   FirstLineMismatch,  // the first pattern line does not hold inputs + outputs numbers
   LineMismatch,       // a later pattern line does not
+  NotFinite,          // every line fits, but a value is not a finite number (1e400 overflows)
 };
 
 // Patterns held row by row: count x inputs input values, count x outputs desired outputs.
@@ -39,7 +40,8 @@ std::optional<PatternFileRefusal> ParsePatternCount(std::string_view text, std::
 // inputValues, the next outputs into targetValues; the caller sizes them count x inputs and
 // count x outputs for the count that ParsePatternCount gave. Refused when a line holds another
 // number of values, or when the arrays have no row left for it; the arrays then hold the
-// lines before it.
+// lines before it. Once every line fits, refused as NotFinite when a value is not a finite
+// number (FirstNotFiniteLine of model/NumberText.h tells where).
 std::optional<PatternFileRefusal> ParsePatternValues(std::string_view text, std::uint32_t inputs,
                                                      std::uint32_t outputs,
                                                      std::span<double> inputValues,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/NumberText.h"
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
@@ -18,14 +19,17 @@ namespace quorvane {
 
 namespace {
 
-// The text of each refusal. The user reads one text for them all; naming every reason keeps a
-// new one from going unmapped.
-const char* RefusalText(PatternFileRefusal refusal) {
+// The text of each refusal. The user reads one text for them all but a value that is not
+// finite, whose line is named; naming every reason keeps a new one from going unmapped.
+std::string RefusalText(PatternFileRefusal refusal, std::string_view text,
+                        const std::string& path) {
   switch (refusal) {
     case PatternFileRefusal::NoPattern:
     case PatternFileRefusal::FirstLineMismatch:
     case PatternFileRefusal::LineMismatch:
       break;
+    case PatternFileRefusal::NotFinite:
+      return ValueNotFiniteText("testing file", path, FirstNotFiniteLine(text));
   }
   return kMsgTestingDataMismatch;
 }
@@ -49,7 +53,7 @@ bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_
   }
   std::size_t count = 0;
   if (const auto refusal = ParsePatternCount(text, std::size_t{inputs} + outputs, count)) {
-    ShowError(RefusalText(*refusal));
+    ShowError(RefusalText(*refusal, text, path));
     return false;
   }
   CPatternSet read;
@@ -64,7 +68,7 @@ bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_
   if (const auto refusal = ParsePatternValues(
           text, inputs, outputs, std::span(read.m_pInputs.Data(), read.m_pInputs.Size()),
           std::span(read.m_pTargets.Data(), read.m_pTargets.Size()))) {
-    ShowError(RefusalText(*refusal));
+    ShowError(RefusalText(*refusal, text, path));
     return false;
   }
   read.m_nCount = count;

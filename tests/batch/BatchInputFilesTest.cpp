@@ -131,6 +131,52 @@ TEST(BatchInputFiles, RefusalsSayTheirMessageOnceAndInFull) {
   }
 }
 
+// A value that overflows a double (1e400 is infinite) in any file of patterns would train or
+// verify on infinities: each reader refuses it, naming the file and the line, counted with the
+// title line that holds no number.
+TEST(BatchInputFiles, EveryReaderOfPatternsRefusesAValueThatIsNotFinite) {
+  CTempFolder folder;
+  const std::string data = folder.Write("two-class.txt", TwoClassPatterns(12));
+  const std::string curve = folder.Write("curve.txt", CurvePatterns(8, 0.0));
+  const std::string twoInputs =
+      folder.Write("huge2.txt", "x y class\r\n0 0 0\r\n0 1e400 1\r\n1 0 1\r\n1 1 0\r\n");
+  const std::string oneInput = folder.Write("huge1.txt", "x y\r\n0 0\r\n-1e400 1\r\n0.5 1\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+    std::string line;  // of standard error
+  } cases[] = {
+      {"DATA",
+       {twoInputs},
+       1,
+       "Error: The data file holds a value that is not a finite number on line 3: " + twoInputs},
+      {"--validation",
+       {data, "--iterations", "2", "--validation", twoInputs},
+       2,
+       "quorvane-batch: --validation: The validation file holds a value that is not a finite "
+       "number on line 3: " +
+           twoInputs},
+      {"--verify testing=",
+       {data, "--iterations", "2", "--verify", "testing=" + twoInputs},
+       1,
+       "Error: The testing file holds a value that is not a finite number on line 3: " + twoInputs},
+      {"--online-data",
+       {curve, "--type", "approximation", "--algorithm", "errcor", "--iterations", "2",
+        "--online-extra", "1", "--online-data", oneInput},
+       1,
+       "Error: The new data file holds a value that is not a finite number on line 3: " + oneInput},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CChildOutcome run = RunBatchChild(folder, c.args);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << run.err;
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvane

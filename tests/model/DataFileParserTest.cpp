@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ TEST(DataFileParser, ShapeOfTheFirstPatternLineAndTheCountOfPatternLines) {
 // Arrays sized for patterns x inputs, as the loader makes them from the shape (or, in the
 // last cases, for fewer patterns than the text holds).
 TEST(DataFileParser, ValuesFillInputsAndTargetsInReadingOrderOrAreRefused) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* name;
     std::string bytes;
@@ -77,6 +79,27 @@ TEST(DataFileParser, ValuesFillInputsAndTargetsInReadingOrderOrAreRefused) {
        DataFileRefusal::Incomplete,
        {1, 2, 4, 5},
        {3, 6}},
+      {"a value that overflows a double",
+       "1 2 3\r\n4 1e400 6\r\n",
+       2,
+       2,
+       DataFileRefusal::NotFinite,
+       {1, 2, 4, kInf},
+       {3, 6}},
+      {"an incomplete file is incomplete before anything else",
+       "1 2 3\r\n-1e999 5\r\n",
+       2,
+       2,
+       DataFileRefusal::Incomplete,
+       {1, 2, -kInf, 5},
+       {3, 0}},
+      {"the largest double is finite",
+       "1.7976931348623157e308 0 1\r\n",
+       1,
+       2,
+       std::nullopt,
+       {1.7976931348623157e308, 0},
+       {1}},
       {"one huge line past both arrays",
        "1 2 3 4 5 6 7 8 9 10 11 12",
        1,

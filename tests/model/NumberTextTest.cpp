@@ -74,6 +74,23 @@ TEST(NumberText, TokensAndTheirValues) {
             (std::vector<double>{std::numeric_limits<double>::infinity(), 7}));
 }
 
+// The line a reader names when a value overflows: every line counts, those without numbers too.
+TEST(NumberText, TheFirstLineOfAValueThatIsNotFinite) {
+  const struct {
+    std::string text;
+    std::size_t line;
+  } cases[] = {
+      {"", 0},
+      {"1 2 3\r\n4 5 6\r\n", 0},
+      {"1.7976931348623157e308 1e-400 -1.7976931348623157e308\r\n", 0},
+      {"1e400\r\n", 1},
+      {"x y\r\n\r\n1 2\r\n3 1e400\r\n-1e400 0\r\n", 4},
+      {"a\nb\n1 -1e309\n", 3},
+      {"title\r\n1 2\r\n\r\n3 4 1" + std::string(400, '0') + "\r\n", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstNotFiniteLine(c.text), c.line) << c.text;
+}
+
 }  // namespace
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct PatternCase {
 
 TEST(PatternFile, LinesOfTheRightLengthOrTheFirstLineThatIsNot) {
   using R = PatternFileRefusal;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   const PatternCase cases[] = {
       {"two outputs", "1 2 3\r\n4,5;6", 1, 2, std::nullopt, 2, {1, 4}, {2, 3, 5, 6}},
       {"LF line ends", "1 2 3\n4 5 6\n", 2, 1, std::nullopt, 2, {1, 2, 4, 5}, {3, 6}},
@@ -52,6 +54,22 @@ TEST(PatternFile, LinesOfTheRightLengthOrTheFirstLineThatIsNot) {
        {1, 2, 0, 0, 0, 0},
        {3, 0, 0}},
       {"a later line long", "1 2 3\r\n4 5 6 7", 2, 1, R::LineMismatch, 2, {1, 2, 0, 0}, {3, 0}},
+      {"a value that overflows a double",
+       "1 2 3\r\n4 5 1e400",
+       2,
+       1,
+       R::NotFinite,
+       2,
+       {1, 2, 4, 5},
+       {3, kInf}},
+      {"a line of the wrong length before an overflow",
+       "1 -1e400 3\r\n4 5",
+       2,
+       1,
+       R::LineMismatch,
+       2,
+       {1, -kInf, 0, 0},
+       {3, 0}},
   };
   for (const PatternCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -267,10 +267,19 @@ TEST_F(FileFailure, ALongDataLineIsOnePattern) {
   EXPECT_EQ(dlg.m_pTargets[0], 1.0 + 999999 % 9);
   EXPECT_TRUE(host.Messages().empty());
 
-  Load(std::string(4000000, '7') + " 0.5");
+  // A token of four million digits is read whole; its value overflows, so the load is refused
+  // with the arrays describing the file, as an incomplete one leaves them.
+  const std::string path = folder.Write("set.txt", std::string(4000000, '7') + " 0.5");
+  host.AnswerFileChoice(path);
+  host.ExpectDialog(IDD_DATASET_INFO, [](CHeadlessWindow& w) { w.Click(kIdOk); });
+  ASSERT_TRUE(window->Click(IDC_LOAD_DATA));
+  EXPECT_EQ(dlg.m_bDataLoaded, 0);
   EXPECT_EQ(dlg.m_nInputs, 1u);
   EXPECT_EQ(dlg.m_pInputs[0], HUGE_VAL);
   EXPECT_EQ(dlg.m_pTargets[0], 0.5);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{
+                "The data file holds a value that is not a finite number on line 1: " + path});
 }
 
 TEST_F(FileFailure, AResultsFolderThatCannotHoldFilesEndsTheRunAndTheVerification) {

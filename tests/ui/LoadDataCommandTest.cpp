@@ -112,6 +112,29 @@ TEST_F(LoadDataCommand, FailuresShowTheirMessageAndLeaveTheFieldAlone) {
   EXPECT_EQ(window->GetText(IDC_TRAINING_SET), "good");
 }
 
+// A value that overflows a double is refused as an incomplete file is, with its line named
+// (counted with the lines that hold no number), so nothing trains on infinities.
+TEST_F(LoadDataCommand, AValueThatIsNotFiniteRefusesTheLoadAsAnIncompleteFileDoes) {
+  Load(folder.Write("good.txt", xor4));
+  host.ClearMessages();
+  const std::string path =
+      folder.Write("huge.txt", "x y class\r\n0 0 0\r\n0 -1e400 1\r\n1 0 1\r\n1 1 0\r\n");
+  Load(path);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].text,
+            "The data file holds a value that is not a finite number on line 3: " + path);
+  EXPECT_EQ(host.Messages()[0].style, kMsgIconStop);
+  EXPECT_EQ(dlg.m_bDataLoaded, 0);
+  EXPECT_EQ(dlg.m_nPatterns, 4u);
+  EXPECT_EQ(dlg.m_nInputs, 2u);
+  EXPECT_EQ(window->GetText(IDC_TRAINING_SET), "good");
+
+  host.ClearMessages();
+  ASSERT_TRUE(window->Click(IDC_INITIALIZATION));
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].text, "Please Load Data Set !");
+}
+
 TEST_F(LoadDataCommand, TheDataSetTypeIsOfferedAgainAtTheNextLoad) {
   Load(folder.Write("a.txt", xor4), 1);
   int checked = -1;
