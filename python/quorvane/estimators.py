@@ -366,7 +366,7 @@ class _RBFNetworkEstimator(BaseEstimator):
             settings.seed = (settings.seed + (1 if k else 0)) % (check.MAX_COUNT + 1)
             initial = start._arrays() if start else None
             result = _core.fit(settings, x, y, initial, n_threads, sample_weight=weights)
-            network = Network(*result["network"])
+            network = Network._as_trained(*result["network"])
             networks.append(scaler.fold(network) if scaler else network)
             results.append(result)
             scalers.append(scaler)

@@ -15,6 +15,13 @@ def _array(values, name, ndim):
     return array
 
 
+def _refuse_any(name, array, bad, rule):
+    if np.any(bad):
+        at = tuple(int(i) for i in np.argwhere(bad)[0])
+        where = at[0] if len(at) == 1 else at
+        raise ValueError(f"{name} {rule}; got {array[at]} at index {where}")
+
+
 class Network:
     """A Gaussian RBF network with one output, as the window holds it.
 
@@ -22,10 +29,27 @@ class Network:
     plus the weighted sum of the units' answers. The arrays come in the parameter file's order:
     ``in_weights`` (n_units x n_inputs), ``out_weights`` (n_units + 1, the bias first),
     ``centers`` (n_units x n_inputs) and ``widths`` (n_units). They are copied; their values
-    may be changed in place, their shapes stay.
+    may be changed in place, their shapes stay. A value that is not a finite number, or a width
+    of 0 or less, raises ValueError.
     """
 
     def __init__(self, in_weights, out_weights, centers, widths):
+        self._take(in_weights, out_weights, centers, widths)
+        # Caught here rather than as a singular matrix or outputs of no number later.
+        names = ("in_weights", "out_weights", "centers", "widths")
+        for name, array in zip(names, self._arrays()):
+            _refuse_any(name, array, ~np.isfinite(array), "must hold finite numbers only")
+        _refuse_any("widths", self._widths, self._widths <= 0, "must be larger than zero")
+
+    @classmethod
+    def _as_trained(cls, in_weights, out_weights, centers, widths):
+        """The network a fit ended with, kept whatever its values: one whose error stopped
+        being a finite number is the fit's result too, told by its warning."""
+        network = cls.__new__(cls)
+        network._take(in_weights, out_weights, centers, widths)
+        return network
+
+    def _take(self, in_weights, out_weights, centers, widths):
         self._in_weights = _array(in_weights, "in_weights", 2)
         self._out_weights = _array(out_weights, "out_weights", 1)
         self._centers = _array(centers, "centers", 2)
@@ -74,6 +98,6 @@ def read_parameter_file(path, n_inputs):
     """The network of a parameter file for data of n_inputs inputs, read as the window's Load
     From File reads it. A file that cannot be read raises OSError; lines that do not make a
     network raise ValueError with the window's message ("Number of RBF units does not
-    match!")."""
+    match!"), as does a path holding a NUL character."""
     n_inputs = whole_number("n_inputs", n_inputs, minimum=1)
     return Network(*_core.read_parameter_file(os.fspath(path), n_inputs))

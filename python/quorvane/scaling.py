@@ -47,7 +47,8 @@ class Standardizer:
         v, w, c, sigma = network._arrays()
         raw_weights = w * self.target_scale
         raw_weights[0] += self.target_mean
-        return Network(v / self.scale, raw_weights, c + v * self.mean / self.scale, sigma)
+        raw_centers = c + v * self.mean / self.scale
+        return Network._as_trained(v / self.scale, raw_weights, raw_centers, sigma)
 
     def unfold(self, network):
         """The scaled-space network of a raw one: the inverse of fold."""
@@ -55,7 +56,7 @@ class Standardizer:
         scaled_weights = np.array(w, dtype=np.float64)
         scaled_weights[0] -= self.target_mean
         scaled_weights /= self.target_scale
-        return Network(v * self.scale, scaled_weights, c - v * self.mean, sigma)
+        return Network._as_trained(v * self.scale, scaled_weights, c - v * self.mean, sigma)
 
 
 def _target_figures(y):

@@ -23,6 +23,12 @@ void CheckLength(const std::vector<double>& values, std::uint64_t expected, cons
                                 std::to_string(expected));
 }
 
+// A path is handed to the system as a C string, which would end at an embedded NUL and name
+// another file; refused in the words of Python's open().
+void CheckPath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw std::invalid_argument("embedded null byte");
+}
+
 CNetworkView ViewOf(const CNetworkValues& n) {
   return {n.units, n.inputs, 1, n.inWeights, n.outWeights, n.widths, n.centers};
 }
@@ -78,6 +84,7 @@ void InstallNetwork(CSharedState& s, const CNetworkValues& network) {
 }
 
 CNetworkValues ReadNetworkFile(const std::string& path, std::uint32_t inputs) {
+  CheckPath(path);
   if (inputs == 0) throw std::invalid_argument("n_inputs must be at least 1");
   CSharedState s;
   s.m_nInputs = inputs;
@@ -97,6 +104,7 @@ CNetworkValues ReadNetworkFile(const std::string& path, std::uint32_t inputs) {
 }
 
 void WriteNetworkFile(const CNetworkValues& n, const std::string& path) {
+  CheckPath(path);
   if (n.units == 0)
     throw std::invalid_argument(
         "a network without units has no parameter file: its first line would hold no number");

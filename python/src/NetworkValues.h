@@ -38,13 +38,13 @@ void InstallNetwork(CSharedState& state, const CNetworkValues& network);
 
 // Reads the parameter file at path for a data set of N inputs with Load From File's reader.
 // Throws CFileRefusal when the file cannot be read and std::invalid_argument with the reader's
-// message when its lines do not make a network of N inputs.
+// message when its lines do not make a network of N inputs, or when the path holds a NUL.
 CNetworkValues ReadNetworkFile(const std::string& path, std::uint32_t inputs);
 
 // Writes the checked network as a parameter file: its four value lines as a results block
 // writes them. A network without units is refused with std::invalid_argument (its first line
-// would hold no number and would not read back); a file that cannot be written throws
-// CFileRefusal.
+// would hold no number and would not read back), as is a path holding a NUL; a file that cannot
+// be written throws CFileRefusal.
 void WriteNetworkFile(const CNetworkValues& network, const std::string& path);
 
 }  // namespace quorvane

@@ -120,3 +120,56 @@ except ImportError as error:
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split("\n")[:2] == ["2.5", "ImportError sklearn"]
+
+
+def _with(name, index, value):
+    values = {key: np.array(array, dtype=np.float64) for key, array in NETWORK.items()}
+    values[name][index] = value
+    return values
+
+
+UNUSABLE_NETWORKS = [
+    pytest.param(_with("in_weights", (1, 0), np.nan), "in_weights must hold finite", id="NaN"),
+    pytest.param(_with("out_weights", 0, np.inf), "out_weights must hold finite", id="inf bias"),
+    pytest.param(_with("centers", (0, 1), -np.inf), "centers must hold finite", id="-inf center"),
+    pytest.param(_with("widths", 1, np.nan), "widths must hold finite", id="NaN width"),
+    pytest.param(_with("widths", 1, 0.0), "widths must be larger than zero", id="zero width"),
+    pytest.param(_with("widths", 0, -2.0), "widths must be larger than zero", id="negative width"),
+]
+
+
+@pytest.mark.parametrize("values, message", UNUSABLE_NETWORKS)
+def test_a_network_that_cannot_answer_is_refused_when_made(values, message, tmp_path):
+    with pytest.raises(ValueError, match=message):
+        Network(**values)
+    # A file holding it fails as the network would.
+    path = tmp_path / "network.ini"
+    path.write_text("\n".join(" ".join(map(str, np.ravel(v))) for v in values.values()) + "\n")
+    with pytest.raises(ValueError):
+        read_parameter_file(path, 2)
+
+
+def _fit_from(path):
+    X = np.linspace(-1, 1, 20).reshape(10, 2)
+    RBFRegressor(units=2, initial_network=path).fit(X, X[:, 0])
+
+
+PATH_USES = [
+    pytest.param(lambda path: read_parameter_file(path, 2), "net.txt\0x", id="read"),
+    pytest.param(lambda path: read_parameter_file(path, 2), b"net.txt\0x", id="read bytes"),
+    pytest.param(Network(**NETWORK).write_parameter_file, "net.txt\0x", id="write"),
+    pytest.param(Network(**NETWORK).write_parameter_file, b"net.txt\0x", id="write bytes"),
+    pytest.param(_fit_from, "net.txt\0x", id="initial_network"),
+]
+
+
+@pytest.mark.parametrize("use, path", PATH_USES)
+def test_a_path_with_a_nul_is_refused_as_open_refuses_it(use, path, tmp_path, monkeypatch):
+    # The file the path would name if it were cut at the NUL.
+    monkeypatch.chdir(tmp_path)
+    Network(**NETWORK).write_parameter_file("net.txt")
+    before = (tmp_path / "net.txt").read_bytes()
+    with pytest.raises(ValueError, match="embedded null byte"):
+        use(path)
+    assert (tmp_path / "net.txt").read_bytes() == before
+    assert os.listdir(tmp_path) == ["net.txt"]
