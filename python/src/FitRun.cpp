@@ -1,11 +1,14 @@
 #include "python/src/FitRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
 #include "model/RandomizeNetwork.h"
+#include "platform/NumberConversion.h"
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
 #include "python/src/CallerHost.h"
@@ -45,6 +48,15 @@ void CFitRun::TakeData(const CFitData& data) {
   if (!COwnedArray::Product(data.patterns, data.inputs, inputCount) ||
       data.x.size() != inputCount || data.targets.size() != data.patterns)
     throw std::invalid_argument("the inputs and targets do not hold P x N and P values");
+  // Infinities would train a network of no numbers and report it as the fit's result.
+  for (const auto& [values, name] : {std::pair{data.x, "X"}, std::pair{data.targets, "y"}}) {
+    const auto bad = std::find_if(values.begin(), values.end(),
+                                  [](double value) { return !std::isfinite(value); });
+    if (bad != values.end())
+      throw std::invalid_argument(std::string(name) + " must hold finite numbers only; got " +
+                                  FormatGeneral(*bad) + " at index " +
+                                  std::to_string(bad - values.begin()));
+  }
   const CCallerScope scope;
   switch (m_session.TakeDataSet({data.patterns, data.inputs, data.x, data.targets, data.weights})) {
     case DataSetOutcome::Taken:
@@ -90,17 +102,23 @@ void CFitRun::Initialize(const CNetworkValues* initial) {
 
 void CFitRun::Start() {
   m_state.m_bRunning = 1;
-  m_worker = std::thread([this, worker = AlgorithmAt(m_state.m_nAlgorithm).worker] {
-    try {
-      worker(*this);
-    } catch (...) {
-      m_error = std::current_exception();
-      m_state.m_bRunning = 0;
-    }
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_bEnded = true;
-    m_ended.notify_all();
-  });
+  try {
+    m_worker = std::thread([this, worker = AlgorithmAt(m_state.m_nAlgorithm).worker] {
+      try {
+        worker(*this);
+      } catch (...) {
+        m_error = std::current_exception();
+        m_state.m_bRunning = 0;
+      }
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_bEnded = true;
+      m_ended.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // A process or thread limit: the fit fails as the window's Start Training does.
+    m_state.m_bRunning = 0;
+    throw CRunFailed(RunFailure::None, kMsgTrainingThreadNotStarted);
+  }
 }
 
 bool CFitRun::WaitForEnd(std::chrono::milliseconds timeout) {

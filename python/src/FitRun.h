@@ -66,7 +66,7 @@ class CFitRun final : public CRunWindow {
   CFitRun& operator=(const CFitRun&) = delete;
   ~CFitRun() override;
 
-  // Starts the worker.
+  // Starts the worker; throws CRunFailed with the window's message when no thread can be had.
   void Start();
   // True once the worker has ended; waits at most the timeout for it.
   bool WaitForEnd(std::chrono::milliseconds timeout);

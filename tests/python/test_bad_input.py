@@ -1,9 +1,15 @@
 """Input that cannot be trained on raises ValueError with a text that says why, the window's
 own where one of its dialogs refuses the same settings; nothing ends the interpreter."""
 
+import os
+import subprocess
+import sys
+import textwrap
+
 import numpy as np
 import pytest
 
+import quorvane
 from conftest import window
 from quorvane import Network, RBFClassifier, RBFRegressor, _core
 
@@ -148,3 +154,49 @@ def test_more_units_than_training_samples_become_one_per_sample():
     with pytest.warns(UserWarning, match="the fit trains 4 units"):
         estimator = RBFRegressor(**window(units=7)).fit(X2, Y2)
     assert estimator.network_.n_units == len(X2) == 4
+
+
+def test_data_that_is_not_finite_is_refused_below_the_estimators():
+    settings = _core.FitSettings()
+    settings.units = 2
+    X = X2.copy()
+    X[2, 1] = float("1e400")
+    cases = [(X, Y2, "X", "inf at index 5"), (X2, np.array([0, 1, np.nan, 0.0]), "y", "index 2")]
+    for X, y, name, where in cases:
+        message = f"^{name} must hold finite numbers only; got .*{where}"
+        with pytest.raises(ValueError, match=message):
+            _core.fit(settings, X, y, None, 1)
+
+
+THREAD_LIMIT_SCRIPT = textwrap.dedent(
+    """
+    import os, resource
+    import numpy as np
+    import quorvane
+
+    X = np.linspace(-1, 1, 20).reshape(-1, 1)
+    estimator = quorvane.RBFRegressor(units=2, iterations=2, n_threads=1)
+    # No process limit binds root: the fit runs as nobody, whose one process is this one.
+    if os.getuid() == 0:
+        os.setgid(65534)
+        os.setuid(65534)
+    resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+    try:
+        estimator.fit(X, X[:, 0])
+        print("fitted")
+    except quorvane.TrainingError as error:
+        print("TrainingError:", error)
+    """
+)
+
+
+def test_a_fit_without_a_thread_raises_the_window_message(tmp_path):
+    script = tmp_path / "fit.py"
+    script.write_text(THREAD_LIMIT_SCRIPT)
+    package = os.path.dirname(os.path.dirname(quorvane.__file__))
+    env = dict(os.environ, PYTHONPATH=package, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
+    run = subprocess.run(
+        [sys.executable, str(script)], capture_output=True, text=True, env=env, timeout=120
+    )
+    assert run.returncode == 0, run.stderr
+    assert run.stdout == "TrainingError: The training thread could not be started.\n"
