@@ -8,6 +8,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/StopSignals.h"
+#include "platform/FileSizeSignal.h"
 #if QUORVANE_MPI
 #include "cluster/MpiRun.h"
 #endif
@@ -24,6 +25,7 @@ int Session(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
 #if QUORVANE_MPI
   // Under mpirun rank 0 runs the session and the other ranks share its kernels.

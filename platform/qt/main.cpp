@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/FileSizeSignal.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/WindowCommandLine.h"
 #include "platform/qt/WindowDisplay.h"
@@ -13,6 +14,7 @@
 using namespace quorvane;
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   if (const std::optional<std::string> answer = WindowCommandLineAnswer(argc, argv)) {
     std::fputs(answer->c_str(), stdout);
     return 0;

@@ -2,8 +2,9 @@
 // The built quorvane-batch as a child process, as a script starts it: the arguments passed as
 // they are (no shell), standard output and error into files, the stop signals at their default
 // actions whatever the test runner left them at (a shell's background job inherits SIGINT
-// ignored), and optionally a file size limit with SIGXFSZ ignored, so that a file growing past
-// it fails to be written, as on a disk that fills up midway. The test can watch the process,
+// ignored), and optionally a file size limit, so that a file growing past it fails to be
+// written, as on a disk that fills up midway. SIGXFSZ is left at its default action too: the
+// program must turn the limit into a write error itself. The test can watch the process,
 // signal it and wait for its end; many can run at once.
 
 #include <fcntl.h>
@@ -53,11 +54,10 @@ class CBatchProcess {
       const int err = ::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
         ::_exit(126);
-      for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(signal, SIG_DFL);
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
       ::execvp(argv[0], argv.data());
