@@ -1,5 +1,7 @@
 #include "results/FileWriting.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,25 @@ namespace {
 [[maybe_unused]] const char* ReasonText(const char* text, const char*) { return text; }
 
 }  // namespace
+
+int CreateExclusive(const std::string& path, int flags, mode_t mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | flags, mode);
+}
+
+std::optional<CFileIdentity> IdentityOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return CFileIdentity{status.st_dev, status.st_ino};
+}
+
+int OpenToAppend(const std::string& path, const std::optional<CFileIdentity>& created) {
+  // A file the program made itself must still be that file, never a link put in its place.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (created ? O_NOFOLLOW : 0));
+  if (fd < 0 || !created || IdentityOf(fd) == created) return fd;
+  ::close(fd);
+  errno = ESTALE;
+  return -1;
+}
 
 int WriteAll(int fd, std::string_view text) {
   std::size_t done = 0;

@@ -16,8 +16,10 @@ struct CNetworkFileValues {
   std::span<const double> widths;      // H
 };
 
-// Writes the file at path, replacing one that is there: 0, or the system's error number (a FIFO
-// that no one reads is refused at once, ENXIO).
+// Writes the file at path, replacing one that is there: 0, or the system's error number. A file
+// is replaced through a hidden draft beside it renamed over it, so a failed write leaves the
+// earlier file whole; a FIFO or device is written in place (one that no one reads is refused at
+// once, ENXIO).
 int WriteNetworkFile(const CNetworkFileValues& network, const std::string& path);
 
 }  // namespace quorvane

@@ -173,3 +173,26 @@ def test_a_path_with_a_nul_is_refused_as_open_refuses_it(use, path, tmp_path, mo
         use(path)
     assert (tmp_path / "net.txt").read_bytes() == before
     assert os.listdir(tmp_path) == ["net.txt"]
+
+
+def test_a_write_that_fails_leaves_the_earlier_parameter_file_whole(tmp_path):
+    # A file size limit stands for a disk that fills midway; Python ignores SIGXFSZ itself.
+    path = tmp_path / "network.ini"
+    path.write_bytes(b"an earlier network\r\n")
+    script = f"""
+import resource
+import numpy as np
+import quorvane
+resource.setrlimit(resource.RLIMIT_FSIZE, (100, resource.RLIM_INFINITY))
+network = quorvane.Network(np.ones((30, 2)), np.ones(31), np.ones((30, 2)), np.ones(30))
+try:
+    network.write_parameter_file({str(path)!r})
+except OSError as error:
+    print(error)
+"""
+    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == f"Writing the parameter file failed: {path}: File too large\n"
+    assert path.read_bytes() == b"an earlier network\r\n"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["network.ini"], "no draft left"
