@@ -67,10 +67,13 @@ int CBatchSession::Run() {
     ReportResults();
     return kBatchErrorNotFinite;
   }
-  if (m_bUnusable) return kBatchUnusable;
-  if (!done) return kBatchFailed;
-  ReportResults();
-  return kBatchSucceeded;
+  if (done && !m_bUnusable) {
+    ReportResults();
+    return kBatchSucceeded;
+  }
+  // No final error for a session that failed, but a script learns which files it may use.
+  ReportWrittenFiles();
+  return m_bUnusable ? kBatchUnusable : kBatchFailed;
 }
 
 bool CBatchSession::SelectAlgorithm() {
@@ -221,6 +224,8 @@ bool CBatchSession::SaveNetwork() {
 
 void CBatchSession::ResultsFileCreated(const std::string& path) { m_written.push_back(path); }
 
+void CBatchSession::ResultsFileIncomplete(const std::string& path) { std::erase(m_written, path); }
+
 void CBatchSession::StepEnded(const CStepEnd& end) {
   const std::string label = end.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(end.units)
@@ -298,6 +303,10 @@ bool CBatchSession::WritePictures() {
 
 void CBatchSession::ReportResults() {
   if (!m_strFinalError.empty()) m_console.out << m_strFinalError << '\n';
+  ReportWrittenFiles();
+}
+
+void CBatchSession::ReportWrittenFiles() {
   for (const std::string& path : m_written) m_console.out << path << '\n';
   m_console.out << std::flush;
 }

@@ -47,12 +47,15 @@ class CBatchSession : private CRunObserver {
   bool SaveNetwork();
   // Prints the refusal of an option's value as the command line's refusals are printed.
   void RefuseOption(const std::string& option, const std::string& problem);
+  // The final error, then every file written whole.
   void ReportResults();
+  void ReportWrittenFiles();
   // Ends the session after the signal: its one line, then what was written.
   int StoppedBySignal(int signal);
 
   // The run's reports, on the window's thread.
   void ResultsFileCreated(const std::string& path) override;
+  void ResultsFileIncomplete(const std::string& path) override;
   void StepEnded(const CStepEnd& end) override;
   void NetworkKept(const CKeptStep& kept) override;
   // A user action on a control; a control that takes no input is noted as a fault.
@@ -74,9 +77,9 @@ class CBatchSession : private CRunObserver {
   std::size_t m_nMessagesSeen = 0;
   std::vector<std::string> m_faults;
   std::string m_strFinalError;
-  bool m_bErrorNotFinite = false;  // a finished trial or unit had an error that is no number
-  std::vector<std::string> m_written;
-  bool m_bUnusable = false;  // an option's value was refused once the data set was known
+  bool m_bErrorNotFinite = false;      // a finished trial or unit had an error that is no number
+  std::vector<std::string> m_written;  // every file written whole, in order
+  bool m_bUnusable = false;            // an option's value was refused once the data set was known
 };
 
 }  // namespace quorvane

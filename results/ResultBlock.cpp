@@ -39,8 +39,9 @@ std::string ValueLine(const double* values, std::size_t count) {
 
 BlockWrite AppendResultBlock(const CSharedState& s, const std::string& path, std::uint32_t units,
                              std::uint32_t iterations, double error, bool withInitialConditions,
-                             const ErrorReporter& report) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                             const ErrorReporter& report,
+                             const std::optional<CFileIdentity>& created) {
+  int fd = OpenToAppend(path, created);
   if (fd < 0) {
     report(kMsgResultBlockWriteFailed);
     return BlockWrite::NotOpened;

@@ -5,10 +5,12 @@
 // created here.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/SharedState.h"
 #include "platform/ErrorMessages.h"
+#include "results/FileWriting.h"
 
 namespace quorvane {
 
@@ -18,9 +20,12 @@ namespace quorvane {
 // before; the caller cannot go on, as on a full disk every further block would fail too).
 enum class BlockWrite { Written, NotOpened, Failed };
 
+// When created is given, the file at path must be the one CreateResultFile made; another put
+// in its place counts as one that cannot be opened.
 BlockWrite AppendResultBlock(const CSharedState& state, const std::string& path,
                              std::uint32_t units, std::uint32_t iterations, double error,
-                             bool withInitialConditions, const ErrorReporter& report);
+                             bool withInitialConditions, const ErrorReporter& report,
+                             const std::optional<CFileIdentity>& created = std::nullopt);
 
 // Values as "%.6f" separated by single blanks, then CR LF.
 std::string ValueLine(const double* values, std::size_t count);

@@ -30,24 +30,40 @@ std::optional<std::string> PreparedOutputFolder() {
   if (!folder.empty() && !std::filesystem::is_directory(folder, error))
     std::filesystem::create_directories(folder, error);
   if (error) return std::nullopt;
+  RemoveAbandonedDrafts(folder);
   return folder;
 }
 
-bool CloseNew(int fd) { return fd >= 0 && ::close(fd) == 0; }
-
 // Creates the stamped file under the first name of this one reading of the clock that nobody
-// holds yet; yields its name without the suffix, and its path.
+// holds yet; yields its name without the suffix, its path and its identity.
 bool CreateStamped(const std::string& folder, const std::string& suffix, std::string& stamp,
-                   std::string& path) {
+                   std::string& path, std::optional<CFileIdentity>& created) {
   const CLocalTime now = Host().LocalTime();
   for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
     const std::string name = StampedName(now, "", copy);
     const std::string candidate = InFolder(folder, name + suffix);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = CreateExclusive(candidate, 0, 0644);
     if (fd >= 0) {
       stamp = name;
       path = candidate;
-      return CloseNew(fd);
+      created = IdentityOf(fd);
+      return ::close(fd) == 0 && created;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Creates and locks the draft under the first free name for the stamp.
+bool CreateDraft(const std::string& folder, const std::string& stamp, COutputPaths& paths) {
+  for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+    const std::string name =
+        kDraftPrefix + (copy == 1 ? stamp : stamp + "_" + std::to_string(copy));
+    paths.draft = InFolder(folder, name);
+    paths.draftLock = CreateLockedDraft(paths.draft);
+    if (paths.draftLock) {
+      paths.draftFile = IdentityOf(paths.draftLock->Descriptor());
+      return paths.draftFile.has_value();
     }
     if (errno != EEXIST) return false;
   }
@@ -74,10 +90,15 @@ std::string StampedName(const CLocalTime& t, const std::string& suffix, unsigned
   return name + suffix;
 }
 
-bool CreateResultFile(std::string& path, const ErrorReporter& report) {
+bool CreateResultFile(std::string& path, const ErrorReporter& report,
+                      std::optional<CFileIdentity>* created) {
   std::string stamp;
+  std::optional<CFileIdentity> identity;
   const std::optional<std::string> folder = PreparedOutputFolder();
-  if (folder && CreateStamped(*folder, "_result.txt", stamp, path)) return true;
+  if (folder && CreateStamped(*folder, "_result.txt", stamp, path, identity)) {
+    if (created) *created = identity;
+    return true;
+  }
   report(kMsgCreateResultFileFailed);
   return false;
 }
@@ -85,15 +106,13 @@ bool CreateResultFile(std::string& path, const ErrorReporter& report) {
 bool CreateOutputFiles(COutputPaths& paths, const ErrorReporter& report) {
   std::string stamp;
   const std::optional<std::string> folder = PreparedOutputFolder();
-  if (!folder || !CreateStamped(*folder, "_output.txt", stamp, paths.stamped)) {
+  if (!folder || !CreateStamped(*folder, "_output.txt", stamp, paths.stamped, paths.stampedFile)) {
     report(kMsgCreateResultFileFailed);
     return false;
   }
   paths.latest = InFolder(*folder, "output.txt");
-  // The stamp is this verification's alone, and so is a draft named after it.
-  paths.draft = InFolder(*folder, ".output.txt." + stamp);
-  if (!CanBeReplaced(paths.latest) ||
-      !CloseNew(::open(paths.draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))) {
+  // The draft is named after the stamp; a name someone else took gets a counter.
+  if (!CanBeReplaced(paths.latest) || !CreateDraft(*folder, stamp, paths)) {
     report(kMsgCreateLatestOutputFailed);
     return false;
   }

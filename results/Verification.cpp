@@ -38,10 +38,6 @@ std::string RefusalText(PatternFileRefusal refusal, std::string_view text,
 // points does not cost two system calls per line.
 constexpr std::size_t kWriteBlock = 1 << 16;
 
-int OpenForAppend(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-}
-
 }  // namespace
 
 bool ReadTestingFile(const std::string& path, std::uint32_t inputs, std::uint32_t outputs,
@@ -82,9 +78,9 @@ COutputFiles::~COutputFiles() {
 
 COutputFiles::Opened COutputFiles::Open() {
   Close();
-  m_stamped = OpenForAppend(m_paths.stamped);
+  m_stamped = OpenToAppend(m_paths.stamped, m_paths.stampedFile);
   if (m_stamped < 0) return Opened::StampedFailed;
-  m_draft = OpenForAppend(m_paths.draft);
+  m_draft = OpenToAppend(m_paths.draft, m_paths.draftFile);
   if (m_draft < 0) {
     Close();
     return Opened::LatestFailed;

@@ -89,7 +89,7 @@ void CTrainingRun::PostText(int id, const std::string& text) {
 
 bool CTrainingRun::RunStarting() {
   if (!m_bSaveResults) return true;
-  if (CreateResultFile(m_strResultPath, PostError)) {
+  if (CreateResultFile(m_strResultPath, PostError, &m_resultFile)) {
     PostToWindow([this, path = m_strResultPath] {
       if (m_observer) m_observer->ResultsFileCreated(path);
     });
@@ -166,8 +166,14 @@ bool CTrainingRun::ResultBlockReady(const CResultBlock& block) {
   if (!m_bSaveResults) return true;
   // A file that cannot be opened is tried again at the next block; a write that failed (a full
   // disk) would fail for every further block, so the run ends at the first.
-  return AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
-                           block.withInitialConditions, PostError) != BlockWrite::Failed;
+  const BlockWrite written =
+      AppendResultBlock(m_state, m_strResultPath, block.units, block.iterations, block.error,
+                        block.withInitialConditions, PostError, m_resultFile);
+  if (written != BlockWrite::Written)
+    PostToWindow([this, path = m_strResultPath] {
+      if (m_observer) m_observer->ResultsFileIncomplete(path);
+    });
+  return written != BlockWrite::Failed;
 }
 
 void CTrainingRun::NetworkKept(const CKeptStep& kept) {

@@ -15,6 +15,7 @@
 
 #include "engine/training/RunWindow.h"
 #include "platform/Dialog.h"
+#include "results/FileWriting.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/IterationPlot.h"
 #include "ui/SummaryPlot.h"
@@ -27,6 +28,8 @@ class CRunObserver {
  public:
   virtual ~CRunObserver() = default;
   virtual void ResultsFileCreated(const std::string& path) = 0;
+  // A block of the results file could not be written: the file lacks it.
+  virtual void ResultsFileIncomplete(const std::string& path) = 0;
   virtual void StepEnded(const CStepEnd& end) = 0;
   // The network the run ended with, when it kept its best one.
   virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
@@ -113,7 +116,8 @@ class CTrainingRun : public CRunWindow {
   bool m_bSampleMap = false;  // a two-input classification set, and sampling is on
   int m_nAlgorithm = 0;
   bool m_bOnlineBoxWasEnabled = false;
-  std::string m_strResultPath;  // the worker's alone during the run
+  std::string m_strResultPath;                // the worker's alone during the run
+  std::optional<CFileIdentity> m_resultFile;  // the file created there, for every block
   // The first finished step, not dropped, whose error was not a finite number; the worker's
   // alone until the window's thread has joined it.
   std::optional<CStepEnd> m_firstNotFinite;

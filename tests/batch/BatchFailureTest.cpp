@@ -1,6 +1,7 @@
 // quorvane-batch's refusals: unusable arguments end with status 2 and a usage line naming the
 // option before any command runs; a command that reports an error ends with status 1 and the
-// window's own message. Neither prints a final error or a file on standard output.
+// window's own message. Neither prints a final error; standard output lists only the files
+// written whole, none in these cases.
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,11 @@
 // message naming the file and the system's reason; the results file keeps whole blocks, the
 // stamped output whole lines, and "output.txt" the verification before. Grids whose range or
 // output cannot be written are refused before anything is written, and a verification killed
-// midway leaves the earlier "output.txt" whole.
+// midway leaves the earlier "output.txt" whole. SIGXFSZ stays at its default action throughout.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,75 @@ TEST(BatchFullDisk, TheFirstFailedWriteEndsTheRunWithOneMessageAndWholeFiles) {
   }
 }
 
+// A run that fails after writing some files lists on standard output those it wrote whole,
+// and no file whose write failed; a parameter file that cannot be written whole leaves the
+// one before it in place.
+TEST(BatchFullDisk, AFailedRunListsTheFilesItWroteWholeAndKeepsTheNetworkBefore) {
+  CTempFolder logs;
+  const std::string twoClass = logs.Write("two-class.txt", TwoClassPatterns(40));
+  const std::string curve = logs.Write("curve.txt", CurvePatterns(8, -1.0));
+  const std::string narrow = logs.Write("narrow.txt", "1 2\r\n3 4\r\n");
+  const std::string kEarlierNetwork = "an earlier network\r\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;  // "NET" stands for the parameter file in the output folder
+    rlim_t limit;
+    std::vector<std::string> listed;  // the suffixes of the files listed, in order
+    const char* error;                // the start of the one error line
+  } cases[] = {
+      {"the verification output fails",
+       {curve, "--type", "approximation", "--units", "2", "--iterations", "2", "--save-results",
+        "--verify", "1d=0:1:5000"},
+       100000,
+       {"_result.txt"},
+       "Error: Writing the verification output failed: "},
+      {"a testing file of another width",
+       {twoClass, "--units", "2", "--iterations", "2", "--save-results", "--verify",
+        "testing=" + narrow},
+       RLIM_INFINITY,
+       {"_result.txt"},
+       "Error: Training Data does not match the testing data!"},
+      {"the parameter file's folder is missing",
+       {twoClass, "--units", "2", "--iterations", "2", "--save-results", "--save-network",
+        logs.Path() + "/none/net.txt"},
+       RLIM_INFINITY,
+       {"_result.txt"},
+       "Error: Writing the parameter file failed: "},
+      // Thirty units take about 1.7 kB, more than the limit; the earlier file is smaller.
+      {"the parameter file does not fit",
+       {twoClass, "--units", "30", "--iterations", "1", "--save-network", "NET"},
+       500,
+       {},
+       "Error: Writing the parameter file failed: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTempFolder output;
+    const std::string network = output.Write("net.txt", kEarlierNetwork);
+    std::vector<std::string> args = c.args;
+    std::replace(args.begin(), args.end(), std::string("NET"), network);
+    args.insert(args.end(), {"--output-folder", output.Path()});
+    CBatchProcess process(args, logs.Path() + "/listed", c.limit);
+    const CProcessOutcome run = process.Wait();
+    EXPECT_EQ(run.exit, 1) << run.err;
+    std::vector<std::string> errors, progress;
+    SplitErrors(run.err, errors, progress);
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), c.listed.size()) << run.out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_TRUE(out[i].ends_with(c.listed[i])) << out[i];
+      EXPECT_NE(ReadWhole(out[i]), "") << out[i];
+    }
+    EXPECT_EQ(ReadWhole(network), kEarlierNetwork);
+    std::vector<std::string> hidden;
+    for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
+      if (entry.path().filename().string().front() == '.') hidden.push_back(entry.path());
+    EXPECT_EQ(hidden, std::vector<std::string>{}) << "no draft left";
+  }
+}
+
 // A range whose step overflows would write "inf" and "-nan" inputs; a grid whose output is far
 // beyond the free space would fill the disk. Both are refused before any line is written.
 TEST(BatchFullDisk, GridsThatCannotBeWrittenAreRefusedBeforeAnyLine) {
@@ -143,7 +213,8 @@ TEST(BatchFullDisk, GridsThatCannotBeWrittenAreRefusedBeforeAnyLine) {
   }
 }
 
-// Killed while it writes a large grid, a verification leaves "output.txt" as the one before.
+// Killed while it writes a large grid, a verification leaves "output.txt" as the one before;
+// the draft it leaves is removed by the next run into the folder.
 TEST(BatchFullDisk, AVerificationKilledMidwayLeavesTheEarlierOutputTxtWhole) {
   CTempFolder logs;
   CTempFolder output;
@@ -165,6 +236,18 @@ TEST(BatchFullDisk, AVerificationKilledMidwayLeavesTheEarlierOutputTxtWhole) {
   ASSERT_TRUE(writing) << run.err;
   EXPECT_EQ(run.exit, -1) << "killed before its end";
   EXPECT_EQ(ReadWhole(output.Path() + "/output.txt"), kEarlier);
+  EXPECT_EQ(FilesEndingWith(output, "").size(), 3u) << "the stamped file, output.txt, the draft";
+
+  CBatchProcess next({curve, "--type", "approximation", "--units", "2", "--iterations", "2",
+                      "--verify", "1d=0:1:3", "--output-folder", output.Path()},
+                     logs.Path() + "/next");
+  const CProcessOutcome after = next.Wait();
+  ASSERT_EQ(after.exit, 0) << after.err;
+  EXPECT_TRUE(ParseOutputLines(ReadWhole(output.Path() + "/output.txt"), 1));
+  for (const std::string& path : FilesEndingWith(output, ""))
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".output.txt.", 0),
+              std::string::npos)
+        << path << ": no draft left";
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST(BatchPictures, APlotsFolderThatIsNoneOrCannotTakeAPictureIsReported) {
   EXPECT_EQ(blocked.exit, 1);
   EXPECT_EQ(Lines(blocked.err).back(),
             "Error: Saving the picture failed: " + plots + "/summary.png: Is a directory");
-  EXPECT_EQ(blocked.out, "") << "a session that fails lists nothing";
+  EXPECT_EQ(blocked.out, plots + "/iterations.png\n")
+      << "a session that fails lists the files it wrote whole, no final error";
 }
 
 // As command-line programs do: the files of a run without --output-folder land where it was

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +160,87 @@ TEST_F(ResultFiles, OutputFilesAreAStampedFileAndADraftBesideTheLatest) {
   ASSERT_TRUE(CreateOutputFiles(second, Report()));
   EXPECT_EQ(second.stamped, folder.Path() + "/2011319_957_2_output.txt");
   EXPECT_NE(second.draft, paths.draft) << "each verification has a draft of its own";
+}
+
+// Another user who can write the folder plants a link at the draft's predictable name, or at
+// the stamped file's: neither is followed, the files get the next names, and the linked file
+// keeps its bytes.
+TEST_F(ResultFiles, ALinkAtAPredictableNameIsNeitherFollowedNorReplaced) {
+  namespace fs = std::filesystem;
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+  const std::string victim = folder.Write("victim.txt", "another user's file");
+  const struct {
+    const char* name;
+    const char* link;  // planted before the verification
+    const char* stamped;
+    const char* draft;
+  } cases[] = {
+      {"the draft", ".output.txt.2011319_957", "2011319_957_output.txt",
+       ".output.txt.2011319_957_2"},
+      {"the stamped file", "2011319_957_output.txt", "2011319_957_2_output.txt",
+       ".output.txt.2011319_957_2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      if (entry.path().filename() != "victim.txt") fs::remove(entry.path());
+    fs::create_symlink(victim, folder.Path() + "/" + c.link);
+    COutputPaths paths;
+    ASSERT_TRUE(CreateOutputFiles(paths, Report()));
+    EXPECT_EQ(paths.stamped, folder.Path() + "/" + c.stamped);
+    EXPECT_EQ(paths.draft, folder.Path() + "/" + c.draft);
+    EXPECT_TRUE(fs::is_symlink(folder.Path() + "/" + c.link)) << "left as it is";
+    EXPECT_EQ(Read(victim), "another user's file");
+  }
+  std::string results;
+  fs::create_symlink(victim, folder.Path() + "/2011319_957_result.txt");
+  ASSERT_TRUE(CreateResultFile(results, Report()));
+  EXPECT_EQ(results, folder.Path() + "/2011319_957_2_result.txt");
+  EXPECT_EQ(Read(victim), "another user's file");
+  EXPECT_TRUE(Reported().empty());
+}
+
+// A verification killed midway leaves its draft; the next files made in the folder remove it,
+// and only drafts whose writer is gone: one still locked by its writer stays, and so does a
+// link or a folder under a draft's name, or a file that is no draft.
+TEST_F(ResultFiles, DraftsOfWritersThatAreGoneAreRemovedOthersStay) {
+  namespace fs = std::filesystem;
+  host.SetLocalTime(CLocalTime{2011, 3, 19, 9, 5, 7});
+  const std::string victim = folder.Write("victim.txt", "another user's file");
+  const std::string abandoned = folder.Write(".output.txt.2011319_950", "half an output");
+  const std::string live = folder.Write(".output.txt.2011319_951", "a live writer's lines");
+  const std::string link = folder.Path() + "/.output.txt.2011319_952";
+  fs::create_symlink(victim, link);
+  fs::create_directory(folder.Path() + "/.output.txt.2011319_953");
+  const std::string other = folder.Write(".output.txt", "not a draft");
+  // The live writer holds the lock on its draft as a running verification does.
+  const int writer = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+  for (const bool results : {true, false}) {
+    SCOPED_TRACE(results ? "a results file" : "output files");
+    if (!fs::exists(abandoned)) folder.Write(".output.txt.2011319_950", "half an output");
+    std::string path;
+    COutputPaths paths;
+    ASSERT_TRUE(results ? CreateResultFile(path, Report()) : CreateOutputFiles(paths, Report()));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(Read(live), "a live writer's lines");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(folder.Path() + "/.output.txt.2011319_953"));
+    EXPECT_EQ(Read(other), "not a draft");
+    EXPECT_EQ(Read(victim), "another user's file");
+  }
+  ::close(writer);
+  // Once its writer is gone, the next run removes that draft too, but never the one it makes.
+  COutputPaths paths;
+  ASSERT_TRUE(CreateOutputFiles(paths, Report()));
+  EXPECT_FALSE(fs::exists(live));
+  EXPECT_TRUE(fs::is_regular_file(paths.draft));
+  COutputPaths second;
+  ASSERT_TRUE(CreateOutputFiles(second, Report()));
+  EXPECT_TRUE(fs::is_regular_file(paths.draft)) << "a live draft of this process stays";
+  EXPECT_TRUE(Reported().empty());
 }
 
 }  // namespace

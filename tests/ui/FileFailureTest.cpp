@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowSession.h"
 #include "support/SocketFile.h"
 
@@ -303,36 +304,48 @@ TEST_F(FileFailure, AResultsFolderThatCannotHoldFilesEndsTheRunAndTheVerificatio
   EXPECT_TRUE(host.OpenedInViewer().empty());
 }
 
-// The results file goes while the first trial runs. The trial's block cannot be written and
-// says so; the second trial still runs, and the run ends by itself.
-TEST_F(FileFailure, AResultsFileDeletedDuringARunIsReportedAndTheRunGoesOn) {
-  ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
-  window->Type(IDC_TRIALS, "2");
-  window->Type(IDC_ITERATIONS, "4000000000");
-  window->Type(IDC_DESIRED_ERROR, "0");  // not met: the first trial runs until told otherwise
-  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
-  std::string results;
-  ASSERT_TRUE(PumpUntil([&] {
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-      if (entry.path().string().find("_result.txt") != std::string::npos)
-        results = entry.path().string();
-    return !results.empty();
-  }));
-  ASSERT_TRUE(std::filesystem::remove(results));
-  // The worker rereads the desired error at every iteration; a large one ends each trial.
-  window->Type(IDC_DESIRED_ERROR, "1e300");
-  ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
-  host.PumpPosted();
-  EXPECT_EQ(MessageTexts(),
-            (std::vector<std::string>{"Open Result File Failed!", "Open Result File Failed!"}));
-  EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
-  EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "both trials ran";
-  EXPECT_FALSE(std::filesystem::exists(results)) << "a deleted results file is not made again";
+// The results file goes while the first trial runs, or another user puts a link to a file of
+// theirs in its place. The trial's block cannot be written and says so, nothing reaches the
+// linked file; the second trial still runs, and the run ends by itself.
+TEST_F(FileFailure, AResultsFileDeletedOrReplacedDuringARunIsReportedAndTheRunGoesOn) {
+  const auto run = [this](bool replaced) {
+    ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
+    window->Type(IDC_TRIALS, "2");
+    window->Type(IDC_ITERATIONS, "4000000000");
+    window->Type(IDC_DESIRED_ERROR, "0");  // not met: the first trial runs until told otherwise
+    ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+    std::string results;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().string().find("_result.txt") != std::string::npos)
+          results = entry.path().string();
+      return !results.empty();
+    }));
+    ASSERT_TRUE(std::filesystem::remove(results));
+    const std::string victim = folder.Write("victim.txt", "another user's file");
+    if (replaced) std::filesystem::create_symlink(victim, results);
+    // The worker rereads the desired error at every iteration; a large one ends each trial.
+    window->Type(IDC_DESIRED_ERROR, "1e300");
+    ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+    host.PumpPosted();
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Open Result File Failed!", "Open Result File Failed!"}));
+    EXPECT_TRUE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended by itself";
+    EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "both trials ran";
+    EXPECT_EQ(std::filesystem::exists(results), replaced)
+        << "a deleted results file is not made again";
+    EXPECT_EQ(ReadAll(victim), "another user's file");
+  };
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a link" : "deleted");
+    Restore();
+    run(replaced);
+  }
 }
 
-// The results file lands on a full disk while the first of three trials runs (a link to
-// /dev/full in its place). Its block cannot be written: one message names the file and the
+// The results file lands on a full disk while the first of three trials runs (a file size
+// limit far below one block). Its block cannot be written: one message names the file and the
 // reason, and the run ends as a stop does, without the other trials.
 TEST_F(FileFailure, AResultsBlockOnAFullDiskIsReportedOnceAndEndsTheRun) {
   ASSERT_TRUE(dlg.m_bSaveResults || window->Click(IDC_SAVE_RESULTS));
@@ -347,14 +360,14 @@ TEST_F(FileFailure, AResultsBlockOnAFullDiskIsReportedOnceAndEndsTheRun) {
         results = entry.path().string();
     return !results.empty();
   }));
-  ASSERT_TRUE(std::filesystem::remove(results));
-  std::filesystem::create_symlink("/dev/full", results);
+  const CFileSizeLimit full(100);
+  ASSERT_TRUE(full.Set());
   window->Type(IDC_DESIRED_ERROR, "1e300");
   ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
   ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
   host.PumpPosted();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Writing the results file failed: " + results +
-                                                     ": No space left on device"});
+                                                     ": File too large"});
   EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
   EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "the run ended as a stop does";
   EXPECT_TRUE(window->IsEnabled(IDC_LOAD_DATA));
