@@ -108,6 +108,17 @@ class FileFailure : public CMainWindowSession {
     host.ClearMessages();
   }
 
+  // Starts training and waits for the run's results file to appear; its path in `results`.
+  void StartUntilResultsFile(std::string& results) {
+    ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().string().find("_result.txt") != std::string::npos)
+          results = entry.path().string();
+      return !results.empty();
+    }));
+  }
+
   // The four readers, each given the path through its own command. ok tells whether the state
   // that the command must keep was kept.
   struct Reader {
@@ -313,14 +324,8 @@ TEST_F(FileFailure, AResultsFileDeletedOrReplacedDuringARunIsReportedAndTheRunGo
     window->Type(IDC_TRIALS, "2");
     window->Type(IDC_ITERATIONS, "4000000000");
     window->Type(IDC_DESIRED_ERROR, "0");  // not met: the first trial runs until told otherwise
-    ASSERT_TRUE(window->Click(IDC_START_TRAINING));
     std::string results;
-    ASSERT_TRUE(PumpUntil([&] {
-      for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        if (entry.path().string().find("_result.txt") != std::string::npos)
-          results = entry.path().string();
-      return !results.empty();
-    }));
+    ASSERT_NO_FATAL_FAILURE(StartUntilResultsFile(results));
     ASSERT_TRUE(std::filesystem::remove(results));
     const std::string victim = folder.Write("victim.txt", "another user's file");
     if (replaced) std::filesystem::create_symlink(victim, results);
@@ -352,14 +357,8 @@ TEST_F(FileFailure, AResultsBlockOnAFullDiskIsReportedOnceAndEndsTheRun) {
   window->Type(IDC_TRIALS, "3");
   window->Type(IDC_ITERATIONS, "4000000000");
   window->Type(IDC_DESIRED_ERROR, "0");
-  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
   std::string results;
-  ASSERT_TRUE(PumpUntil([&] {
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-      if (entry.path().string().find("_result.txt") != std::string::npos)
-        results = entry.path().string();
-    return !results.empty();
-  }));
+  ASSERT_NO_FATAL_FAILURE(StartUntilResultsFile(results));
   const CFileSizeLimit full(100);
   ASSERT_TRUE(full.Set());
   window->Type(IDC_DESIRED_ERROR, "1e300");
