@@ -31,4 +31,10 @@ std::string CHost::OutputFolder() { return OutputFolderFor(ExecutableFolder()); 
 
 void CHost::ForgetDialog(const CDialog&) {}
 
+void CHost::BeginWaitCursor() {}
+
+void CHost::EndWaitCursor() {}
+
+void CHost::ServeRepaints() {}
+
 }  // namespace quorvane

@@ -81,6 +81,15 @@ class CHost {
   virtual void Post(std::function<void()> task) = 0;
   // The dialog object is going away; a host that keeps windows for it drops them.
   virtual void ForgetDialog(const CDialog& dialog);
+  // The pointer shows the window's thread as busy from Begin to the matching End; calls nest.
+  // A modal window opened meanwhile shows the ordinary pointer. Window's thread; use
+  // CWaitCursor (platform/WaitCursor.h) rather than these.
+  virtual void BeginWaitCursor();
+  virtual void EndWaitCursor();
+  // Lets the windows repaint what is pending, such as a closed dialog's area, in the middle of
+  // a command; the user's input and close requests wait until the command ends. Window's
+  // thread.
+  virtual void ServeRepaints();
 };
 
 // The process's host. Set once by the program's entry point or a test before any dialog runs.

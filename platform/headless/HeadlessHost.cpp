@@ -185,6 +185,16 @@ bool CHeadlessHost::OpenInViewer(const std::string& path) {
 
 void CHeadlessHost::ForgetDialog(const CDialog& dialog) { m_open.erase(&dialog); }
 
+void CHeadlessHost::BeginWaitCursor() {
+  if (m_nWaitDepth++ == 0) m_busy.push_back(BusyEvent::WaitCursorOn);
+}
+
+void CHeadlessHost::EndWaitCursor() {
+  if (m_nWaitDepth > 0 && --m_nWaitDepth == 0) m_busy.push_back(BusyEvent::WaitCursorOff);
+}
+
+void CHeadlessHost::ServeRepaints() { m_busy.push_back(BusyEvent::Repaint); }
+
 void CHeadlessHost::Post(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(m_postLock);
   m_posted.push_back(std::move(task));

@@ -33,6 +33,13 @@ struct CPopupMenuRecord {
   CPoint screen;
 };
 
+// What the host was asked for around a command's long work, in order (see CHost).
+enum class BusyEvent {
+  WaitCursorOn,   // the outermost BeginWaitCursor
+  WaitCursorOff,  // its matching EndWaitCursor
+  Repaint,        // ServeRepaints
+};
+
 class CHeadlessHost : public CHost {
  public:
   // What the user does in a modal dialog; it should end the dialog (OK, Cancel, a key).
@@ -83,6 +90,9 @@ class CHeadlessHost : public CHost {
   const std::vector<std::string>& OpenedInViewer() const { return m_viewed; }
   // Templates that ran modally without a script; the host cancelled them.
   const std::vector<int>& UnscriptedDialogs() const { return m_unscripted; }
+  const std::vector<BusyEvent>& BusyEvents() const { return m_busy; }
+  // How many BeginWaitCursor calls have no End yet; the pointer is busy while it is not 0.
+  int WaitCursorDepth() const { return m_nWaitDepth; }
 
   // CHost
   int RunModal(CDialog& dialog) override;
@@ -99,6 +109,9 @@ class CHeadlessHost : public CHost {
   bool OpenInViewer(const std::string& path) override;
   void Post(std::function<void()> task) override;
   void ForgetDialog(const CDialog& dialog) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  void ServeRepaints() override;
 
  private:
   std::map<int, std::deque<DialogScript>> m_scripts;
@@ -121,6 +134,8 @@ class CHeadlessHost : public CHost {
   std::vector<CPopupMenuRecord> m_menus;
   std::vector<std::string> m_viewed;
   std::vector<int> m_unscripted;
+  std::vector<BusyEvent> m_busy;
+  int m_nWaitDepth = 0;
 
   std::mutex m_postLock;
   std::deque<std::function<void()>> m_posted;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -58,11 +59,15 @@ class CCloseHeld : public QObject {
 // closed, a window that opens is closed in its turn, and the one below a window that returns.
 class CQtHost::CModalScope {
  public:
-  CModalScope(CQtHost& host, QWidget* window) : m_host(host) {
+  CModalScope(CQtHost& host, QWidget* window) : m_host(host), m_bArrow(host.m_nWaitDepth > 0) {
     m_host.m_modal.push_back(window);
+    // The user works in the window: the busy pointer is the command's, not the window's.
+    if (m_bArrow) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     CloseNextLater();
   }
   ~CModalScope() {
+    m_host.m_sinceRepaints.invalidate();  // the window's area is uncovered: repaint it first
+    if (m_bArrow) QGuiApplication::restoreOverrideCursor();
     m_host.m_modal.pop_back();
     m_host.m_closeAsked = nullptr;
     // The outermost window has ended: the closing is done.
@@ -80,6 +85,7 @@ class CQtHost::CModalScope {
   }
 
   CQtHost& m_host;
+  const bool m_bArrow;
 };
 
 void CQtHost::CloseAllWindows() {
@@ -176,6 +182,24 @@ bool CQtHost::OpenInViewer(const std::string& path) {
   }
   // A launcher still running by then shows the file itself, in the foreground.
   return launch.Answer().value_or(true);
+}
+
+void CQtHost::BeginWaitCursor() {
+  if (m_nWaitDepth++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtHost::EndWaitCursor() {
+  if (m_nWaitDepth > 0 && --m_nWaitDepth == 0) QGuiApplication::restoreOverrideCursor();
+}
+
+void CQtHost::ServeRepaints() {
+  if (m_sinceRepaints.isValid() && m_sinceRepaints.elapsed() < kRepaintInterval.count()) return;
+  // Painted at once rather than through the event loop, whose timers, posted tasks and close
+  // requests belong after the command; each window is drawn whole, so a closed dialog's area
+  // is too.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) window->repaint();
+  m_sinceRepaints.start();
 }
 
 void CQtHost::Post(std::function<void()> task) {

@@ -4,6 +4,7 @@
 // `xdg-open`, and posted tasks as queued calls on the GUI thread. Create it on the GUI thread
 // after the QApplication, and keep both alive while any dialog runs.
 
+#include <QElapsedTimer>
 #include <chrono>
 #include <vector>
 
@@ -36,6 +37,14 @@ class CQtHost : public CHost {
   static constexpr std::chrono::milliseconds kViewerPatience{3000};
   void Post(std::function<void()> task) override;
   int TrackPopupMenu(const CMenuTemplate& menu, CPoint screen) override;
+  // The busy pointer is Qt's application-wide override cursor; a modal window opened under it
+  // pushes the ordinary arrow above it while it runs.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  // Repaints every window at once, at most every kRepaintInterval but always first after a
+  // modal window has closed; no event is served, so no close request comes in the middle.
+  void ServeRepaints() override;
+  static constexpr std::chrono::milliseconds kRepaintInterval{100};
 
  private:
   class CModalScope;
@@ -45,6 +54,8 @@ class CQtHost : public CHost {
   std::vector<QWidget*> m_modal;  // the modal windows running now, innermost last
   QWidget* m_closeAsked = nullptr;
   bool m_bClosingAll = false;
+  int m_nWaitDepth = 0;
+  QElapsedTimer m_sinceRepaints;
 };
 
 }  // namespace quorvane
