@@ -20,10 +20,13 @@ std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFi
 
 std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::uint32_t inputs,
                                                    std::span<double> inputValues,
-                                                   std::span<double> targetValues) {
+                                                   std::span<double> targetValues,
+                                                   const std::function<void()>& betweenChunks) {
   std::uint64_t i = 0;
   std::uint64_t t = 0;
   bool finite = true;
+  const std::size_t length = text.size();
+  std::size_t chunkEnd = kDataFileChunkBytes;
   while (!text.empty()) {
     const std::string_view line = TrimLineEnd(NextNumberLine(text));
     std::uint64_t column = 0;
@@ -37,6 +40,10 @@ std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::u
         ++t;
       }
     });
+    if (const std::size_t read = length - text.size(); read >= chunkEnd) {
+      if (betweenChunks) betweenChunks();
+      chunkEnd = (read / kDataFileChunkBytes + 1) * kDataFileChunkBytes;
+    }
   }
   // The counts go on past a full array, so that a surplus is never taken for a full one.
   if (i != inputValues.size() || t != targetValues.size()) return DataFileRefusal::Incomplete;

@@ -7,6 +7,7 @@
 // them. The text is the file's bytes as ReadTextFile gives them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,9 +33,15 @@ std::optional<DataFileRefusal> ParseDataFileShape(std::string_view text, CDataFi
 // go to the inputs, the rest to the targets, whatever the line's length. Values that would go
 // past either array are never stored; the text is refused as Incomplete unless the values fill
 // both arrays exactly, and then as NotFinite unless every value is finite (FirstNotFiniteLine of
-// model/NumberText.h tells where). The arrays keep what was stored either way.
+// model/NumberText.h tells where). The arrays keep what was stored either way. betweenChunks,
+// when given, runs each time another kDataFileChunkBytes of the text have been read, at the end
+// of a line, so a window can repaint during a long parse.
 std::optional<DataFileRefusal> ParseDataFileValues(std::string_view text, std::uint32_t inputs,
                                                    std::span<double> inputValues,
-                                                   std::span<double> targetValues);
+                                                   std::span<double> targetValues,
+                                                   const std::function<void()>& betweenChunks = {});
+
+// About 10 ms of parsing on this machine kind.
+constexpr std::size_t kDataFileChunkBytes = std::size_t{1} << 18;
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/WaitCursor.h"
 #include "resources/MessageTexts.h"
 
 namespace quorvane {
@@ -52,6 +53,9 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   }
   s.m_strDataPath = path;
   s.m_strTrainingSet = FileTitle(path);
+  // A file of a million patterns takes seconds: busy pointer, and repaints as it goes.
+  CWaitCursor busy;
+  busy.Breathe();
 
   std::string text;
   if (!ReadTextFile(path, text)) {
@@ -75,6 +79,7 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
   info.m_nOutputs = s.m_nOutputs;
   info.m_nPatterns = s.m_nPatterns;
   info.DoModal();
+  busy.Breathe();
   s.m_bClassification = (s.m_nInputs == 2 && info.m_nDataType == 0) ? 1 : 0;
 
   // A dialog closed without OK lets a file of single values through; it has no inputs. The
@@ -92,9 +97,9 @@ LoadOutcome LoadDataFile(CSharedState& s, CDataSetInfoDlg& info) {
     s.m_pInputs.Release();
     return Refuse(s, kMsgDataFileTooLarge);
   }
-  if (const auto refusal =
-          ParseDataFileValues(text, s.m_nInputs, std::span(s.m_pInputs.Data(), s.m_pInputs.Size()),
-                              std::span(s.m_pTargets.Data(), s.m_pTargets.Size())))
+  if (const auto refusal = ParseDataFileValues(
+          text, s.m_nInputs, std::span(s.m_pInputs.Data(), s.m_pInputs.Size()),
+          std::span(s.m_pTargets.Data(), s.m_pTargets.Size()), [&busy] { busy.Breathe(); }))
     return Refuse(s, RefusalText(*refusal, text, path));
   return LoadOutcome::Loaded;
 }

@@ -9,6 +9,7 @@
 #include "model/TextFile.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/WaitCursor.h"
 #include "resources/MessageTexts.h"
 
 namespace quorvane {
@@ -45,6 +46,8 @@ ParameterFileOutcome ReadParameterFile(CSharedState& s) {
   std::string path;
   if (!Host().ChooseOpenFile(CFileRequest{"txt", "", kParameterFileFilter}, path))
     return ParameterFileOutcome::Cancelled;
+  CWaitCursor busy;
+  busy.Breathe();  // the chooser's area, before the file is read
   std::string text;
   if (!ReadTextFile(path, text)) {
     ShowError(kMsgCannotOpenFile);

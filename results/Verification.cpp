@@ -147,7 +147,8 @@ void COutputFiles::Discard() {
 }
 
 bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
-                       const SamplePattern& pattern, const NetworkOutputFn& output) {
+                       const SamplePattern& pattern, const NetworkOutputFn& output,
+                       const std::function<void()>& betweenBlocks) {
   std::vector<double> inputs(n);
   std::string block;
   for (std::size_t i = 0; i < count; ++i) {
@@ -156,6 +157,7 @@ bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
     if (block.size() >= kWriteBlock) {
       if (!files.Append(block)) return false;
       block.clear();
+      if (betweenBlocks) betweenBlocks();
     }
   }
   return files.Append(block);

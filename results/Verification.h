@@ -68,8 +68,10 @@ using SamplePattern = std::function<double(std::size_t i, double* inputs)>;
 // The network's output for n inputs.
 using NetworkOutputFn = std::function<double(const double* inputs)>;
 
-// Writes the lines of count patterns in order; false when a write failed.
+// Writes the lines of count patterns in order; false when a write failed. betweenBlocks, when
+// given, runs after each block of lines written, so a window can repaint meanwhile.
 bool WriteVerification(COutputFiles& files, std::uint32_t n, std::size_t count,
-                       const SamplePattern& pattern, const NetworkOutputFn& output);
+                       const SamplePattern& pattern, const NetworkOutputFn& output,
+                       const std::function<void()>& betweenBlocks = {});
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include "engine/training/Algorithms.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/WaitCursor.h"
 #include "resources/MessageTexts.h"
 #include "session/TrainingSession.h"
 #include "ui/QuorvaneDlg.h"
@@ -12,6 +13,8 @@
 namespace quorvane {
 
 void CQuorvaneDlg::OnInitialization() {
+  // Drawing centers from a million patterns and the summary take a moment after the dialog.
+  CWaitCursor busy;
   UpdateData(true);
   if (!m_bDataLoaded) {
     ShowError(kMsgLoadDataSetFirst);
@@ -23,7 +26,7 @@ void CQuorvaneDlg::OnInitialization() {
       return;
     }
     m_nMaxUnits = m_dlgErrCorInit.m_nMaxUnits;
-  } else if (!InitializeGradientNetwork()) {
+  } else if (!InitializeGradientNetwork(busy)) {
     return;
   }
   m_bInitialized = 1;
@@ -35,12 +38,13 @@ void CQuorvaneDlg::ShowInitialization() {
   ShowParameterSummary();
 }
 
-bool CQuorvaneDlg::InitializeGradientNetwork() {
+bool CQuorvaneDlg::InitializeGradientNetwork(CWaitCursor& busy) {
   m_dlgInit.Load(m_networkSetup);
   m_dlgInit.m_dMomentum = m_dMomentum;
   m_dlgInit.m_nPatterns = m_nPatterns;
   m_dlgInit.m_dLearningConst = m_dLearningConst;
   const bool accepted = m_dlgInit.DoModal() == kIdOk;
+  busy.Breathe();
   // The dialog's members keep what it took in either case, as the setup does.
   m_networkSetup = m_dlgInit.Setup();
   if (!accepted) {

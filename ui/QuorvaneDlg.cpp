@@ -8,6 +8,7 @@
 #include "model/DataLoader.h"
 #include "platform/Host.h"
 #include "platform/NumberConversion.h"
+#include "platform/WaitCursor.h"
 #include "resources/ControlIds.h"
 #include "resources/Templates.h"
 #include "results/VerificationKinds.h"
@@ -87,6 +88,8 @@ bool CQuorvaneDlg::OnInitDialog() {
 }
 
 void CQuorvaneDlg::OnLoadData() {
+  // Busy to the end: a million patterns go to the classification map after the load.
+  CWaitCursor busy;
   UpdateData(true);
   if (LoadDataFile(*this, m_dlgDataSetInfo) != LoadOutcome::Loaded) return;
   HandPatternsToMap();

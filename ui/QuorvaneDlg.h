@@ -25,6 +25,7 @@
 namespace quorvane {
 
 struct CPatternSet;
+class CWaitCursor;
 
 class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
  public:
@@ -100,7 +101,7 @@ class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
   bool ChooseVerificationSample(CPatternSet& testing, std::size_t& count, SamplePattern& pattern);
   void WriteWelcomeLines();
   // The network part of Initialization for the gradient methods; true when it is made.
-  bool InitializeGradientNetwork();
+  bool InitializeGradientNetwork(CWaitCursor& busy);
   void ReleaseArrays();
   // Labels, trials, curve options, online box and summary plot for the selected algorithm.
   void AdaptToAlgorithm();

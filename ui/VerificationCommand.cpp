@@ -10,6 +10,7 @@
 #include "model/NetworkArrays.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/WaitCursor.h"
 #include "resources/MessageTexts.h"
 #include "results/FileWriting.h"
 #include "results/PatternFile.h"
@@ -77,6 +78,8 @@ bool CQuorvaneDlg::ChooseVerificationSample(CPatternSet& testing, std::size_t& c
 }
 
 void CQuorvaneDlg::OnVerification() {
+  // A million lines to evaluate and write: busy pointer, and repaints between blocks.
+  CWaitCursor busy;
   COutputPaths paths;
   if (!CreateOutputFiles(paths, [](const std::string& t) { ShowError(t); })) {
     ShowError(kMsgCreateFileFailed);
@@ -107,13 +110,15 @@ void CQuorvaneDlg::OnVerification() {
   CPatternSet testing;
   std::size_t count = 0;
   SamplePattern pattern;
-  if (!ChooseVerificationSample(testing, count, pattern)) {
+  const bool chosen = ChooseVerificationSample(testing, count, pattern);
+  busy.Breathe();  // the area of the chooser or the grid dialog
+  if (!chosen) {
     endEarly();
     return;
   }
-  const bool written = WriteVerification(files, m_nInputs, count, pattern, [this](const double* x) {
-    return NetworkOutput(*this, x);
-  });
+  const bool written = WriteVerification(
+      files, m_nInputs, count, pattern, [this](const double* x) { return NetworkOutput(*this, x); },
+      [&busy] { busy.Breathe(); });
   // A write that failed leaves whole lines in the stamped file and the earlier "output.txt".
   if (!written) files.Discard();
   if (!written || !files.Publish()) {

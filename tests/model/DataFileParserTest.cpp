@@ -120,6 +120,25 @@ TEST(DataFileParser, ValuesFillInputsAndTargetsInReadingOrderOrAreRefused) {
   }
 }
 
+TEST(DataFileParser, ValuesCallBackOncePerChunkOfTextReadAndStoreTheSame) {
+  const std::string line = "0.5 -2 1\r\n";
+  for (const std::size_t chunks : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(chunks);
+    std::string text;
+    while (text.size() < chunks * kDataFileChunkBytes + line.size()) text += line;
+    const std::size_t patterns = text.size() / line.size();
+    CGuardedArray inputs(patterns * 2), targets(patterns);
+    int calls = 0;
+    EXPECT_EQ(ParseDataFileValues(AsRead(text), 2, inputs.Span(), targets.Span(), [&] { ++calls; }),
+              std::nullopt);
+    EXPECT_EQ(calls, static_cast<int>(chunks));
+    CGuardedArray plainInputs(patterns * 2), plainTargets(patterns);
+    ParseDataFileValues(AsRead(text), 2, plainInputs.Span(), plainTargets.Span());
+    EXPECT_EQ(inputs.Values(), plainInputs.Values());
+    EXPECT_EQ(targets.Values(), plainTargets.Values());
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvane
