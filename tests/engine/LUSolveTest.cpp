@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BitCompare.h"
@@ -20,6 +22,9 @@
 namespace quorvane {
 
 namespace {
+
+// What an inverse array holds before a solve writes it.
+constexpr double kFilled = -3.0;
 
 struct CDecomposition {
   std::vector<double> factors;
@@ -191,6 +196,103 @@ TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThrea
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVectorPath),
                          VectorPathName);
+
+// The kinds of matrix the column solves meet: pivoting that scatters the columns' starts far
+// from their own index (and so the leading zeros of each permuted unit vector), none at all, and
+// a zero pivot that becomes 1e-40.
+enum class MatrixKind { kRandom, kDiagonallyDominant, kZeroPivot, kReversedRows };
+
+struct CInverseCase {
+  const char* name;
+  std::size_t n;
+  MatrixKind kind;
+};
+
+std::vector<double> CaseMatrix(const CInverseCase& c) {
+  const std::size_t n = c.n;
+  std::mt19937 random(static_cast<unsigned>(n * 7 + static_cast<unsigned>(c.kind)));
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& value : a) value = uniform(random);
+  switch (c.kind) {
+    case MatrixKind::kRandom:
+      break;
+    case MatrixKind::kDiagonallyDominant:
+      for (std::size_t i = 0; i < n; ++i) a[i * n + i] += double(n);
+      break;
+    case MatrixKind::kZeroPivot:
+      // Once row n/2 - 1 is eliminated the equal row n/2 leaves a zero pivot.
+      if (n >= 2) std::copy_n(a.begin() + (n / 2 - 1) * n, n, a.begin() + (n / 2) * n);
+      break;
+    case MatrixKind::kReversedRows:
+      // Row i is dominated by column n-1-i: the pivots reverse the rows, so the last columns
+      // start first and a group's columns start far apart.
+      for (std::size_t i = 0; i < n; ++i) a[i * n + (n - 1 - i)] += double(n);
+      break;
+  }
+  return a;
+}
+
+void PrintTo(const CInverseCase& c, std::ostream* os) { *os << c.name; }
+
+class LUInverseCases : public ::testing::TestWithParam<CInverseCase> {};
+
+// Sizes around the edges of the four-row tiles and the 32-column groups, and large enough to be
+// shared: the factors, the permutation and every element of the inverse (also solved in column
+// ranges) have the reference's bits on every vector path and thread count.
+TEST_P(LUInverseCases, MatchTheReferenceBitForBit) {
+  const CInverseCase& c = GetParam();
+  const std::size_t n = c.n;
+  const std::vector<double> a = CaseMatrix(c);
+  std::vector<std::size_t> expectedPerm;
+  const std::vector<double> expected = ReferenceInverse(a, n, expectedPerm);
+  const VectorPath before = ActiveVectorPath();
+  for (const VectorPath path : kEveryVectorPath) {
+    if (!VectorPathSupported(path)) continue;
+    SetVectorPath(path);
+    for (unsigned threads : {1u, 2u, 3u, 16u}) {
+      SetEngineThreads(threads);
+      std::vector<double> factors = a;
+      std::vector<std::size_t> perm(n);
+      ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+      ASSERT_EQ(perm, expectedPerm) << threads << " threads";
+      std::vector<double> inverse(n * n, kFilled);
+      ASSERT_TRUE(LUInverse(factors.data(), n, perm.data(), inverse.data()));
+      EXPECT_TRUE(SameBits(inverse.data(), expected.data(), n * n)) << threads << " threads";
+      // Two ranges that split every group of starts, written into one array.
+      std::vector<double> halves(n * n, kFilled);
+      ASSERT_TRUE(
+          LUInverseColumns(factors.data(), n, perm.data(), 0, n / 3, halves.data(), nullptr));
+      ASSERT_TRUE(
+          LUInverseColumns(factors.data(), n, perm.data(), n / 3, n, halves.data(), nullptr));
+      EXPECT_TRUE(SameBits(halves.data(), expected.data(), n * n)) << threads << " threads";
+    }
+  }
+  SetEngineThreads(0);
+  SetVectorPath(before);
+}
+
+const CInverseCase kInverseCases[] = {
+    {"One", 1, MatrixKind::kRandom},
+    {"Two", 2, MatrixKind::kZeroPivot},
+    {"Three", 3, MatrixKind::kReversedRows},
+    {"Five", 5, MatrixKind::kRandom},
+    {"TileMinusOne", 31, MatrixKind::kReversedRows},
+    {"OneGroup", 32, MatrixKind::kRandom},
+    {"GroupPlusOne", 33, MatrixKind::kZeroPivot},
+    {"TwoGroupsMinusOne", 63, MatrixKind::kDiagonallyDominant},
+    {"TwoGroupsPlusOne", 65, MatrixKind::kReversedRows},
+    {"OddRandom", 97, MatrixKind::kRandom},
+    {"SharedRandom", 161, MatrixKind::kRandom},
+    {"SharedZeroPivot", 190, MatrixKind::kZeroPivot},
+    {"SharedReversed", 203, MatrixKind::kReversedRows},
+    {"SharedDominant", 258, MatrixKind::kDiagonallyDominant},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LUInverseCases, ::testing::ValuesIn(kInverseCases),
+                         [](const ::testing::TestParamInfo<CInverseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 constexpr double kUntouched = 7.0;
 
