@@ -61,6 +61,12 @@ void CDialog::FocusItem(int id) {
   if (m_pWindow) m_pWindow->SetFocus(id);
 }
 
+void CDialog::SetWindowText(const std::string& title) {
+  if (m_pWindow) m_pWindow->SetTitle(title);
+}
+
+std::string CDialog::GetWindowText() const { return m_pWindow ? m_pWindow->GetTitle() : ""; }
+
 CPoint CDialog::ClientToScreen(CPoint client) const {
   return m_pWindow ? m_pWindow->ClientToScreen(client) : client;
 }

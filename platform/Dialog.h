@@ -64,6 +64,9 @@ class CDialog {
   void CheckItem(int id, int check);
   int IsItemChecked(int id) const;
   void FocusItem(int id);
+  // The window's title; empty without a window.
+  void SetWindowText(const std::string& title);
+  std::string GetWindowText() const;
   // A client point in screen coordinates; unchanged without a window.
   CPoint ClientToScreen(CPoint client) const;
   // Opens the popup menu at the screen point and delivers the chosen command, if any, to the

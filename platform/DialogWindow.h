@@ -20,6 +20,9 @@ class CDialogWindow {
   virtual void SetCheck(int id, int check) = 0;
   virtual int GetCheck(int id) const = 0;
   virtual void SetFocus(int id) = 0;
+  // The window's own title, in its caption and on the desktop's task bar.
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual std::string GetTitle() const = 0;
   // A point of the window's client area in screen coordinates.
   virtual CPoint ClientToScreen(CPoint client) const = 0;
 

@@ -41,7 +41,8 @@ void CHeadlessPanelView::Repaint() {
   }
 }
 
-CHeadlessWindow::CHeadlessWindow(CDialog& dialog, PanelPaint paint) : m_dialog(dialog) {
+CHeadlessWindow::CHeadlessWindow(CDialog& dialog, PanelPaint paint)
+    : m_dialog(dialog), m_strTitle(dialog.Template().title) {
   for (const CControlTemplate& c : dialog.Template().controls) {
     if (c.id == kNoControlId) continue;
     CHeadlessControl& control = m_controls[c.id];

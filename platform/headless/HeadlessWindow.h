@@ -65,6 +65,8 @@ class CHeadlessWindow : public CDialogWindow {
   void SetCheck(int id, int check) override;
   int GetCheck(int id) const override;
   void SetFocus(int id) override;
+  void SetTitle(const std::string& title) override { m_strTitle = title; }
+  std::string GetTitle() const override { return m_strTitle; }
   CPoint ClientToScreen(CPoint client) const override { return client; }
   int AddString(int id, const std::string& text) override;
   int InsertString(int id, int index, const std::string& text) override;
@@ -87,6 +89,7 @@ class CHeadlessWindow : public CDialogWindow {
   bool m_bEnded = false;
   int m_nResult = kIdCancel;
   int m_nFocus = kNoControlId;
+  std::string m_strTitle;  // the template's until set
 };
 
 }  // namespace quorvane

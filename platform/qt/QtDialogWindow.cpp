@@ -238,6 +238,10 @@ void CQtDialogWindow::SetFocus(int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
 }
 
+void CQtDialogWindow::SetTitle(const std::string& title) { setWindowTitle(ToQString(title)); }
+
+std::string CQtDialogWindow::GetTitle() const { return ToStd(windowTitle()); }
+
 int CQtDialogWindow::AddString(int id, const std::string& text) {
   return InsertString(id, -1, text);
 }

@@ -39,6 +39,8 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
   void SetCheck(int id, int check) override;
   int GetCheck(int id) const override;
   void SetFocus(int id) override;
+  void SetTitle(const std::string& title) override;
+  std::string GetTitle() const override;
   int AddString(int id, const std::string& text) override;
   int InsertString(int id, int index, const std::string& text) override;
   void DeleteString(int id, int index) override;

@@ -191,6 +191,19 @@ TEST(HeadlessHost, RadioGroupsManualRadiosAndDisabledControls) {
   EXPECT_FALSE(w.Type(kUnits + 1000, "x"));
 }
 
+TEST(HeadlessHost, TheTitleIsTheTemplatesUntilTheDialogSetsAnother) {
+  CHeadlessHost host;
+  CTestDialog dlg;
+  EXPECT_EQ(dlg.GetWindowText(), "") << "no window yet";
+  dlg.SetWindowText("ignored");
+  CHeadlessWindow& w = host.Open(dlg);
+  EXPECT_EQ(dlg.GetWindowText(), "Test");
+  dlg.SetWindowText("Test - busy");
+  EXPECT_EQ(w.GetTitle(), "Test - busy");
+  dlg.SetWindowText("Test");
+  EXPECT_EQ(dlg.GetWindowText(), "Test");
+}
+
 TEST(HeadlessHost, UnscriptedDialogsAreCancelledAndRecorded) {
   CHeadlessHost host;
   CTestDialog dlg;

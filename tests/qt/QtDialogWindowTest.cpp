@@ -391,6 +391,15 @@ TEST_F(QtDialogWindowTest, TextsEnablingAndFocusAddressControlsById) {
   EXPECT_EQ(window.focusWidget(), window.Control(kName));
 }
 
+TEST_F(QtDialogWindowTest, TheTitleIsTheTemplatesUntilTheDialogSetsAnother) {
+  const QString own = window.windowTitle();
+  EXPECT_EQ(dialog.GetWindowText(), dialog.Template().title);
+  dialog.SetWindowText("Busy - 3:20 left");
+  EXPECT_EQ(window.windowTitle(), "Busy - 3:20 left");
+  dialog.SetWindowText(dialog.Template().title);
+  EXPECT_EQ(window.windowTitle(), own);
+}
+
 TEST(QtDialogPanels, PanelsPaintTheirWholeAreaAndDetachWithTheWindow) {
   CProbeDialog dialog;
   {
