@@ -89,7 +89,10 @@ class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
   CIterationPlot m_plotIteration;
   std::string m_strNote;  // the free text field under the log
   // Last, so it is destroyed first: its worker is joined while everything it uses exists.
-  CTrainingRun m_run{*this, *this, {m_plotIteration, m_plotSummary, m_plotClassMap}};
+  CTrainingRun m_run{*this,
+                     *this,
+                     {m_plotIteration, m_plotSummary, m_plotClassMap},
+                     [this](const std::string& line) { AppendInfo(line); }};
 
  protected:
   void DoDataExchange(CDataExchange& exchange) override;

@@ -23,6 +23,8 @@ namespace {
 
 // The figures of the current iteration are redrawn at most this often.
 constexpr std::uint32_t kProgressIntervalMs = 40;
+// The title's progress and time left change at most this often: they are read, not watched.
+constexpr std::uint32_t kTitleIntervalMs = 500;
 
 }  // namespace
 
@@ -34,7 +36,12 @@ void CTrainingRun::StartOrStop() {
   CSharedState& s = m_state;
   if (s.m_bRunning.load() || m_phase != Phase::Idle) {
     s.m_bRunning = 0;
-    if (m_phase == Phase::Running) m_phase = Phase::Stopping;
+    if (m_phase == Phase::Running) {
+      m_phase = Phase::Stopping;
+      // The worker notices at its next poll, which may be an iteration away.
+      m_window.SetItemText(IDC_START_TRAINING, kStoppingButtonText);
+      m_window.EnableItem(IDC_START_TRAINING, false);
+    }
     return;
   }
   if (m_worker.joinable()) m_worker.join();
@@ -52,7 +59,10 @@ void CTrainingRun::StartOrStop() {
   m_dError = 0.0;
   m_firstNotFinite.reset();
   m_bEndsFinite = true;
-  m_nLastShownTick = Host().TickCount() - kProgressIntervalMs;
+  const std::uint32_t now = Host().TickCount();
+  m_nLastShownTick = now - kProgressIntervalMs;
+  m_progress.Start(now);
+  m_nLastTitleTick = now - kTitleIntervalMs;
   try {
     m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
   } catch (const std::system_error&) {
@@ -100,7 +110,21 @@ bool CTrainingRun::RunStarting() {
 }
 
 void CTrainingRun::StepStarted(const CStepStart& start) {
-  if (start.kind == StepKind::GrowthStep) PostText(IDC_CUR_UNITS, std::to_string(start.units));
+  const bool growth = start.kind == StepKind::GrowthStep;
+  if (growth) PostText(IDC_CUR_UNITS, std::to_string(start.units));
+  m_progress.StepStarted(start, growth ? m_state.m_nMaxUnits : m_state.m_nTrials.load(),
+                         m_state.m_nIterations.load());
+  ShowPosition();
+}
+
+void CTrainingRun::ShowPosition() {
+  const std::uint32_t now = Host().TickCount();
+  if (now - m_nLastTitleTick < kTitleIntervalMs) return;
+  m_nLastTitleTick = now;
+  CDialog& w = m_window;
+  PostToWindow(
+      [&w, title = ProgressTitle(w.Template().title, m_progress.Position(),
+                                 m_progress.SecondsLeft(now))] { w.SetWindowText(title); });
 }
 
 void CTrainingRun::ShowProgress(std::uint32_t iteration, double error) {
@@ -111,6 +135,8 @@ void CTrainingRun::ShowProgress(std::uint32_t iteration, double error) {
 void CTrainingRun::Progress(std::uint32_t iteration, double error) {
   m_nIteration = iteration;
   m_dError = error;
+  m_progress.Iterated(iteration, m_state.m_nIterations.load());
+  ShowPosition();
   const std::uint32_t now = Host().TickCount();
   if (now - m_nLastShownTick < kProgressIntervalMs) return;
   m_nLastShownTick = now;
@@ -186,6 +212,17 @@ void CTrainingRun::NetworkKept(const CKeptStep& kept) {
 }
 
 void CTrainingRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {
+  if (how == RunEnd::Stopped) {
+    // The figures and the log agree on the iteration where the run stopped.
+    if (m_progress.Stepped() && m_progress.Position().iteration != 0) {
+      const std::uint32_t k = m_nIteration;
+      const double e = m_dError;
+      PostToWindow([this, k, e] { ShowProgress(k, e); });
+    }
+    PostToWindow([this, line = StoppedRunLine(m_progress.Position(), m_progress.Stepped())] {
+      m_log(line);
+    });
+  }
   if (failure != RunFailure::None) PostError(RunFailureText(failure, detail));
   PostToWindow([this, how] { ShowRunEnd(how); });
 }
@@ -194,6 +231,8 @@ void CTrainingRun::ShowRunEnd(RunEnd how) {
   if (m_worker.joinable()) m_worker.join();
   m_phase = Phase::Idle;
   m_window.SetItemText(IDC_START_TRAINING, "Start Training");
+  m_window.EnableItem(IDC_START_TRAINING, true);
+  m_window.SetWindowText(m_window.Template().title);
   // A run whose network ends without a finite error trained nothing to verify or continue.
   const bool normal = how == RunEnd::Normal && m_bEndsFinite;
   ApplyControlRule(m_window, normal ? ControlEventKind::NormalEnd : ControlEventKind::StoppedEnd);

@@ -3,8 +3,10 @@
 // one, owned here, joined before anything it uses goes away), the settings it runs with, its
 // phase, and the worker's reports turned into the window's fields, plots, results file and
 // messages. The per-iteration figures are posted at display rate (at most every 40 ms) and once
-// more at every end of a trial or growth step. Updates still waiting when this object goes (a
-// headless host may be pumped after that) do nothing.
+// more at every end of a trial or growth step; the window's title shows the run's progress and
+// time left (at most twice a second). A stop request disables the button, "Stopping...", until
+// the worker has ended, and a stopped run tells the log where it stopped. Updates still waiting
+// when this object goes (a headless host may be pumped after that) do nothing.
 
 #include <cstdint>
 #include <functional>
@@ -12,12 +14,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/training/RunWindow.h"
 #include "platform/Dialog.h"
 #include "results/FileWriting.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/IterationPlot.h"
+#include "ui/RunProgress.h"
 #include "ui/SummaryPlot.h"
 
 namespace quorvane {
@@ -44,9 +48,12 @@ class CTrainingRun : public CRunWindow {
     CClassMapPlot& map;
   };
 
-  // The main window's controls and state, and its plots; all outlive this object.
-  CTrainingRun(CDialog& window, CSharedState& state, CPlots plots)
-      : m_window(window), m_state(state), m_plots(plots) {}
+  // Appends a line to the window's log.
+  using AppendLog = std::function<void(const std::string& line)>;
+
+  // The main window's controls and state, its plots and its log; all outlive this object.
+  CTrainingRun(CDialog& window, CSharedState& state, CPlots plots, AppendLog log)
+      : m_window(window), m_state(state), m_plots(plots), m_log(std::move(log)) {}
   ~CTrainingRun() override;
 
   // Start Training pressed with data and network ready: starts the worker of the selected
@@ -91,6 +98,8 @@ class CTrainingRun : public CRunWindow {
 
   void PostText(int id, const std::string& text);
   void ShowProgress(std::uint32_t iteration, double error);
+  // Posts the title for where the run is, unless one was posted less than an interval ago.
+  void ShowPosition();
   void ShowCurve(const CStepEnd& end, const CDoubleArray& history);
   void SampleClassMap();
   // Shows the end of the run on the window's thread: the button, the commands, the online box,
@@ -102,6 +111,7 @@ class CTrainingRun : public CRunWindow {
   CDialog& m_window;
   CSharedState& m_state;
   CPlots m_plots;
+  AppendLog m_log;
   CRunObserver* m_observer = nullptr;
   bool m_bMapSampling = true;
   CGeneralisation m_generalisation;
@@ -131,6 +141,9 @@ class CTrainingRun : public CRunWindow {
   std::uint32_t m_nIteration = 0;
   double m_dError = 0.0;
   std::uint32_t m_nLastShownTick = 0;
+  // Where the run is, and when the title last showed it; the worker's alone likewise.
+  CRunProgress m_progress;
+  std::uint32_t m_nLastTitleTick = 0;
 
   // Expires with this object, which goes before the rest of the window; posted updates hold it
   // weakly and are served on the window's thread, where the window is also destroyed.

@@ -39,6 +39,7 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
   Initialize("4");
   window->Type(IDC_TRIALS, "2");
   window->Type(IDC_DESIRED_ERROR, "0");  // every trial runs all 200 iterations
+  const std::vector<std::string> log = window->Control(IDC_INFO_LIST).items;
   ASSERT_TRUE(window->Click(IDC_START_TRAINING));
   EXPECT_EQ(Text(IDC_START_TRAINING), "Stop Training");
   for (int id : {IDC_LOAD_DATA, IDC_ALGORITHM, IDC_INITIALIZATION, IDC_SAVE_RESULTS,
@@ -58,6 +59,9 @@ TEST_F(TrainingCommand, ARunThatEndsByItselfReportsAndEnablesVerification) {
   EXPECT_EQ(Text(IDC_TOTAL_TIME).size(), Text(IDC_TOTAL_TIME).find('.') + 4);
   EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 2u) << "one summary point per trial";
   EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(window->GetTitle(), "Quorvane");
+  EXPECT_EQ(window->Control(IDC_INFO_LIST).items, log)
+      << "a run that ends by itself adds nothing to the log";
 }
 
 TEST_F(TrainingCommand, TrialsSampleTheMapUnlessSamplingIsTurnedOff) {
@@ -119,6 +123,60 @@ TEST_F(TrainingCommand, StopTrainingEndsTheRunWithoutVerification) {
     EXPECT_TRUE(window->IsEnabled(id)) << id;
   EXPECT_EQ(dlg.m_plotSummary.Snapshot().m_aX.GetSize(), 0u) << "a stopped trial reports nothing";
 }
+
+// A run of each kind, long enough to stop, in a window of its own.
+struct CStopCase {
+  const char* name;
+  int algorithm;
+  const char* units;
+  const char* title;      // during the run
+  const char* stoppedAt;  // in the log line after the stop
+};
+
+class TrainingStop : public CMainWindowSession, public ::testing::WithParamInterface<CStopCase> {};
+
+// The clock stands still, so the title shows where the run was when it first told it, and
+// no time left.
+TEST_P(TrainingStop, TheTitleShowsTheRunAndAStopIsAcknowledgedAndLogged) {
+  const CStopCase& c = GetParam();
+  host.SetTickCount(7);
+  Load(xor4, 0);
+  Select(c.algorithm);
+  Initialize(c.units);
+  window->Type(IDC_TRIALS, "2");
+  window->Type(IDC_ITERATIONS, "4000000000");
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));
+  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_CUR_ITERATION) != "0"; }));
+  EXPECT_EQ(window->GetTitle(), c.title);
+
+  ASSERT_TRUE(window->Click(IDC_START_TRAINING));  // Stop Training
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Stopping...");
+  EXPECT_FALSE(window->IsEnabled(IDC_START_TRAINING));
+  EXPECT_FALSE(window->Click(IDC_START_TRAINING)) << "no second press while it stops";
+  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  host.PumpPosted();
+
+  EXPECT_EQ(Text(IDC_START_TRAINING), "Start Training");
+  EXPECT_TRUE(window->IsEnabled(IDC_START_TRAINING));
+  EXPECT_EQ(window->GetTitle(), "Quorvane");
+  EXPECT_FALSE(window->IsEnabled(IDC_VERIFICATION)) << "still a stopped run";
+  // The iteration field shows the last iteration, the one the log names.
+  const std::string k = Text(IDC_CUR_ITERATION);
+  EXPECT_EQ(window->Control(IDC_INFO_LIST).items.back(),
+            std::string("Training stopped ") + c.stoppedAt + " after " + k +
+                (k == "1" ? " iteration." : " iterations."));
+  EXPECT_TRUE(host.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfRun, TrainingStop,
+    ::testing::Values(CStopCase{"Trials", 3, "2",
+                                "Quorvane - Trial 1 of 2 - Iteration 0 of 4000000000",
+                                "in trial 1 of 2"},
+                      CStopCase{"GrowthSteps", kErrorCorrection, "3",
+                                "Quorvane - RBF Unit 1 of 3 - Iteration 0 of 4000000000",
+                                "at RBF unit 1 of 3"}),
+    [](const ::testing::TestParamInfo<CStopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrainingCommand, ErrorCorrectionGrowsTheNetworkAndOffersOnlineTraining) {
   Load(xor4, 0);
