@@ -16,10 +16,6 @@ constexpr double kMaxSecondsLeft = 99999.0 * 3600.0 + 3599.0;
 // 1^2 + 2^2 + ... + n^2.
 double SumOfSquares(double n) { return n * (n + 1.0) * (2.0 * n + 1.0) / 6.0; }
 
-double IterationWork(const CRunPosition& p) {
-  return p.kind == StepKind::Trial ? 1.0 : static_cast<double>(p.units) * p.units;
-}
-
 std::string Clock(std::uint64_t seconds) {
   char text[32];
   const auto hours = static_cast<unsigned long long>(seconds / 3600);
@@ -44,15 +40,24 @@ std::string StepText(const CRunPosition& p, bool capital) {
 
 }  // namespace
 
-void CRunProgress::Start(std::uint32_t ticks) {
-  *this = CRunProgress();
-  m_nStartTicks = ticks;
+void CRunProgress::CSums::Add(double iterations, double units, double ms) {
+  const double x = units * units;
+  n += iterations;
+  nx += iterations * x;
+  nxx += iterations * x * x;
+  d += ms;
+  xd += x * ms;
 }
 
+void CRunProgress::Start() { *this = CRunProgress(); }
+
 void CRunProgress::StepStarted(const CStepStart& start, std::uint32_t steps,
-                               std::uint32_t iterations) {
-  if (m_bStepped) m_dFinishedWork += m_position.iteration * IterationWork(m_position);
+                               std::uint32_t iterations, std::uint32_t ticks) {
+  if (m_bStepped)
+    m_finished.Add(m_position.iteration, m_position.units,
+                   static_cast<std::uint32_t>(ticks - m_nStepTicks));
   m_bStepped = true;
+  m_nStepTicks = ticks;
   m_position = CRunPosition{start.kind, start.index, steps, start.units, 0, iterations};
 }
 
@@ -61,25 +66,31 @@ void CRunProgress::Iterated(std::uint32_t k, std::uint32_t iterations) {
   m_position.iterations = iterations;
 }
 
-double CRunProgress::WorkDone() const {
-  return m_dFinishedWork + m_position.iteration * IterationWork(m_position);
-}
-
-double CRunProgress::WorkLeft() const {
-  const CRunPosition& p = m_position;
-  const double iterations = p.iterations;
-  const double inStep = std::max(0.0, iterations - p.iteration) * IterationWork(p);
-  const double later = p.steps > p.step ? p.steps - p.step - 1.0 : 0.0;
-  if (p.kind == StepKind::Trial) return inStep + later * iterations;
-  const double units = p.units;
-  return inStep + iterations * (SumOfSquares(units + later) - SumOfSquares(units));
-}
-
 std::optional<std::uint64_t> CRunProgress::SecondsLeft(std::uint32_t now) const {
-  const double done = WorkDone();
-  const std::uint32_t elapsedMs = now - m_nStartTicks;
-  if (!m_bStepped || done <= 0.0 || elapsedMs == 0) return std::nullopt;
-  const double seconds = elapsedMs * 0.001 * (WorkLeft() / done);
+  if (!m_bStepped) return std::nullopt;
+  const CRunPosition& p = m_position;
+  CSums s = m_finished;
+  s.Add(p.iteration, p.units, static_cast<std::uint32_t>(now - m_nStepTicks));
+  if (s.n <= 0.0 || s.d <= 0.0) return std::nullopt;
+  // Milliseconds of an iteration: a + b H^2, by weighted least squares.
+  const double det = s.n * s.nxx - s.nx * s.nx;
+  double b = det > 1e-9 * s.n * s.nxx ? (s.n * s.xd - s.nx * s.d) / det : 0.0;
+  if (b < 0.0) b = 0.0;
+  double a = (s.d - b * s.nx) / s.n;
+  if (a < 0.0) {
+    a = 0.0;
+    b = s.xd / s.nxx;
+  }
+  const double units = p.units;
+  const double iterations = p.iterations;
+  const double inStep = std::max(0.0, iterations - p.iteration) * (a + b * units * units);
+  const double later = p.steps > p.step ? p.steps - p.step - 1.0 : 0.0;
+  // Trials keep their network's size; each growth step adds a unit.
+  const double laterMs =
+      p.kind == StepKind::Trial
+          ? later * iterations * (a + b * units * units)
+          : iterations * (later * a + b * (SumOfSquares(units + later) - SumOfSquares(units)));
+  const double seconds = (inStep + laterMs) * 0.001;
   return static_cast<std::uint64_t>(std::min(std::round(seconds), kMaxSecondsLeft));
 }
 

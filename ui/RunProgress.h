@@ -1,9 +1,11 @@
 #pragma once
 // How far a training run is and how long it has left, for the window's title and the log line
-// of a stopped run. Fed on the worker's thread with each step's start, each iteration and the
-// tick count. Time left is the run's elapsed time scaled by the work left over the work done:
-// an iteration of a trial counts 1, one of a growth step with H units counts H squared (its
-// quasi-Hessian grows with the square of the parameters), and no step is assumed to end early.
+// of a stopped run. Fed on the worker's thread with each step's start and tick count and each
+// iteration. An iteration with H units is taken to last a + b H^2 milliseconds (a fixed cost
+// per pattern, and the quasi-Hessian's, which grows with the square of the parameters), a and
+// b fitted by least squares to the measured steps, each weighted by its iterations; with one
+// network size, as in trials, that is the mean time of an iteration. No step is assumed to end
+// early.
 
 #include <cstdint>
 #include <optional>
@@ -24,10 +26,11 @@ struct CRunPosition {
 
 class CRunProgress {
  public:
-  // A run starting at the tick count, before its first step.
-  void Start(std::uint32_t ticks);
-  // The step about to train, with the run's counts as they are read for it.
-  void StepStarted(const CStepStart& start, std::uint32_t steps, std::uint32_t iterations);
+  // A run starting, before its first step.
+  void Start();
+  // The step about to train at the tick count, with the run's counts as they are read for it.
+  void StepStarted(const CStepStart& start, std::uint32_t steps, std::uint32_t iterations,
+                   std::uint32_t ticks);
   // Iteration k of the step done, with the count of iterations as it is read now.
   void Iterated(std::uint32_t k, std::uint32_t iterations);
 
@@ -38,13 +41,17 @@ class CRunProgress {
   std::optional<std::uint64_t> SecondsLeft(std::uint32_t now) const;
 
  private:
-  double WorkDone() const;
-  double WorkLeft() const;
+  // Sums over measured steps of n, n x, n x^2, d and x d, for n iterations of x = H^2 units
+  // squared that took d milliseconds.
+  struct CSums {
+    double n = 0.0, nx = 0.0, nxx = 0.0, d = 0.0, xd = 0.0;
+    void Add(double iterations, double units, double ms);
+  };
 
   CRunPosition m_position;
   bool m_bStepped = false;
-  double m_dFinishedWork = 0.0;  // of the steps before the current one
-  std::uint32_t m_nStartTicks = 0;
+  CSums m_finished;                // of the steps before the current one
+  std::uint32_t m_nStepTicks = 0;  // at the current step's start
 };
 
 // The window's title during a run: its own title, where the run is and, when known, the time

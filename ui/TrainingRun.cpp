@@ -61,7 +61,7 @@ void CTrainingRun::StartOrStop() {
   m_bEndsFinite = true;
   const std::uint32_t now = Host().TickCount();
   m_nLastShownTick = now - kProgressIntervalMs;
-  m_progress.Start(now);
+  m_progress.Start();
   m_nLastTitleTick = now - kTitleIntervalMs;
   try {
     m_worker = std::thread([this, worker = AlgorithmAt(m_nAlgorithm).worker] { worker(*this); });
@@ -113,7 +113,7 @@ void CTrainingRun::StepStarted(const CStepStart& start) {
   const bool growth = start.kind == StepKind::GrowthStep;
   if (growth) PostText(IDC_CUR_UNITS, std::to_string(start.units));
   m_progress.StepStarted(start, growth ? m_state.m_nMaxUnits : m_state.m_nTrials.load(),
-                         m_state.m_nIterations.load());
+                         m_state.m_nIterations.load(), Host().TickCount());
   ShowPosition();
 }
 
