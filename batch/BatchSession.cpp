@@ -297,7 +297,7 @@ bool CBatchSession::WritePictures() {
   const std::unique_ptr<CPicturePainter> painter = MakePicturePainter();
   std::string problem;
   if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, m_written, problem)) return true;
-  m_console.err << "Error: " << problem << '\n';
+  m_console.err << "Error: " + problem + '\n';
   return false;
 }
 
@@ -313,7 +313,8 @@ void CBatchSession::ReportWrittenFiles() {
 
 int CBatchSession::StoppedBySignal(int signal) {
   m_progress.EndLive();
-  m_console.err << "quorvane-batch: stopped by " << StopSignalName(signal) << '\n' << std::flush;
+  m_console.err << "quorvane-batch: stopped by " + std::string(StopSignalName(signal)) + '\n'
+                << std::flush;
   ReportResults();
   return StopSignalStatus(signal);
 }
@@ -333,17 +334,18 @@ bool CBatchSession::Succeeded(const std::string& command, bool done) {
       viewerNote = viewerNote || (text.size() > path.size() && text.ends_with(path));
     if (viewerNote) continue;
     m_progress.EndLive();
-    m_console.err << "Error: " << text << '\n';
+    // One write a line, so that no other output (mpirun's, another rank's) lands inside it.
+    m_console.err << "Error: " + text + '\n';
     clean = false;
   }
   for (const std::string& fault : m_faults) {
-    m_console.err << "Error: " << command << ": " << fault << '\n';
+    m_console.err << "Error: " + command + ": " + fault + '\n';
     clean = false;
   }
   m_faults.clear();
   if (StopSignal() != 0) return false;
   if (clean && !done) {
-    m_console.err << "Error: " << command << " did not complete\n";
+    m_console.err << "Error: " + command + " did not complete\n";
     clean = false;
   }
   return clean;

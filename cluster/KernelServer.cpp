@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -200,8 +201,8 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
 }
 
 int RankZeroLost(int rank) {
-  std::cerr << "Error: Process 0 of the MPI run died or stopped answering; process " << rank
-            << " ends without it.\n"
+  std::cerr << "Error: Process 0 of the MPI run died or stopped answering; process " +
+                   std::to_string(rank) + " ends without it.\n"
             << std::flush;
   return kRankZeroLost;
 }

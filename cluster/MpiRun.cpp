@@ -22,6 +22,9 @@ constexpr int kFirstSignalStatus = 128;
 // How long the other ranks may take to end their work after a stop signal: mpirun ends a job
 // about a second after it sends one.
 constexpr std::chrono::milliseconds kStoppedPatience{500};
+// How long rank 0 leaves the launcher to pass on what it wrote before MPI_Abort ends the job:
+// the abort kills the processes that forward a rank's output.
+constexpr std::chrono::milliseconds kOutputGrace{300};
 // Rank 0's heartbeats, four a second, as the servers send theirs.
 constexpr std::chrono::milliseconds kHeartbeat{250};
 
@@ -95,6 +98,7 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
     status = ServeKernels(channel);
     // Without rank 0 MPI cannot end in order; the job ends here rather than wait for it.
     if (status == kRankZeroLost) {
+      std::this_thread::sleep_for(kOutputGrace);
       MPI_Abort(MPI_COMM_WORLD, status);
       return status;
     }
@@ -114,6 +118,7 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
     // the run over soon; a lost rank never reaches MPI_Finalize, which would wait for it.
     const bool stopped = status >= kFirstSignalStatus;
     if (!peers.Close(stopped ? kStoppedPatience : PeerTimeout())) {
+      std::this_thread::sleep_for(kOutputGrace);
       MPI_Abort(MPI_COMM_WORLD, status ? status : 1);
       return status;
     }
@@ -123,6 +128,7 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
   if (channel.Rank() == 0 && status != 0) {
     std::cout.flush();
     std::cerr.flush();
+    std::this_thread::sleep_for(kOutputGrace);
     MPI_Abort(MPI_COMM_WORLD, status);
     return status;
   }
