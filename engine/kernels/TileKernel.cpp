@@ -59,16 +59,19 @@ __attribute__((target("avx2"))) void SubtractWide(const double* left, const doub
   TileProducts<true>(left, right, depth, tile, stride);
 }
 
-// Eight doubles, one AVX-512 register; like V4, only in always-inlined helpers.
+// Eight doubles, one AVX-512 register; like V4, only in always-inlined helpers. The helpers
+// carry the kernel's target too: clang refuses a 512-bit vector passed to or from code without it.
 typedef double V8 __attribute__((vector_size(64)));
 
-inline __attribute__((always_inline)) V8 Load8(const double* p) {
+inline __attribute__((always_inline, target("avx512f"))) V8 Load8(const double* p) {
   V8 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline __attribute__((always_inline)) void Store8(double* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+inline __attribute__((always_inline, target("avx512f"))) void Store8(double* p, V8 v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // The 8 x 8 tile in eight 512-bit accumulators: one load of the right row and eight broadcasts
 // a pattern, twice the products of the 4 x 8 kernel per instruction. AVX-512F without FMA.
