@@ -5,7 +5,8 @@
 #   package and making the Debian package of all of it (cpack's dependency scan)
 #   test    and building and running every test: the window tests, MPI, the Python package with
 #           its Dask search, pip in a virtual environment, the Debian package and its lint,
-#           and the tools for screenshots of the real window
+#           the tools for screenshots of the real window, and clang with libFuzzer for the
+#           fuzz targets
 #   bench   and the libraries the benchmarks compare against
 #   memory  and the measuring time(1) of scripts/batch-memory.sh
 # Not root and without sudo, it names the missing packages and the command that installs them.
@@ -17,7 +18,7 @@ python=(python3-dev pybind11-dev python3-numpy python3-sklearn)
 package=("${python[@]}" dpkg-dev file)
 test=("${package[@]}" libgtest-dev libgmock-dev python3-pytest python3-dask
   python3-distributed python3-venv python3-setuptools python3-wheel openmpi-bin libopenmpi-dev
-  locales desktop-file-utils lintian xvfb xauth imagemagick xdotool)
+  locales desktop-file-utils lintian xvfb xauth imagemagick xdotool clang libclang-rt-dev)
 
 packages=("${run[@]}")
 case "${1:-run}" in

@@ -6,8 +6,9 @@
 # (scripts/check-python-install.sh) and pip's install into a virtual environment
 # (scripts/check-pip-install.sh); then the headless tests again as an unoptimised Debug build
 # (which must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
-# (LeakSanitizer included), and optimised under ThreadSanitizer. Any sanitizer report fails the
-# run.
+# (LeakSanitizer included), optimised under ThreadSanitizer, and the four file readers' fuzz
+# targets built with clang and run for 30 s each, all at once (scripts/fuzz.sh). Any sanitizer
+# report or fuzz crash fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -38,3 +39,6 @@ build_and_test build/asan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=address,und
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build_and_test build/tsan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=thread
+
+# A short fuzz run, so the clang build of the fuzz targets and the readers' checks stay working.
+scripts/fuzz.sh 30
