@@ -7,7 +7,7 @@
 # (scripts/check-pip-install.sh); then the headless tests again as an unoptimised Debug build
 # (which must compute the same numbers) under AddressSanitizer with UndefinedBehaviorSanitizer
 # (LeakSanitizer included), optimised under ThreadSanitizer, and the four file readers' fuzz
-# targets built with clang and run for 30 s each, all at once (scripts/fuzz.sh). Any sanitizer
+# targets built with clang and run for 20 s each, all at once (scripts/fuzz.sh). Any sanitizer
 # report or fuzz crash fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,5 +40,6 @@ build_and_test build/asan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=address,und
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build_and_test build/tsan -DQUORVANE_WITH_QT=OFF -DQUORVANE_SANITIZE=thread
 
-# A short fuzz run, so the clang build of the fuzz targets and the readers' checks stay working.
-scripts/fuzz.sh 30
+# A short fuzz run, so the clang build of the fuzz targets and the readers' checks stay working;
+# 20 s keeps the whole command within 28 minutes on two cores.
+scripts/fuzz.sh 20
