@@ -83,7 +83,9 @@ TEST(PatternSplitDraw, HoldingOutTakesTheWeightsWithTheirPatterns) {
     s.m_nPatterns = 5;
     s.m_nInputs = 1;
     ASSERT_TRUE(s.m_pInputs.Allocate(5) && s.m_pTargets.Allocate(5));
-    if (weighted) ASSERT_TRUE(s.m_pWeights.Allocate(5));
+    if (weighted) {
+      ASSERT_TRUE(s.m_pWeights.Allocate(5));
+    }
     for (std::size_t p = 0; p < 5; ++p) {
       s.m_pInputs[p] = 10.0 * p;
       s.m_pTargets[p] = p + 0.5;
