@@ -3,6 +3,8 @@
 // worker makes, so a benchmark measures the training alone. The worker runs on the caller's
 // thread or one of the benchmark's own.
 
+#include <optional>
+
 #include "engine/training/RunWindow.h"
 
 namespace quorvane {
@@ -16,6 +18,8 @@ class CBenchRunWindow : public CRunWindow {
   const CRunSettings& Settings() const override { return settings; }
   std::uint32_t TickCount() override { return 0; }
   void RandomizeNetwork() override {}
+  // The benchmarks' networks are sized to the machine: nothing to check.
+  std::optional<double> MemoryForArrays(double) override { return std::nullopt; }
   bool RunStarting() override { return true; }
   void StepStarted(const CStepStart&) override {}
   void Progress(std::uint32_t, double) override {}

@@ -181,4 +181,8 @@ std::optional<double> MemoryForArrays(const CMemoryFigures& figures, double held
   return most;
 }
 
+std::optional<double> ProcessMemoryForArrays(double held) {
+  return MemoryForArrays(CurrentMemoryFigures(), held);
+}
+
 }  // namespace quorvane

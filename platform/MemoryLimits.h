@@ -36,5 +36,7 @@ void SetMemoryLimitRootForTesting(const std::string& root);
 // taken): the least of half the machine's memory and each limit less the process's other use.
 // Empty when nothing limits it.
 std::optional<double> MemoryForArrays(const CMemoryFigures& figures, double held);
+// The same for this process now: MemoryForArrays(CurrentMemoryFigures(), held).
+std::optional<double> ProcessMemoryForArrays(double held);
 
 }  // namespace quorvane

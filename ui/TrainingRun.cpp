@@ -8,6 +8,7 @@
 #include "model/RandomizeNetwork.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Host.h"
+#include "platform/MemoryLimits.h"
 #include "platform/NumberConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/MessageTexts.h"
@@ -85,6 +86,10 @@ void CTrainingRun::StopAndJoin() {
 std::uint32_t CTrainingRun::TickCount() { return Host().TickCount(); }
 
 void CTrainingRun::RandomizeNetwork() { quorvane::RandomizeNetwork(m_state); }
+
+std::optional<double> CTrainingRun::MemoryForArrays(double heldBytes) {
+  return ProcessMemoryForArrays(heldBytes);
+}
 
 void CTrainingRun::PostToWindow(std::function<void()> task) {
   Host().Post([alive = std::weak_ptr<const bool>(m_lifetime), task = std::move(task)] {

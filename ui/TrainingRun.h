@@ -83,6 +83,7 @@ class CTrainingRun : public CRunWindow {
   const CRunSettings& Settings() const override { return m_settings; }
   std::uint32_t TickCount() override;
   void RandomizeNetwork() override;
+  std::optional<double> MemoryForArrays(double heldBytes) override;
   bool RunStarting() override;
   void StepStarted(const CStepStart& start) override;
   void Progress(std::uint32_t iteration, double error) override;

@@ -40,10 +40,7 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   if (!window.RunStarting()) return NotStarted(window);
   CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
   CRunRecord run(window.Settings());
-  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
-  const bool recover = window.Settings().recoverSingular;
-  step.SetSingularRecovery(recover);
-  if (recover) run.watch.FollowDrops();
+  SetUpStep(window, step, run);
   return RunGuarded(window, step, run, [&] {
     StartNetwork(window);
     for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {

@@ -7,7 +7,7 @@
 namespace quorvane {
 
 void CFirstOrderStep::Prepare(CSharedState& s) {
-  RequireWorkMemory(s);
+  RequireWorkMemory(m_memoryRoom, s);
   RequireMemory(m_changes.Allocate(s.m_nParams));
   m_withMomentum = AlgorithmAt(s.m_nAlgorithm).usesMomentum;
 }

@@ -42,6 +42,14 @@ void PutBackKept(CRunWindow& window, const CRunRecord& run) {
     window.NetworkKept(*kept);
 }
 
+void SetUpStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run) {
+  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
+  const bool recover = window.Settings().recoverSingular;
+  step.SetSingularRecovery(recover);
+  if (recover) run.watch.FollowDrops();
+  step.SetMemoryRoom([&window](double heldBytes) { return window.MemoryForArrays(heldBytes); });
+}
+
 unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
                     const std::function<bool()>& body) {
   RunFailure failure = RunFailure::None;
@@ -150,10 +158,7 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CSharedState& s = window.State();
   if (!window.RunStarting()) return NotStarted(window);
   CRunRecord run(window.Settings());
-  step.SetWeightDecay(window.Settings().generalisation.weightDecay);
-  const bool recover = window.Settings().recoverSingular;
-  step.SetSingularRecovery(recover);
-  if (recover) run.watch.FollowDrops();
+  SetUpStep(window, step, run);
   return RunGuarded(window, step, run, [&] {
     for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
       if (!window.Settings().fromFile) window.RandomizeNetwork();

@@ -34,6 +34,9 @@ struct CRunRecord {
 
 // Ends a run that could not start; returns its exit code.
 unsigned NotStarted(CRunWindow& window);
+// Gives the step the run's settings (weight decay, singular recovery) and the window's memory
+// room, and the watch the settings' part.
+void SetUpStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run);
 // Runs the body (true: every trial or growth step done; false: a stop request ended it) and
 // ends the run accordingly; a cancel, a results block not written or a failure ends it like a
 // stop, a failure with its reason. The step is finished on every way out but the normal one.

@@ -114,6 +114,10 @@ class CRunWindow {
   virtual std::uint32_t TickCount() = 0;
   // Draws the network anew from the Initialization settings (start of every trial).
   virtual void RandomizeNetwork() = 0;
+  // The most bytes that a step's arrays may take in all while `heldBytes` of them are held
+  // already (the limits the process runs under, less its other use); empty when nothing limits
+  // them. Asked before a step's large arrays are taken, whose pages are touched only later.
+  virtual std::optional<double> MemoryForArrays(double heldBytes) = 0;
 
   // Before anything is trained; false when the run cannot start (the results file could not
   // be created), after the window has said so.

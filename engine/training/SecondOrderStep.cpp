@@ -21,7 +21,7 @@ constexpr int kSingularRetries = 4;
 
 void CSecondOrderStep::Prepare(CSharedState& s) {
   m_dMu = 0.01;
-  RequireMatrixMemory(s, m_savedHessian);
+  RequireMatrixMemory(m_memoryRoom, s, m_savedHessian);
   std::size_t count = 0;
   RequireMemory(COwnedArray::Product(s.m_nParams, s.m_nParams, count) &&
                 m_savedHessian.Allocate(count));

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/training/RunWindow.h"
 #include "model/DoubleArray.h"
@@ -29,14 +32,19 @@ class CTrainingFailure : public std::runtime_error {
 
 // Throws CTrainingFailure for lack of memory unless ok.
 void RequireMemory(bool ok);
+// The bytes a step's arrays may take in all while the given bytes of them are held already, as
+// CRunWindow::MemoryForArrays answers it; empty when nothing limits them. An empty function
+// checks nothing.
+using CMemoryRoom = std::function<std::optional<double>(double heldBytes)>;
+
 // Throws like RequireMemory, with m_nParams as the failure's matrix order, unless the three
 // M x M matrices of a second-order iteration (m_pHessian, m_pHessianInv and savedHessian, as
-// held now) and a build's work fit in the memory the process may have (platform/MemoryLimits):
-// their pages are only touched later, where running out would end the program (a cgroup's
-// limit kills it) instead of the run.
-void RequireMatrixMemory(const CSharedState& s, const COwnedArray& savedHessian);
+// held now) and a build's work fit in `room`: their pages are only touched later, where running
+// out would end the program (a cgroup's limit kills it) instead of the run.
+void RequireMatrixMemory(const CMemoryRoom& room, const CSharedState& s,
+                         const COwnedArray& savedHessian);
 // Throws like RequireMemory unless a gradient build's work fits, as RequireMatrixMemory checks.
-void RequireWorkMemory(const CSharedState& s);
+void RequireWorkMemory(const CMemoryRoom& room, const CSharedState& s);
 
 class CTrainingStep {
  public:
@@ -58,10 +66,14 @@ class CTrainingStep {
   // an error that is no number, puts the network of the iteration's start back and throws
   // CSingularMatrixError as always.
   void SetSingularRecovery(bool recover) { m_bRecoverSingular = recover; }
+  // What the step's large arrays may take (RequireMatrixMemory, RequireWorkMemory); without it
+  // they are not checked.
+  void SetMemoryRoom(CMemoryRoom room) { m_memoryRoom = std::move(room); }
 
  protected:
   double m_dWeightDecay = 0.0;
   bool m_bRecoverSingular = false;
+  CMemoryRoom m_memoryRoom;
 };
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
 #include "model/RandomizeNetwork.h"
+#include "platform/MemoryLimits.h"
 #include "platform/NumberConversion.h"
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
@@ -158,6 +159,10 @@ std::uint32_t CFitRun::TickCount() { return SystemTickCount(); }
 void CFitRun::RandomizeNetwork() {
   CRandom15 random(NthGeneratorSeed(m_nSeed, m_nDraws++));
   quorvane::RandomizeNetwork(m_state, random);
+}
+
+std::optional<double> CFitRun::MemoryForArrays(double heldBytes) {
+  return ProcessMemoryForArrays(heldBytes);
 }
 
 void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,

@@ -82,6 +82,7 @@ class CFitRun final : public CRunWindow {
   const CRunSettings& Settings() const override { return m_settings; }
   std::uint32_t TickCount() override;
   void RandomizeNetwork() override;
+  std::optional<double> MemoryForArrays(double heldBytes) override;
   bool RunStarting() override { return true; }
   void StepStarted(const CStepStart&) override {}
   void Progress(std::uint32_t, double) override {}

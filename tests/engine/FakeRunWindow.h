@@ -10,6 +10,7 @@
 #include "engine/training/Algorithms.h"
 #include "engine/training/RunWindow.h"
 #include "engine/training/TrainingThreads.h"
+#include "platform/MemoryLimits.h"
 
 namespace quorvane {
 
@@ -62,6 +63,10 @@ class CFakeRunWindow : public CRunWindow {
   const CRunSettings& Settings() const override { return settings; }
   std::uint32_t TickCount() override { return 0; }
   void RandomizeNetwork() override { randomize(s); }
+  // The process's own limits, so that a fake cgroup tree bounds the run as a real one would.
+  std::optional<double> MemoryForArrays(double heldBytes) override {
+    return ProcessMemoryForArrays(heldBytes);
+  }
   bool RunStarting() override { return canStart; }
   void StepStarted(const CStepStart& start) override { starts.push_back(start); }
   void Progress(std::uint32_t iteration, double) override {
