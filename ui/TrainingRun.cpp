@@ -117,13 +117,13 @@ bool CTrainingRun::RunStarting() {
 void CTrainingRun::StepStarted(const CStepStart& start) {
   const bool growth = start.kind == StepKind::GrowthStep;
   if (growth) PostText(IDC_CUR_UNITS, std::to_string(start.units));
+  const std::uint32_t now = Host().TickCount();
   m_progress.StepStarted(start, growth ? m_state.m_nMaxUnits : m_state.m_nTrials.load(),
-                         m_state.m_nIterations.load(), Host().TickCount());
-  ShowPosition();
+                         m_state.m_nIterations.load(), now);
+  ShowPosition(now);
 }
 
-void CTrainingRun::ShowPosition() {
-  const std::uint32_t now = Host().TickCount();
+void CTrainingRun::ShowPosition(std::uint32_t now) {
   if (now - m_nLastTitleTick < kTitleIntervalMs) return;
   m_nLastTitleTick = now;
   CDialog& w = m_window;
@@ -141,8 +141,9 @@ void CTrainingRun::Progress(std::uint32_t iteration, double error) {
   m_nIteration = iteration;
   m_dError = error;
   m_progress.Iterated(iteration, m_state.m_nIterations.load());
-  ShowPosition();
+  // One reading of the clock an iteration serves the title and the figures.
   const std::uint32_t now = Host().TickCount();
+  ShowPosition(now);
   if (now - m_nLastShownTick < kProgressIntervalMs) return;
   m_nLastShownTick = now;
   PostToWindow([this, iteration, error] { ShowProgress(iteration, error); });

@@ -99,8 +99,9 @@ class CTrainingRun : public CRunWindow {
 
   void PostText(int id, const std::string& text);
   void ShowProgress(std::uint32_t iteration, double error);
-  // Posts the title for where the run is, unless one was posted less than an interval ago.
-  void ShowPosition();
+  // Posts the title for where the run is at tick `now`, unless one was posted less than an
+  // interval ago.
+  void ShowPosition(std::uint32_t now);
   void ShowCurve(const CStepEnd& end, const CDoubleArray& history);
   void SampleClassMap();
   // Shows the end of the run on the window's thread: the button, the commands, the online box,

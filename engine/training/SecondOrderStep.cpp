@@ -55,8 +55,7 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
       // Recovering, a step whose every damping left no finite error cannot go on either: the
       // trial ends as the iteration began, as on a matrix that stays singular.
       if (m_bRecoverSingular && !std::isfinite(error)) {
-        std::memcpy(s.m_pParams.Data(), s.m_pParamsSaved.Data(), m * sizeof(double));
-        UnpackParams(s);
+        PutBackIterationStart(s);
         throw CSingularMatrixError();
       }
       return;
@@ -72,13 +71,17 @@ bool CSecondOrderStep::DampedStep(CSharedState& s) {
       if (!m_bRecoverSingular) throw;
       if (retry == kSingularRetries || m_dMu >= kMaxMu) {
         // A rejected attempt may have unpacked its vector: the trial ends as the iteration began.
-        std::memcpy(s.m_pParams.Data(), s.m_pParamsSaved.Data(), s.m_nParams * sizeof(double));
-        UnpackParams(s);
+        PutBackIterationStart(s);
         throw;
       }
       m_dMu *= 10.0;
     }
   }
+}
+
+void CSecondOrderStep::PutBackIterationStart(CSharedState& s) {
+  std::memcpy(s.m_pParams.Data(), s.m_pParamsSaved.Data(), s.m_nParams * sizeof(double));
+  UnpackParams(s);
 }
 
 }  // namespace quorvane

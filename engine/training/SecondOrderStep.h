@@ -28,6 +28,8 @@ class CSecondOrderStep : public CTrainingStep {
  private:
   // The damped step of the current mu into m_pParams, with the recovery's retries.
   bool DampedStep(CSharedState& s);
+  // The network the iteration started from, back in the vector and the arrays.
+  void PutBackIterationStart(CSharedState& s);
 
   Builder m_build;
   Evaluator m_evaluate;
