@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -101,6 +102,62 @@ void ErrorCorrectionGrowthStep(benchmark::State& bench) {
   }
 }
 BENCHMARK(ErrorCorrectionGrowthStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The pieces of an Error Correction iteration on wide inputs (569 patterns of 30 inputs, the
+// breast-cancer set's size) at H units, on 1 to all threads: the build, one damped attempt
+// (copy, LU, inverse, product), one evaluation, and a whole iteration (the build and its
+// attempts). Compared with the whole-process runs of bench/numpy_error_correction.py.
+enum class WidePiece { Build, Attempt, Evaluation, Iteration };
+
+void WideInputs(benchmark::State& bench, WidePiece piece) {
+  SetEngineThreads(static_cast<unsigned>(bench.range(0)));
+  CSharedState s;
+  const auto H = static_cast<std::uint32_t>(bench.range(1));
+  if (!MakeBenchNetwork(s, 569, 30, H, false) || !s.m_pOutputs.Allocate(s.m_nPatterns))
+    return bench.SkipWithError("no memory");
+  s.m_nAlgorithm = 2;
+  for (std::size_t h = 0; h < H; ++h) s.m_pWidths[h] = 20.0 + h;  // units that see their data
+  PackParams(s);
+  CSecondOrderStep step(&BuildQuasiHessian, &ComputeOutputsAndError);
+  step.Prepare(s);
+  CDoubleArray history;
+  history.Add(ComputeOutputsAndError(s));
+  COwnedArray saved;
+  BuildQuasiHessian(s);
+  saved.Allocate(std::size_t{s.m_nParams} * s.m_nParams);
+  std::copy_n(s.m_pHessian.Data(), saved.Size(), saved.Data());
+  std::copy_n(s.m_pParams.Data(), s.m_nParams, s.m_pParamsSaved.Data());
+  for (auto _ : bench) {
+    switch (piece) {
+      case WidePiece::Build:
+        BuildQuasiHessian(s);
+        break;
+      case WidePiece::Attempt:
+        ComputeDampedStep(s, saved, 0.01);
+        break;
+      case WidePiece::Evaluation:
+        benchmark::DoNotOptimize(ComputeOutputsAndError(s));
+        break;
+      case WidePiece::Iteration:
+        history.Add(0.0);
+        step.Iterate(s, history, history.GetSize() - 1);
+        break;
+    }
+  }
+  bench.counters["M"] = s.m_nParams;
+  step.Finish();
+  SetEngineThreads(0);
+}
+void WideArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"threads", "H"})
+      ->ArgsProduct({{1, 2, 4, 8, 0}, {5, 10}})
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+BENCHMARK_CAPTURE(WideInputs, Build, WidePiece::Build)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, Attempt, WidePiece::Attempt)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, Evaluation, WidePiece::Evaluation)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, Iteration, WidePiece::Iteration)->Apply(WideArgs);
 
 // Twenty patterns of a two-input set and a network of four units.
 void SmallProblem(CSharedState& s) {
