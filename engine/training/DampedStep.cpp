@@ -26,19 +26,21 @@ bool InvertHessian(std::size_t M, std::span<double> hessian, std::span<double> i
          LUInverse(hessian.data(), M, perm.data(), inverse.data(), cancel);
 }
 
-bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu,
-                       CCancelFlag cancel) {
-  RequireSize(arrays.savedHessian, M, M, "the saved quasi-Hessian");
-  RequireSize(arrays.hessian, M, M, "m_pHessian");
+void DampMatrix(std::size_t M, std::span<const double> savedHessian, double mu,
+                std::span<double> hessian) {
+  RequireSize(savedHessian, M, M, "the saved quasi-Hessian");
+  RequireSize(hessian, M, M, "m_pHessian");
+  double* Q = hessian.data();
+  ParallelCopy(savedHessian.data(), M * M, Q);
+  for (std::size_t i = 0; i < M; ++i) Q[i * M + i] += mu;
+}
+
+void StepFromInverse(std::size_t M, const CDampedStepArrays& arrays) {
+  RequireSize(arrays.inverse, M, M, "m_pHessianInv");
   RequireSize(arrays.gradient, M, 1, "m_pGradient");
   RequireSize(arrays.params, M, 1, "m_pParams");
   RequireSize(arrays.savedParams, M, 1, "m_pParamsSaved");
-  double* Q = arrays.hessian.data();
-  ParallelCopy(arrays.savedHessian.data(), M * M, Q);
-  for (std::size_t i = 0; i < M; ++i) Q[i * M + i] += mu;
-  if (!InvertHessian(M, arrays.hessian, arrays.inverse, cancel)) return false;
-
-  // The step's product shared out by rows; each row's sum stays in column order.
+  // The product shared out by rows; each row's sum stays in column order.
   constexpr std::size_t kRowsPerTask = 16;
   const double* inv = arrays.inverse.data();
   const double* g = arrays.gradient.data();
@@ -53,6 +55,13 @@ bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu
       params[i] = saved[i] - step;
     }
   });
+}
+
+bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu,
+                       CCancelFlag cancel) {
+  DampMatrix(M, arrays.savedHessian, mu, arrays.hessian);
+  if (!InvertHessian(M, arrays.hessian, arrays.inverse, cancel)) return false;
+  StepFromInverse(M, arrays);
   return true;
 }
 

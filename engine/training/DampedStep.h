@@ -33,4 +33,11 @@ struct CDampedStepArrays {
 bool ComputeDampedStep(std::size_t M, const CDampedStepArrays& arrays, double mu,
                        CCancelFlag cancel);
 
+// The pieces of ComputeDampedStep, for callers that share them out otherwise: the saved matrix
+// with mu added on its diagonal into `hessian`, and the step from the inverse (inverse,
+// gradient and saved vector) into `params`.
+void DampMatrix(std::size_t M, std::span<const double> savedHessian, double mu,
+                std::span<double> hessian);
+void StepFromInverse(std::size_t M, const CDampedStepArrays& arrays);
+
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "engine/training/SecondOrderStep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,13 @@ void CSecondOrderStep::Prepare(CSharedState& s) {
   std::size_t count = 0;
   RequireMemory(COwnedArray::Product(s.m_nParams, s.m_nParams, count) &&
                 m_savedHessian.Allocate(count));
+  // Attempts side by side only where their work fits beside the iteration's matrices.
+  const std::size_t width = CParallelAttempts::WidthFor(s.m_nParams);
+  const bool fits =
+      width > 1 && MatrixMemoryFits(m_memoryRoom, s, m_savedHessian,
+                                    CParallelAttempts::ExtraDoubles(s.m_nParams, width),
+                                    m_attempts.HeldDoubles());
+  if (!fits || !m_attempts.Reserve(s.m_nParams, width)) m_attempts.Release();
 }
 
 void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
@@ -39,8 +47,31 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
   const std::size_t m = s.m_nParams;
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
   ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
+  // Attempts [ahead, ahead + computed) wait in m_attempts, computed together from the mu
+  // each would have after the rejections before it.
+  int ahead = 1, computed = 0;
+  bool together = m_attempts.Width() > 1;
   for (int attempt = 1;; ++attempt) {
-    RequireMemory(DampedStep(s));
+    if (together && attempt == ahead + computed) {
+      ahead = attempt;
+      computed = static_cast<int>(
+          std::min<std::size_t>(m_attempts.Width(), std::size_t(kMaxAttempts - attempt + 1)));
+      double mus[kMaxAttempts];
+      mus[0] = m_dMu;
+      for (int i = 1; i < computed; ++i)
+        mus[i] = mus[i - 1] < kMaxMu ? mus[i - 1] * 10.0 : mus[i - 1];
+      m_attempts.Compute(m, DampedStepArraysOf(s, m_savedHessian), {mus, std::size_t(computed)},
+                         &s.m_bCancelKernels);
+    }
+    const std::size_t slot = std::size_t(attempt - ahead);
+    if (together && m_attempts.Ready(slot)) {
+      if (slot > 0) std::copy_n(m_attempts.Params(slot).data(), m, s.m_pParams.Data());
+    } else {
+      // A singular matrix or no memory: this attempt and the rest one after the other, as
+      // they would have gone without the others.
+      together = false;
+      RequireMemory(DampedStep(s));
+    }
     UnpackParams(s);
     const double error = m_evaluate(s);
     history[k] = error;

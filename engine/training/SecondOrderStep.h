@@ -6,6 +6,7 @@
 // Recovering from singular matrices, a singular Q + mu I raises mu tenfold as a rejected step
 // does and is decomposed again, a bounded number of times per attempt.
 
+#include "engine/training/ParallelAttempts.h"
 #include "engine/training/TrainingStep.h"
 #include "model/OwnedArray.h"
 
@@ -24,6 +25,8 @@ class CSecondOrderStep : public CTrainingStep {
   void Finish() override { m_savedHessian.Release(); }
 
   double Mu() const { return m_dMu; }
+  // How many attempts the current trial or growth step computes at once (ParallelAttempts.h).
+  std::size_t AttemptsAtOnce() const { return m_attempts.Width(); }
 
  private:
   // The damped step of the current mu into m_pParams, with the recovery's retries.
@@ -34,7 +37,8 @@ class CSecondOrderStep : public CTrainingStep {
   Builder m_build;
   Evaluator m_evaluate;
   double m_dMu = 0.01;
-  COwnedArray m_savedHessian;  // the undamped quasi-Hessian of the current iteration
+  COwnedArray m_savedHessian;    // the undamped quasi-Hessian of the current iteration
+  CParallelAttempts m_attempts;  // kept from step to step while its size fits
 };
 
 }  // namespace quorvane

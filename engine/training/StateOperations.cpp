@@ -7,7 +7,6 @@
 #include "engine/kernels/Preconditions.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/training/Algorithms.h"
-#include "engine/training/DampedStep.h"
 
 namespace quorvane {
 
@@ -91,11 +90,14 @@ bool InvertHessian(CSharedState& s) {
                        &s.m_bCancelKernels);
 }
 
+CDampedStepArrays DampedStepArraysOf(CSharedState& s, const COwnedArray& savedHessian) {
+  return {ValuesOf(savedHessian), ValuesOf(s.m_pGradient),   ValuesOf(s.m_pParamsSaved),
+          ValuesOf(s.m_pHessian), ValuesOf(s.m_pHessianInv), ValuesOf(s.m_pParams)};
+}
+
 bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double mu) {
-  const CDampedStepArrays arrays{ValuesOf(savedHessian),     ValuesOf(s.m_pGradient),
-                                 ValuesOf(s.m_pParamsSaved), ValuesOf(s.m_pHessian),
-                                 ValuesOf(s.m_pHessianInv),  ValuesOf(s.m_pParams)};
-  return ComputeDampedStep(s.m_nParams, arrays, mu, &s.m_bCancelKernels);
+  return ComputeDampedStep(s.m_nParams, DampedStepArraysOf(s, savedHessian), mu,
+                           &s.m_bCancelKernels);
 }
 
 }  // namespace quorvane

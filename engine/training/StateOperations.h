@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/kernels/Views.h"
+#include "engine/training/DampedStep.h"
 #include "model/SharedState.h"
 
 namespace quorvane {
@@ -42,6 +43,9 @@ bool BuildGradientImproved(CSharedState& s);
 
 // Inverts m_pHessian (left holding its LU factors) into m_pHessianInv.
 bool InvertHessian(CSharedState& s);
+// The arrays of the state's damped step from m_pParamsSaved with savedHessian into m_pParams,
+// through m_pHessian and m_pHessianInv.
+CDampedStepArrays DampedStepArraysOf(CSharedState& s, const COwnedArray& savedHessian);
 // The damped step from m_pParamsSaved with savedHessian + mu I into m_pParams.
 bool ComputeDampedStep(CSharedState& s, const COwnedArray& savedHessian, double mu);
 

@@ -19,13 +19,18 @@ void RequireMemory(bool ok) {
   if (!ok) throw CTrainingFailure(RunFailure::OutOfMemory);
 }
 
+bool MatrixMemoryFits(const CMemoryRoom& room, const CSharedState& s,
+                      const COwnedArray& savedHessian, double extra, double extraHeld) {
+  const double m = double(s.m_nParams);
+  const double needed = 3.0 * m * m + double(BuildWorkDoubles(s.m_nParams)) + extra;
+  const double held = double(s.m_pHessian.Size()) + double(s.m_pHessianInv.Size()) +
+                      double(savedHessian.Size()) + double(HeldBuildWorkDoubles()) + extraHeld;
+  return Fits(room, needed, held);
+}
+
 void RequireMatrixMemory(const CMemoryRoom& room, const CSharedState& s,
                          const COwnedArray& savedHessian) {
-  const double m = double(s.m_nParams);
-  const double needed = 3.0 * m * m + double(BuildWorkDoubles(s.m_nParams));
-  const double held = double(s.m_pHessian.Size()) + double(s.m_pHessianInv.Size()) +
-                      double(savedHessian.Size()) + double(HeldBuildWorkDoubles());
-  if (!Fits(room, needed, held))
+  if (!MatrixMemoryFits(room, s, savedHessian, 0.0, 0.0))
     throw CTrainingFailure(RunFailure::OutOfMemory, CFailureDetail{s.m_nParams});
 }
 

@@ -43,6 +43,9 @@ using CMemoryRoom = std::function<std::optional<double>(double heldBytes)>;
 // out would end the program (a cgroup's limit kills it) instead of the run.
 void RequireMatrixMemory(const CMemoryRoom& room, const CSharedState& s,
                          const COwnedArray& savedHessian);
+// Whether those arrays fit with `extra` doubles more, of which `extraHeld` are held now.
+bool MatrixMemoryFits(const CMemoryRoom& room, const CSharedState& s,
+                      const COwnedArray& savedHessian, double extra, double extraHeld);
 // Throws like RequireMemory unless a gradient build's work fits, as RequireMatrixMemory checks.
 void RequireWorkMemory(const CMemoryRoom& room, const CSharedState& s);
 
