@@ -11,14 +11,19 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "BenchNetwork.h"
 #include "BenchRunWindow.h"
+#include "engine/kernels/LUInverse.h"
+#include "engine/kernels/LUSolve.h"
 #include "engine/kernels/ParamVector.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/kernels/ThreadPool.h"
+#include "engine/training/DampedStep.h"
 #include "engine/training/FirstOrderStep.h"
 #include "engine/training/NetworkGrowth.h"
+#include "engine/training/ParallelAttempts.h"
 #include "engine/training/SecondOrderStep.h"
 #include "engine/training/StateOperations.h"
 #include "engine/training/TrainingThreads.h"
@@ -105,9 +110,11 @@ BENCHMARK(ErrorCorrectionGrowthStep)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 // The pieces of an Error Correction iteration on wide inputs (569 patterns of 30 inputs, the
 // breast-cancer set's size) at H units, on 1 to all threads: the build, one damped attempt
-// (copy, LU, inverse, product), one evaluation, and a whole iteration (the build and its
-// attempts). Compared with the whole-process runs of bench/numpy_error_correction.py.
-enum class WidePiece { Build, Attempt, Evaluation, Iteration };
+// (copy, LU, inverse, product) and its decomposition and inverse alone, three attempts at once
+// (ParallelAttempts.h) against three in turn, one evaluation, and a whole
+// iteration (the build and its attempts). Compared with the whole-process runs of
+// bench/numpy_error_correction.py.
+enum class WidePiece { Build, Attempt, Decomposition, Inverse, ThreeAtOnce, Evaluation, Iteration };
 
 void WideInputs(benchmark::State& bench, WidePiece piece) {
   SetEngineThreads(static_cast<unsigned>(bench.range(0)));
@@ -127,6 +134,13 @@ void WideInputs(benchmark::State& bench, WidePiece piece) {
   saved.Allocate(std::size_t{s.m_nParams} * s.m_nParams);
   std::copy_n(s.m_pHessian.Data(), saved.Size(), saved.Data());
   std::copy_n(s.m_pParams.Data(), s.m_nParams, s.m_pParamsSaved.Data());
+  std::vector<std::size_t> perm(s.m_nParams);
+  DampMatrix(s.m_nParams, ValuesOf(saved), 0.01, ValuesOf(s.m_pHessian));
+  LUdcmp(s.m_pHessian.Data(), s.m_nParams, perm.data());
+  const std::vector<double> factors(s.m_pHessian.Data(), s.m_pHessian.Data() + saved.Size());
+  CParallelAttempts attempts;
+  attempts.Reserve(s.m_nParams, 3);
+  const double mus[] = {0.01, 0.1, 1.0};
   for (auto _ : bench) {
     switch (piece) {
       case WidePiece::Build:
@@ -134,6 +148,16 @@ void WideInputs(benchmark::State& bench, WidePiece piece) {
         break;
       case WidePiece::Attempt:
         ComputeDampedStep(s, saved, 0.01);
+        break;
+      case WidePiece::Decomposition:
+        DampMatrix(s.m_nParams, ValuesOf(saved), 0.01, ValuesOf(s.m_pHessian));
+        LUdcmp(s.m_pHessian.Data(), s.m_nParams, perm.data());
+        break;
+      case WidePiece::Inverse:
+        LUInverse(factors.data(), s.m_nParams, perm.data(), s.m_pHessianInv.Data());
+        break;
+      case WidePiece::ThreeAtOnce:
+        attempts.Compute(s.m_nParams, DampedStepArraysOf(s, saved), mus, &s.m_bCancelKernels);
         break;
       case WidePiece::Evaluation:
         benchmark::DoNotOptimize(ComputeOutputsAndError(s));
@@ -156,6 +180,9 @@ void WideArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_CAPTURE(WideInputs, Build, WidePiece::Build)->Apply(WideArgs);
 BENCHMARK_CAPTURE(WideInputs, Attempt, WidePiece::Attempt)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, Decomposition, WidePiece::Decomposition)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, Inverse, WidePiece::Inverse)->Apply(WideArgs);
+BENCHMARK_CAPTURE(WideInputs, ThreeAtOnce, WidePiece::ThreeAtOnce)->Apply(WideArgs);
 BENCHMARK_CAPTURE(WideInputs, Evaluation, WidePiece::Evaluation)->Apply(WideArgs);
 BENCHMARK_CAPTURE(WideInputs, Iteration, WidePiece::Iteration)->Apply(WideArgs);
 
