@@ -17,7 +17,10 @@ namespace {
 // three, so a fourth is seldom used and more only cost cores and memory.
 constexpr std::size_t kMostAtOnce = 3;
 // Orders between which attempts side by side beat one attempt after the other on all threads.
-constexpr std::size_t kLeastOrder = 48;
+// Below, an attempt's work does not pay the wake-ups of two loops: on 569 patterns of 30 inputs
+// on a loaded 15-core machine, growth steps at M = 65 to 161 took 1.3 to 2 times as long with
+// attempts side by side, and from M = 193 less time.
+constexpr std::size_t kLeastOrder = 180;
 constexpr std::size_t kMostOrder = 640;
 
 // The first columns of the inverse's pieces and M after them, for `attempts` inverses on

@@ -39,12 +39,12 @@ struct CIterations {
   bool singular = false;
 };
 
-// Three iterations of 60 patterns of 30 inputs and two units (M = 65) on `threads`.
+// Three iterations of 60 patterns of 30 inputs and six units (M = 193) on `threads`.
 CIterations Iterate(unsigned threads, CSecondOrderStep::Builder build, bool recover,
                     CMemoryRoom room = {}) {
   SetEngineThreads(threads);
   CSharedState s;
-  FillRandomNetwork(s, 60, 30, 2, 5);
+  FillRandomNetwork(s, 60, 30, 6, 5);
   s.m_nAlgorithm = 2;
   EXPECT_TRUE(PackParams(s));
   CSecondOrderStep step(build, &Error);
@@ -101,8 +101,8 @@ TEST(ParallelAttempts, GiveTheBitsOfTheAttemptsOneAfterTheOther) {
 }
 
 TEST(ParallelAttempts, TakeOnlyTheMemoryLeftBesideTheIterationsMatrices) {
-  const double m = 65.0;
-  const double iteration = (3.0 * m * m + double(BuildWorkDoubles(65))) * sizeof(double);
+  const double m = 193.0;
+  const double iteration = (3.0 * m * m + double(BuildWorkDoubles(193))) * sizeof(double);
   const struct {
     double room;
     bool atOnce;
