@@ -104,6 +104,8 @@ struct CFailureDetail {
   std::uint32_t peer = 0;         // PeerLost, PeerOutOfMemory: the process's rank
 };
 
+class CRunCheckpoints;
+
 class CRunWindow {
  public:
   virtual ~CRunWindow() = default;
@@ -143,6 +145,9 @@ class CRunWindow {
   virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
   // The run's last report; m_bRunning is already clear.
   virtual void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) = 0;
+  // Where the run's snapshots go and what it continues from (engine/RunSnapshot.h); none
+  // keeps none.
+  virtual CRunCheckpoints* Checkpoints() { return nullptr; }
 };
 
 }  // namespace quorvane
