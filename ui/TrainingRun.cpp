@@ -1,5 +1,7 @@
 #include "ui/TrainingRun.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <system_error>
 
@@ -103,8 +105,17 @@ void CTrainingRun::PostText(int id, const std::string& text) {
 }
 
 bool CTrainingRun::RunStarting() {
+  if (m_resume) {
+    m_firstNotFinite = m_resume->firstNotFinite;
+    m_bEndsFinite = m_resume->endsFinite;
+  }
   if (!m_bSaveResults) return true;
-  if (CreateResultFile(m_strResultPath, PostError, &m_resultFile)) {
+  // A run taken up again goes on writing the file it wrote, after the blocks it had then.
+  const bool made = m_resume && !m_resume->resultsPath.empty()
+                        ? ReopenResultFile(m_strResultPath = m_resume->resultsPath,
+                                           m_resume->resultsBytes, PostError, &m_resultFile)
+                        : CreateResultFile(m_strResultPath, PostError, &m_resultFile);
+  if (made) {
     PostToWindow([this, path = m_strResultPath] {
       if (m_observer) m_observer->ResultsFileCreated(path);
     });
@@ -112,6 +123,26 @@ bool CTrainingRun::RunStarting() {
   }
   PostError(kMsgCreateResultFileFailed);
   return false;
+}
+
+void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
+  CWindowSnapshot kept{std::move(snapshot), std::string(), 0, m_firstNotFinite, m_bEndsFinite};
+  if (m_bSaveResults) {
+    kept.resultsPath = m_strResultPath;
+    // The worker alone appends to the file, so its size is where the snapshot is.
+    struct stat status {};
+    // A file gone from under the run: the snapshot before names what it held.
+    if (::stat(m_strResultPath.c_str(), &status) != 0) return;
+    kept.resultsBytes = static_cast<std::uint64_t>(status.st_size);
+  }
+  m_keeper->Keep(std::move(kept));
+}
+
+std::optional<CRunSnapshot> CTrainingRun::Resume() {
+  if (!m_resume) return std::nullopt;
+  std::optional<CRunSnapshot> run = std::move(m_resume->run);
+  m_resume.reset();
+  return run;
 }
 
 void CTrainingRun::StepStarted(const CStepStart& start) {
