@@ -97,6 +97,11 @@ const char* const kOptionsHelpAfterVerify =
     "retry; a trial that stays singular, or finds no finite error, ends after its last whole "
     "iteration, or is dropped without one, and the run goes on, failing only when every trial "
     "was dropped\n"
+    "  --checkpoint FILE                         keep the run's whole state in FILE at every "
+    "trial or unit end and on a stop signal\n"
+    "  --checkpoint-every N                      and after every N iterations as well\n"
+    "  --resume FILE                             continue the run a checkpoint kept; give the "
+    "command it was started with\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 
@@ -304,6 +309,9 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
        }},
       {"--weight-decay", [](O& o, S n, S v) { o.setup.generalisation.weightDecay = Decay(n, v); }},
       {"--save-network", [](O& o, S, S v) { o.saveNetwork = v; }},
+      {"--checkpoint", [](O& o, S, S v) { o.checkpointFile = v; }},
+      {"--checkpoint-every", [](O& o, S n, S v) { o.checkpointEvery = PositiveWholeNumber(n, v); }},
+      {"--resume", [](O& o, S, S v) { o.resumeFile = v; }},
       {"--plots",
        [](O& o, S n, S v) {
          if (!PicturesCanBePainted())
@@ -336,6 +344,11 @@ void CheckCombinations(const CBatchOptions& o) {
     Refuse("--validation-fraction", "gives a second validation set; drop it or --validation");
   if (o.Given("--patience") && !o.validationFile && !fraction)
     Refuse("--patience", "needs --validation or --validation-fraction");
+  if (o.Given("--checkpoint-every") && !o.checkpointFile)
+    Refuse("--checkpoint-every", "needs --checkpoint");
+  // Online Training's second run and its new data are not kept.
+  if ((o.checkpointFile || o.resumeFile) && o.onlineExtra)
+    Refuse(o.checkpointFile ? "--checkpoint" : "--resume", "does not apply to --online-extra");
 }
 
 }  // namespace

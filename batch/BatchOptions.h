@@ -36,7 +36,10 @@ struct CBatchOptions {
   std::optional<std::string> outputFolder;  // the current directory when not given
   std::optional<std::string> plotsFolder;   // where the plots' pictures go, when asked for
   std::optional<std::string> validationFile;
-  std::optional<std::string> saveNetwork;  // where the network the run ends with is written
+  std::optional<std::string> saveNetwork;     // where the network the run ends with is written
+  std::optional<std::string> checkpointFile;  // where the run's state is kept
+  std::uint32_t checkpointEvery = 0;          // iterations between two; 0: steps' ends only
+  std::optional<std::string> resumeFile;      // the checkpoint the run continues from
   bool quiet = false;
   // The options given, by name, for what may go together.
   std::set<std::string> given;

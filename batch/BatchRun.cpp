@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSession.h"
+#include "batch/Checkpoint.h"
 
 namespace quorvane {
 
@@ -20,7 +21,10 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
     case CParsedCommandLine::Kind::Run:
       break;
   }
-  CBatchSession session(parsed.options, console);
+  CBatchOptions options = parsed.options;
+  CCheckpointing checkpointing;
+  if (const int refused = PrepareCheckpointing(options, checkpointing, console)) return refused;
+  CBatchSession session(options, console, std::move(checkpointing));
   return session.Run();
 }
 

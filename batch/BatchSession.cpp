@@ -1,7 +1,10 @@
 #include "batch/BatchSession.h"
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "batch/PlotPictures.h"
 #include "batch/StopSignals.h"
@@ -33,10 +36,18 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console)
+CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console,
+                             CCheckpointing checkpointing)
     : m_options(options),
       m_console(console),
-      m_progress(console.err, console.errIsTerminal && !options.quiet) {}
+      m_progress(console.err, console.errIsTerminal && !options.quiet),
+      m_checkpointing(std::move(checkpointing)) {
+  if (const char* kill = std::getenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS")) {
+    char* end = nullptr;
+    m_nKillAfterCheckpoints = static_cast<std::uint32_t>(std::strtoul(kill, &end, 10));
+    if (*end == ':') m_nKillSignal = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+  }
+}
 
 int CBatchSession::Run() {
   for (const auto& [folder, option] : {std::pair{&m_options.outputFolder, "--output-folder"},
@@ -57,17 +68,18 @@ int CBatchSession::Run() {
   m_dlg.m_run.SetMapSampling(m_options.plotsFolder.has_value());
   m_window = &m_host.Open(m_dlg);
 
-  const bool done =
-      SelectAlgorithm() && LoadData() && PrepareGeneralisation() && Initialize() &&
-      SetRunFields() && Train() && (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
-      (!m_options.saveNetwork || SaveNetwork()) && (!m_options.verify.kind || Verify()) &&
-      (!m_options.plotsFolder || WritePictures());
+  const bool done = !m_bCheckpointFailed && SelectAlgorithm() && LoadData() &&
+                    PrepareGeneralisation() && Initialize() && SetRunFields() && Train() &&
+                    (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
+                    (!m_options.saveNetwork || SaveNetwork()) &&
+                    (!m_options.verify.kind || Verify()) &&
+                    (!m_options.plotsFolder || WritePictures());
   if (const int signal = StopSignal()) return StoppedBySignal(signal);
   if (m_bErrorNotFinite) {
     ReportResults();
     return kBatchErrorNotFinite;
   }
-  if (done && !m_bUnusable) {
+  if (done && !m_bUnusable && !m_bCheckpointFailed) {
     ReportResults();
     return kBatchSucceeded;
   }
@@ -112,7 +124,51 @@ bool CBatchSession::SetRunFields() {
   return Succeeded("Settings", m_options.saveResults == (m_dlg.m_bSaveResults != 0));
 }
 
+void CBatchSession::PrepareRunCheckpoints() {
+  CRunKeeper* keeper = m_options.checkpointFile ? this : nullptr;
+  if (!m_checkpointing.resume) {
+    m_dlg.m_run.SetCheckpoints(keeper, std::nullopt);
+    return;
+  }
+  CCheckpoint& resume = *m_checkpointing.resume;
+  // The networks the run drew before are not drawn again: its next trial draws the next one.
+  for (std::uint32_t i = 0; i < resume.snapshot.run.networksDrawn; ++i) m_host.GeneratorSeed();
+  m_strFinalError = resume.finalError;
+  m_bErrorNotFinite = resume.errorNotFinite;
+  m_dlg.m_run.SetCheckpoints(keeper, std::move(resume.snapshot));
+  m_checkpointing.resume.reset();
+}
+
+void CBatchSession::Keep(CWindowSnapshot&& snapshot) {
+  auto kept = std::make_shared<CWindowSnapshot>(std::move(snapshot));
+  m_host.Post([this, kept] { WriteCheckpointNow(std::move(*kept)); });
+}
+
+void CBatchSession::WriteCheckpointNow(CWindowSnapshot&& snapshot) {
+  if (m_bCheckpointFailed) return;
+  const std::string version = BatchVersion();
+  CCheckpoint checkpoint{version.substr(0, version.find('\n')),
+                         m_checkpointing.settings,
+                         m_checkpointing.seed,
+                         m_strFinalError,
+                         m_bErrorNotFinite,
+                         std::move(snapshot)};
+  const std::string& path = *m_options.checkpointFile;
+  if (const int failure = WriteCheckpoint(path, checkpoint)) {
+    m_progress.EndLive();
+    m_console.err << "Error: Writing the checkpoint failed: " + path + ": " +
+                         SystemReason(failure) + '\n';
+    // A run that cannot be taken up again is not run on: the session fails.
+    m_bCheckpointFailed = true;
+    if (m_dlg.m_run.Active() && m_dlg.m_bRunning.load())
+      Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+    return;
+  }
+  if (++m_nCheckpoints == m_nKillAfterCheckpoints) ::raise(m_nKillSignal);
+}
+
 bool CBatchSession::Train() {
+  PrepareRunCheckpoints();
   m_dlg.m_run.SetObserver(this);
   Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
   bool stopPressed = false;

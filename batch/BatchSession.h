@@ -9,6 +9,7 @@
 // session after the command it came in. Construct it on the thread that is to be the window's
 // thread, with no other host alive, and call Run once.
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,15 +17,18 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
+#include "batch/Checkpoint.h"
 #include "batch/ProgressLines.h"
 #include "session/TrainingSession.h"
 #include "ui/QuorvaneDlg.h"
 
 namespace quorvane {
 
-class CBatchSession : private CRunObserver {
+class CBatchSession : private CRunObserver, private CRunKeeper {
  public:
-  CBatchSession(const CBatchOptions& options, const CBatchConsole& console);
+  // With --checkpoint or --resume, checkpointing holds what batch/Checkpoint.h prepared.
+  CBatchSession(const CBatchOptions& options, const CBatchConsole& console,
+                CCheckpointing checkpointing = {});
 
   // The exit status of the session (batch/BatchRun.h).
   int Run();
@@ -58,6 +62,13 @@ class CBatchSession : private CRunObserver {
   void ResultsFileIncomplete(const std::string& path) override;
   void StepEnded(const CStepEnd& end) override;
   void NetworkKept(const CKeptStep& kept) override;
+  // The run's snapshots: handed over on the worker's thread, written on the window's after the
+  // reports made before them, so the session's figures in the file are those of the snapshot.
+  std::uint32_t Every() const override { return m_options.checkpointEvery; }
+  void Keep(CWindowSnapshot&& snapshot) override;
+  void WriteCheckpointNow(CWindowSnapshot&& snapshot);
+  // Hands the run the checkpoints to keep and, when resuming, the snapshot it continues.
+  void PrepareRunCheckpoints();
   // A user action on a control; a control that takes no input is noted as a fault.
   void Use(bool accepted, int controlId);
   // Prints the messages shown since the last check and the noted faults; true when there were
@@ -80,6 +91,14 @@ class CBatchSession : private CRunObserver {
   bool m_bErrorNotFinite = false;      // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;  // every file written whole, in order
   bool m_bUnusable = false;            // an option's value was refused once the data set was known
+  CCheckpointing m_checkpointing;
+  bool m_bCheckpointFailed = false;  // a checkpoint could not be written: none is written after
+  std::uint32_t m_nCheckpoints = 0;  // written so far
+  // For the tests of taking a run up again: the process sends itself a signal after this many
+  // checkpoints, QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS=K or K:SIGNAL (SIGKILL unless named),
+  // as a lost host or a batch system's stop would; 0 never.
+  std::uint32_t m_nKillAfterCheckpoints = 0;
+  int m_nKillSignal = SIGKILL;
 };
 
 }  // namespace quorvane
