@@ -133,26 +133,34 @@ void CBatchSession::PrepareRunCheckpoints() {
   CCheckpoint& resume = *m_checkpointing.resume;
   // The networks the run drew before are not drawn again: its next trial draws the next one.
   for (std::uint32_t i = 0; i < resume.snapshot.run.networksDrawn; ++i) m_host.GeneratorSeed();
-  m_strFinalError = resume.finalError;
-  m_bErrorNotFinite = resume.errorNotFinite;
+  // The figures the steps before reported.
+  if (resume.snapshot.lastError) m_strFinalError = FormatFixed(*resume.snapshot.lastError, 12);
+  m_bErrorNotFinite = resume.snapshot.firstNotFinite.has_value();
   m_dlg.m_run.SetCheckpoints(keeper, std::move(resume.snapshot));
   m_checkpointing.resume.reset();
 }
 
 void CBatchSession::Keep(CWindowSnapshot&& snapshot) {
-  auto kept = std::make_shared<CWindowSnapshot>(std::move(snapshot));
-  m_host.Post([this, kept] { WriteCheckpointNow(std::move(*kept)); });
+  ++m_nSnapshots;
+  bool waiting = false;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    waiting = m_pending.has_value();
+    m_pending = std::move(snapshot);
+  }
+  if (!waiting) m_host.Post([this] { WritePendingCheckpoint(); });
 }
 
-void CBatchSession::WriteCheckpointNow(CWindowSnapshot&& snapshot) {
-  if (m_bCheckpointFailed) return;
+void CBatchSession::WritePendingCheckpoint() {
+  std::optional<CWindowSnapshot> snapshot;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    snapshot.swap(m_pending);
+  }
+  if (!snapshot || m_bCheckpointFailed) return;
   const std::string version = BatchVersion();
-  CCheckpoint checkpoint{version.substr(0, version.find('\n')),
-                         m_checkpointing.settings,
-                         m_checkpointing.seed,
-                         m_strFinalError,
-                         m_bErrorNotFinite,
-                         std::move(snapshot)};
+  const CCheckpoint checkpoint{version.substr(0, version.find('\n')), m_checkpointing.settings,
+                               m_checkpointing.seed, std::move(*snapshot)};
   const std::string& path = *m_options.checkpointFile;
   if (const int failure = WriteCheckpoint(path, checkpoint)) {
     m_progress.EndLive();
@@ -164,7 +172,8 @@ void CBatchSession::WriteCheckpointNow(CWindowSnapshot&& snapshot) {
       Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
     return;
   }
-  if (++m_nCheckpoints == m_nKillAfterCheckpoints) ::raise(m_nKillSignal);
+  if (m_nKillAfterCheckpoints != 0 && m_nSnapshots.load() >= m_nKillAfterCheckpoints)
+    ::raise(m_nKillSignal);
 }
 
 bool CBatchSession::Train() {

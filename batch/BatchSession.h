@@ -10,7 +10,10 @@
 // thread, with no other host alive, and call Run once.
 
 #include <csignal>
+#include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,11 +65,12 @@ class CBatchSession : private CRunObserver, private CRunKeeper {
   void ResultsFileIncomplete(const std::string& path) override;
   void StepEnded(const CStepEnd& end) override;
   void NetworkKept(const CKeptStep& kept) override;
-  // The run's snapshots: handed over on the worker's thread, written on the window's after the
-  // reports made before them, so the session's figures in the file are those of the snapshot.
+  // The run's snapshots: handed over on the worker's thread, written on the window's. One that
+  // comes while the one before waits to be written takes its place, so a worker faster than
+  // the disk never piles them up.
   std::uint32_t Every() const override { return m_options.checkpointEvery; }
   void Keep(CWindowSnapshot&& snapshot) override;
-  void WriteCheckpointNow(CWindowSnapshot&& snapshot);
+  void WritePendingCheckpoint();
   // Hands the run the checkpoints to keep and, when resuming, the snapshot it continues.
   void PrepareRunCheckpoints();
   // A user action on a control; a control that takes no input is noted as a fault.
@@ -92,13 +96,16 @@ class CBatchSession : private CRunObserver, private CRunKeeper {
   std::vector<std::string> m_written;  // every file written whole, in order
   bool m_bUnusable = false;            // an option's value was refused once the data set was known
   CCheckpointing m_checkpointing;
+  std::mutex m_pendingLock;
+  std::optional<CWindowSnapshot> m_pending;  // the latest snapshot not written yet
   bool m_bCheckpointFailed = false;  // a checkpoint could not be written: none is written after
-  std::uint32_t m_nCheckpoints = 0;  // written so far
-  // For the tests of taking a run up again: the process sends itself a signal after this many
-  // checkpoints, QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS=K or K:SIGNAL (SIGKILL unless named),
-  // as a lost host or a batch system's stop would; 0 never.
+  // For the tests of taking a run up again: once the run has handed over this many snapshots,
+  // the process sends itself a signal after the next checkpoint written,
+  // QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS=K or K:SIGNAL (SIGKILL unless named), as a lost host
+  // or a batch system's stop would; 0 never.
   std::uint32_t m_nKillAfterCheckpoints = 0;
   int m_nKillSignal = SIGKILL;
+  std::atomic<std::uint32_t> m_nSnapshots{0};  // handed over by the run
 };
 
 }  // namespace quorvane

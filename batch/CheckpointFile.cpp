@@ -200,12 +200,11 @@ void VisitCheckpoint(A& a, S& c) {
     a.Field(value);
   }
   a.Field(c.seed);
-  a.Field(c.finalError);
-  a.Field(c.errorNotFinite);
   a.Field(c.snapshot.resultsPath);
   a.Field(c.snapshot.resultsBytes);
   a.Optional(c.snapshot.firstNotFinite, [&](auto& e) { VisitStepEnd(a, e); });
   a.Field(c.snapshot.endsFinite);
+  a.Optional(c.snapshot.lastError, [&](auto& v) { a.Field(v); });
   VisitRun(a, c.snapshot.run);
 }
 

@@ -4,7 +4,7 @@
 // format's version (a 32-bit number), then the payload's length, the payload and its 64-bit
 // FNV-1a checksum, numbers little-endian whatever the machine. The payload names the program's
 // version and the settings the run was started with (with hashes of the input files' bytes),
-// then the session's figures and the run's whole state (ui/TrainingRun.h, engine/RunSnapshot.h).
+// then the run's whole state (ui/TrainingRun.h, engine/RunSnapshot.h).
 
 #include <cstdint>
 #include <optional>
@@ -26,9 +26,6 @@ struct CCheckpoint {
   std::string version;  // the program's, as --version prints it
   std::vector<CCheckpointSetting> settings;
   std::uint32_t seed = 0;  // of the draws: the one given, or the one the run chose
-  // What the session had reported when the snapshot was made.
-  std::string finalError;
-  bool errorNotFinite = false;
   CWindowSnapshot snapshot;
 };
 

@@ -61,6 +61,7 @@ void CTrainingRun::StartOrStop() {
   m_nIteration = 0;
   m_dError = 0.0;
   m_firstNotFinite.reset();
+  m_lastError.reset();
   m_bEndsFinite = true;
   const std::uint32_t now = Host().TickCount();
   m_nLastShownTick = now - kProgressIntervalMs;
@@ -108,6 +109,7 @@ bool CTrainingRun::RunStarting() {
   if (m_resume) {
     m_firstNotFinite = m_resume->firstNotFinite;
     m_bEndsFinite = m_resume->endsFinite;
+    m_lastError = m_resume->lastError;
   }
   if (!m_bSaveResults) return true;
   // A run taken up again goes on writing the file it wrote, after the blocks it had then.
@@ -126,7 +128,8 @@ bool CTrainingRun::RunStarting() {
 }
 
 void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
-  CWindowSnapshot kept{std::move(snapshot), std::string(), 0, m_firstNotFinite, m_bEndsFinite};
+  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,
+                       m_firstNotFinite,    m_bEndsFinite, m_lastError};
   if (m_bSaveResults) {
     kept.resultsPath = m_strResultPath;
     // The worker alone appends to the file, so its size is where the snapshot is.
@@ -198,7 +201,10 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
                             growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
   // A dropped trial's error may be no number; the run has left it behind.
   if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
-  if (!end.dropped) m_bEndsFinite = std::isfinite(end.error);
+  if (!end.dropped) {
+    m_bEndsFinite = std::isfinite(end.error);
+    m_lastError = end.error;
+  }
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });

@@ -48,6 +48,7 @@ struct CWindowSnapshot {
   std::uint64_t resultsBytes = 0;
   std::optional<CStepEnd> firstNotFinite;
   bool endsFinite = true;
+  std::optional<double> lastError;  // of the last step not dropped
 };
 
 // Keeps a run's snapshots for a front end that can take a run up again.
@@ -174,6 +175,8 @@ class CTrainingRun : public CRunWindow, private CRunCheckpoints {
   // the kept one's (a run without steps keeps its network). One that has none is no trained
   // network to verify.
   bool m_bEndsFinite = true;
+  // The final error of the last step not dropped, for the snapshots; the worker's alone.
+  std::optional<double> m_lastError;
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.
