@@ -1,9 +1,12 @@
 #include "batch/Checkpoint.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -78,6 +81,26 @@ std::optional<std::string> Mismatch(const std::string& path, const CCheckpoint& 
   return std::nullopt;
 }
 
+// Drafts beside the checkpoint (".NAME.<pid>", results/FileWriting.h) of writers that were
+// killed midway: no process of that number is left. A live one's draft is left alone.
+void RemoveDeadWritersDrafts(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = "." + file.filename().string() + ".";
+  std::error_code error;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string number =
+        name.substr(prefix.size(), name.find('_', prefix.size()) - prefix.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(number.c_str(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+        entry.is_regular_file(error))
+      std::filesystem::remove(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 std::vector<CCheckpointSetting> CheckpointSettings(const CBatchOptions& o) {
@@ -117,6 +140,17 @@ std::vector<CCheckpointSetting> CheckpointSettings(const CBatchOptions& o) {
 int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
                          const CBatchConsole& console) {
   if (!options.checkpointFile && !options.resumeFile) return 0;
+  if (options.checkpointFile) {
+    const std::filesystem::path file(*options.checkpointFile);
+    std::error_code error;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, error)) {
+      console.err << "quorvane-batch: --checkpoint: " + folder.string() + " is not a folder\n"
+                  << kBatchUsageLine << '\n';
+      return kBatchUnusable;
+    }
+    RemoveDeadWritersDrafts(*options.checkpointFile);
+  }
   checkpointing.settings = CheckpointSettings(options);
   checkpointing.seed = options.setup.seed.value_or(SystemTickCount());
   if (options.resumeFile) {

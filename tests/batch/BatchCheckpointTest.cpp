@@ -271,18 +271,49 @@ TEST(BatchCheckpoint, TheOptionsGoTogetherOnlyAsTheyCan) {
   const std::string data = inputs.Write("xor.txt", TwoClassPatterns(12));
   const struct {
     std::vector<std::string> args;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {{data, "--checkpoint-every", "5"}, "--checkpoint-every: needs --checkpoint"},
       {{data, "--checkpoint", "c", "--checkpoint-every", "0"}, "--checkpoint-every: \"0\""},
       {{data, "--algorithm", "errcor", "--online-extra", "2", "--checkpoint", "c"},
        "--checkpoint: does not apply to --online-extra"},
+      {{data, "--checkpoint", data + "/run.ckpt"}, "--checkpoint: " + data + " is not a folder"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
     const CBatchOutcome outcome = RunBatchInProcess(c.args);
     EXPECT_EQ(outcome.exit, kBatchUnusable);
     EXPECT_NE(outcome.err.find(c.problem), std::string::npos) << outcome.err;
   }
+}
+
+// A checkpoint that cannot be written ends the run as failed: it could not be taken up again.
+// Drafts that killed writers left beside the checkpoint go; a live writer's stays.
+TEST(BatchCheckpoint, DraftsOfKilledWritersGoAndACheckpointNotWrittenFailsTheRun) {
+  CTempFolder inputs, output, logs;
+  const std::string data = inputs.Write("xor.txt", TwoClassPatterns(24));
+  const std::string checkpoint = output.Path() + "/run.ckpt";
+  const std::string dead = output.Write(".run.ckpt.2147483000", "half");
+  const std::string live = output.Write(".run.ckpt." + std::to_string(::getpid()), "half");
+  const std::vector<std::string> args = {data, "--units",      "3",       "--iterations",
+                                         "8",  "--trials",     "3",       "--seed",
+                                         "3",  "--checkpoint", checkpoint};
+  ASSERT_EQ(RunBatchInProcess(args).exit, 0);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(checkpoint));
+
+  // Below the size of a checkpoint, so its first write fails as on a full disk.
+  const rlim_t limit = std::filesystem::file_size(checkpoint) / 2;
+  std::filesystem::remove(checkpoint);
+  CBatchProcess batch(args, logs.Path() + "/batch", limit);
+  const CProcessOutcome outcome = batch.Wait();
+  EXPECT_EQ(outcome.exit, 1);
+  EXPECT_NE(outcome.err.find("Error: Writing the checkpoint failed: " + checkpoint + ": "),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find("trial 2: "), std::string::npos) << "the run stopped at once";
+  EXPECT_FALSE(std::filesystem::exists(checkpoint));
 }
 
 }  // namespace
