@@ -205,6 +205,7 @@ void VisitCheckpoint(A& a, S& c) {
   a.Optional(c.snapshot.firstNotFinite, [&](auto& e) { VisitStepEnd(a, e); });
   a.Field(c.snapshot.endsFinite);
   a.Optional(c.snapshot.lastError, [&](auto& v) { a.Field(v); });
+  a.Optional(c.snapshot.lastEnd, [&](auto& e) { VisitStepEnd(a, e); });
   VisitRun(a, c.snapshot.run);
 }
 

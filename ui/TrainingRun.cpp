@@ -62,6 +62,7 @@ void CTrainingRun::StartOrStop() {
   m_dError = 0.0;
   m_firstNotFinite.reset();
   m_lastError.reset();
+  m_lastEnd.reset();
   m_bEndsFinite = true;
   const std::uint32_t now = Host().TickCount();
   m_nLastShownTick = now - kProgressIntervalMs;
@@ -110,6 +111,7 @@ bool CTrainingRun::RunStarting() {
     m_firstNotFinite = m_resume->firstNotFinite;
     m_bEndsFinite = m_resume->endsFinite;
     m_lastError = m_resume->lastError;
+    m_lastEnd = m_resume->lastEnd;
   }
   if (!m_bSaveResults) return true;
   // A run taken up again goes on writing the file it wrote, after the blocks it had then.
@@ -128,8 +130,8 @@ bool CTrainingRun::RunStarting() {
 }
 
 void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
-  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,
-                       m_firstNotFinite,    m_bEndsFinite, m_lastError};
+  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,        m_firstNotFinite,
+                       m_bEndsFinite,       m_lastError,   m_lastEnd};
   if (m_bSaveResults) {
     kept.resultsPath = m_strResultPath;
     // The worker alone appends to the file, so its size is where the snapshot is.
@@ -139,6 +141,19 @@ void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
     kept.resultsBytes = static_cast<std::uint64_t>(status.st_size);
   }
   m_keeper->Keep(std::move(kept));
+}
+
+void CTrainingRun::RunResumed(const CRunSnapshot& snapshot) {
+  // Inside a step its end shows everything again; between steps the last end is shown anew.
+  if (snapshot.inStep || !m_lastEnd) return;
+  CDoubleArray history, errors;
+  for (double value : snapshot.history) history.Add(value);
+  for (double value : snapshot.errors) errors.Add(value);
+  ShowCurve(*m_lastEnd, history);
+  SampleClassMap();
+  m_plots.summary.SetErrors(errors, m_lastEnd->summaryScale,
+                            m_lastEnd->kind == StepKind::GrowthStep ? CSummaryPlotMode::kUnits
+                                                                    : CSummaryPlotMode::kTrials);
 }
 
 std::optional<CRunSnapshot> CTrainingRun::Resume() {
@@ -199,6 +214,7 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   m_plots.summary.SetErrors(errors, end.summaryScale,
                             growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
+  m_lastEnd = end;
   // A dropped trial's error may be no number; the run has left it behind.
   if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
   if (!end.dropped) {

@@ -49,6 +49,7 @@ struct CWindowSnapshot {
   std::optional<CStepEnd> firstNotFinite;
   bool endsFinite = true;
   std::optional<double> lastError;  // of the last step not dropped
+  std::optional<CStepEnd> lastEnd;  // the last step's end, as the plots showed it
 };
 
 // Keeps a run's snapshots for a front end that can take a run up again.
@@ -122,6 +123,7 @@ class CTrainingRun : public CRunWindow, private CRunCheckpoints {
   void NetworkKept(const CKeptStep& kept) override;
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
   CRunCheckpoints* Checkpoints() override { return m_keeper ? this : nullptr; }
+  void RunResumed(const CRunSnapshot& snapshot) override;
 
  private:
   // CRunCheckpoints, on the worker's thread.
@@ -177,6 +179,7 @@ class CTrainingRun : public CRunWindow, private CRunCheckpoints {
   bool m_bEndsFinite = true;
   // The final error of the last step not dropped, for the snapshots; the worker's alone.
   std::optional<double> m_lastError;
+  std::optional<CStepEnd> m_lastEnd;
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.

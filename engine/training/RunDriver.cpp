@@ -75,6 +75,7 @@ std::optional<std::uint32_t> FirstStep(CRunWindow& window, CRunRecord& run) {
   run.watch.Resume(snapshot->watch);
   run.networksDrawn = snapshot->networksDrawn;
   run.resumed = true;
+  window.RunResumed(*snapshot);
   if (snapshot->ended) return std::nullopt;
   const std::uint32_t first = snapshot->step;
   if (snapshot->inStep) run.continuing = std::move(snapshot);

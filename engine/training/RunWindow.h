@@ -105,6 +105,7 @@ struct CFailureDetail {
 };
 
 class CRunCheckpoints;
+struct CRunSnapshot;
 
 class CRunWindow {
  public:
@@ -148,6 +149,9 @@ class CRunWindow {
   // Where the run's snapshots go and what it continues from (engine/RunSnapshot.h); none
   // keeps none.
   virtual CRunCheckpoints* Checkpoints() { return nullptr; }
+  // A run that continues a snapshot, once its network and record are back in place: what the
+  // window showed of the steps before is for it to show again.
+  virtual void RunResumed(const CRunSnapshot& snapshot) { static_cast<void>(snapshot); }
 };
 
 }  // namespace quorvane

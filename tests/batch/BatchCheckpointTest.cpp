@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch/CheckpointFile.h"
+#include "batch/PicturePainter.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/BatchSupport.h"
@@ -170,15 +171,24 @@ TEST(BatchCheckpoint, ARunWithoutSeedResumesWithTheSeedItDrew) {
   EXPECT_EQ(files.results, expected.results);
 }
 
+// Resumed from its last checkpoint, a run has only its end to make: the same final error, files
+// and, drawn from the checkpoint's curves and network, the same pictures.
 TEST(BatchCheckpoint, AFinishedRunResumedWritesItsFilesAgainAlike) {
   CTempFolder inputs, output;
   const std::string data = inputs.Write("xor.txt", TwoClassPatterns(24));
   std::vector<std::string> args = Command(
       {data, "--units", "3", "--iterations", "8", "--trials", "2", "--seed", "3"}, output.Path());
   args.insert(args.end(), {"--checkpoint", output.Path() + "/run.ckpt"});
+  const bool pictures = PicturesCanBePainted();
+  if (pictures) args.insert(args.end(), {"--plots", output.Path()});
   const CBatchOutcome whole = RunBatchInProcess(args);
   ASSERT_EQ(whole.exit, 0) << whole.err;
   const CRunFiles expected = FilesOf(whole.out);
+  const std::vector<std::string> names = {"/iterations.png", "/summary.png", "/map.png"};
+  std::vector<std::string> drawn;
+  if (pictures) {
+    for (const std::string& name : names) drawn.push_back(ReadWhole(output.Path() + name));
+  }
   args.insert(args.end(), {"--resume", output.Path() + "/run.ckpt"});
   const CBatchOutcome resumed = RunBatchInProcess(args);
   ASSERT_EQ(resumed.exit, 0) << resumed.err;
@@ -186,6 +196,8 @@ TEST(BatchCheckpoint, AFinishedRunResumedWritesItsFilesAgainAlike) {
   const CRunFiles files = FilesOf(resumed.out);
   EXPECT_EQ(files.network, expected.network);
   EXPECT_EQ(files.results, expected.results);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    EXPECT_EQ(ReadWhole(output.Path() + names[i]), drawn[i]) << names[i];
 }
 
 TEST(BatchCheckpoint, ACheckpointThatDoesNotBelongIsRefused) {
