@@ -3,6 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchSession.h"
 #include "batch/Checkpoint.h"
+#include "batch/GridRun.h"
 
 namespace quorvane {
 
@@ -21,6 +22,7 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
     case CParsedCommandLine::Kind::Run:
       break;
   }
+  if (parsed.options.gridFile) return RunGridTask(args, parsed.options, console);
   CBatchOptions options = parsed.options;
   CCheckpointing checkpointing;
   if (const int refused = PrepareCheckpointing(options, checkpointing, console)) return refused;

@@ -292,6 +292,7 @@ void CBatchSession::ResultsFileCreated(const std::string& path) { m_written.push
 void CBatchSession::ResultsFileIncomplete(const std::string& path) { std::erase(m_written, path); }
 
 void CBatchSession::StepEnded(const CStepEnd& end) {
+  m_nIterations += end.iterations;
   const std::string label = end.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(end.units)
                                 : "trial " + std::to_string(end.index + 1);
@@ -301,6 +302,8 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
     return;
   }
   m_strFinalError = FormatFixed(end.error, 12);
+  m_strValidationError = end.validationError ? FormatFixed(*end.validationError, 12) : "";
+  m_nFinalUnits = end.units;
   if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
                       end.validationError ? FormatFixed(*end.validationError, 12) : "", end.stalled,
@@ -310,6 +313,8 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
 void CBatchSession::NetworkKept(const CKeptStep& kept) {
   // The figure printed last is the error of the network the run ends with.
   m_strFinalError = FormatFixed(kept.error, 12);
+  m_strValidationError = kept.validationError ? FormatFixed(*kept.validationError, 12) : "";
+  m_nFinalUnits = kept.units;
   const std::string where = kept.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(kept.units)
                                 : "trial " + std::to_string(kept.index + 1) + ", iteration " +
@@ -353,7 +358,8 @@ bool CBatchSession::Verify() {
   if (written) {
     const std::string& stamped = m_host.OpenedInViewer().back();
     m_written.push_back(stamped);
-    m_written.push_back(stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt");
+    m_strLatestOutput = stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt";
+    m_written.push_back(m_strLatestOutput);
   }
   return Succeeded("Verification", written);
 }
@@ -361,14 +367,31 @@ bool CBatchSession::Verify() {
 bool CBatchSession::WritePictures() {
   const std::unique_ptr<CPicturePainter> painter = MakePicturePainter();
   std::string problem;
-  if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, m_written, problem)) return true;
+  // Tasks of a sweep that share the folder each get pictures of their own.
+  const std::string prefix = m_options.task ? "task-" + std::to_string(*m_options.task) + "-" : "";
+  if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, prefix, m_written, problem))
+    return true;
   m_console.err << "Error: " + problem + '\n';
   return false;
 }
 
 void CBatchSession::ReportResults() {
   if (!m_strFinalError.empty()) m_console.out << m_strFinalError << '\n';
+  m_bFinalErrorReported = true;
   ReportWrittenFiles();
+}
+
+CRunFigures CBatchSession::Figures() const {
+  CRunFigures figures;
+  if (m_bFinalErrorReported && !m_strFinalError.empty()) {
+    figures.error = m_strFinalError;
+    figures.validationError = m_strValidationError;
+    figures.units = m_nFinalUnits;
+  }
+  figures.iterations = m_nIterations;
+  for (const std::string& path : m_written)
+    if (path != m_strLatestOutput) figures.files.push_back(path);
+  return figures;
 }
 
 void CBatchSession::ReportWrittenFiles() {

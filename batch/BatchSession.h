@@ -22,6 +22,7 @@
 #include "batch/BatchRun.h"
 #include "batch/Checkpoint.h"
 #include "batch/ProgressLines.h"
+#include "batch/RunFigures.h"
 #include "session/TrainingSession.h"
 #include "ui/QuorvaneDlg.h"
 
@@ -35,6 +36,8 @@ class CBatchSession : private CRunObserver, private CRunKeeper {
 
   // The exit status of the session (batch/BatchRun.h).
   int Run();
+  // What the run reported, once Run has returned.
+  CRunFigures Figures() const;
 
  private:
   bool SelectAlgorithm();
@@ -92,6 +95,12 @@ class CBatchSession : private CRunObserver, private CRunKeeper {
   std::size_t m_nMessagesSeen = 0;
   std::vector<std::string> m_faults;
   std::string m_strFinalError;
+  bool m_bFinalErrorReported = false;
+  // Of the network the run ends with, as its final error is.
+  std::string m_strValidationError;
+  std::optional<std::uint32_t> m_nFinalUnits;
+  std::uint64_t m_nIterations = 0;     // over every trial or unit
+  std::string m_strLatestOutput;       // "output.txt", once a verification wrote it
   bool m_bErrorNotFinite = false;      // a finished trial or unit had an error that is no number
   std::vector<std::string> m_written;  // every file written whole, in order
   bool m_bUnusable = false;            // an option's value was refused once the data set was known
