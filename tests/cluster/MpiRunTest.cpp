@@ -220,8 +220,9 @@ TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
       // The servers hear nothing more from it and end the job themselves.
       {"rank 0 killed, mpirun told to go on", 0, SIGKILL, mayGoOn,
        "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
+      // A failed run's status, never the 2 of unusable arguments.
       {"rank 0 stopped, mpirun told to go on", 0, SIGSTOP, mayGoOn,
-       "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
+       "Error: Process 0 of the MPI run died or stopped answering; process ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
