@@ -1,5 +1,6 @@
 #include "batch/GridRun.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "batch/BatchSession.h"
@@ -27,8 +28,14 @@ int RunGridTask(const std::vector<std::string>& args, const CBatchOptions& comma
   if (summary)
     if (const auto problem = AddToSummary(*summary, header, ""))
       return refuse("--summary: " + *summary + " " + *problem);
-  auto finish = [&](int status, const CRunFigures& figures) {
+  auto finish = [&](int status, CRunFigures figures) {
     if (!summary) return status;
+    // The summary is read from anywhere, the tasks may each start in a folder of their own.
+    for (std::string& path : figures.files) {
+      std::error_code error;
+      const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+      if (!error) path = absolute.lexically_normal().string();
+    }
     const std::string line = SummaryLine(task, grid.cells.value_or(std::vector<std::string>{}),
                                          grid.columns.size(), status, figures);
     const auto problem = AddToSummary(*summary, header, line);

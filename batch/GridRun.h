@@ -4,7 +4,8 @@
 // --summary the run's line added to the sweep's table. Every task whose table and summary are
 // usable adds its line, a refused one (no such row, a cell the options refuse) and a failed one
 // too, with its exit status; one whose table or summary is unusable, or whose command line and
-// table both give an option, is refused (status 2) before anything runs and adds none.
+// table both give an option, is refused (status 2) before anything runs and adds none. The
+// line names the files by absolute paths.
 
 #include <string>
 #include <vector>

@@ -300,6 +300,23 @@ TEST_F(BatchGrid, AFailedRunAddsItsLineWithItsStatusAndWhatItReported) {
             (std::vector<std::string>{"2", "errcor", "", "2", "3", out[0], "", "2", "6", out[1]}));
 }
 
+// Tasks may start in folders of their own; the summary is read from anywhere.
+TEST_F(BatchGrid, TheSummaryNamesTheFilesByAbsolutePaths) {
+  const std::string grid = inputs.Write("grid.csv", "seed\r\n5\r\n");
+  std::filesystem::create_directory(output.Path() + "/runs");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(output.Path());
+  const std::string started = std::filesystem::current_path().string();
+  const CBatchOutcome run =
+      RunBatchInProcess({data, "--grid", grid, "--task", "1", "--summary", "summary.csv",
+                         "--iterations", "1", "--save-results", "--output-folder", "runs"});
+  std::filesystem::current_path(before);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const std::string listed = Lines(run.out).at(1);
+  EXPECT_TRUE(listed.starts_with("runs/")) << "standard output keeps the folder as given";
+  EXPECT_EQ(SummaryRows(summary).at(1).back(), started + "/" + listed);
+}
+
 TEST_F(BatchGrid, TasksSharingAPlotsFolderGetPicturesOfTheirOwn) {
   if (!PicturesCanBePainted()) GTEST_SKIP() << "a build without Qt paints no pictures";
   const std::string grid = inputs.Write("grid.csv", "seed\r\n1\r\n2\r\n");
