@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,32 @@ TEST(BatchSweep, FiftyTasksAtOnceAddFiftyWholeLinesUnderOneHeader) {
                                                std::to_string(1 + number % 2), "1", out[1]}));
     EXPECT_TRUE(files.insert(out[1]).second) << out[1] << " is named by two tasks";
   }
+}
+
+// The batch system's walltime sends SIGTERM: the stopped task still adds its line, with the
+// status it exits with and the error of its last finished trial.
+TEST(BatchSweep, ATaskStoppedBySignalAddsItsLineWithItsStatus) {
+  CTempFolder logs;
+  CTempFolder output;
+  const std::string data = logs.Write("two-class.txt", TwoClassPatterns(40));
+  const std::string grid = logs.Write("grid.csv", "units,trials\r\n3,100000\r\n");
+  const std::string summary = output.Path() + "/summary.csv";
+  CBatchProcess task(
+      {data, "--grid", grid, "--task", "1", "--summary", summary, "--algorithm", "fogm",
+       "--iterations", "3000", "--desired-error", "0", "--output-folder", output.Path()},
+      logs.Path() + "/task");
+  ASSERT_TRUE(task.Started());
+  ASSERT_TRUE(task.WaitFor([&] { return task.Err().find("trial 1: ") != std::string::npos; }));
+  task.Signal(SIGTERM);
+  const CProcessOutcome outcome = task.Wait();
+  ASSERT_EQ(outcome.exit, 143) << outcome.err;
+  std::vector<CCsvRecord> records;
+  ASSERT_EQ(ParseCsv(ReadWhole(summary), records), std::nullopt);
+  ASSERT_EQ(records.size(), 2u);
+  const std::vector<std::string>& cells = records[1].cells;
+  ASSERT_EQ(cells.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 6),
+            (std::vector<std::string>{"1", "3", "100000", "143", Lines(outcome.out).at(0), ""}));
 }
 
 }  // namespace
