@@ -2,7 +2,10 @@
 // of one settings table, all adding to one summary in one folder. The summary ends with one
 // header and fifty whole lines, one a task, each naming its row and what its process printed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <map>
@@ -78,6 +81,36 @@ TEST(BatchSweep, FiftyTasksAtOnceAddFiftyWholeLinesUnderOneHeader) {
                                                std::to_string(1 + number % 2), "1", out[1]}));
     EXPECT_TRUE(files.insert(out[1]).second) << out[1] << " is named by two tasks";
   }
+}
+
+// Where appends from several machines may interleave (NFS), the lock keeps lines whole: a task
+// waits for the summary while another holds it, as /proc/locks shows, and writes nothing.
+TEST(BatchSweep, ATaskWaitsWhileAnotherHoldsTheSummarysLock) {
+  CTempFolder logs;
+  CTempFolder output;
+  const std::string data = logs.Write("two-class.txt", TwoClassPatterns(8));
+  const std::string grid = logs.Write("grid.csv", "seed\r\n7\r\n");
+  const std::string summary = output.Path() + "/summary.csv";
+  const int held = ::open(summary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  CBatchProcess task({data, "--grid", grid, "--task", "1", "--summary", summary, "--iterations",
+                      "1", "--output-folder", output.Path()},
+                     logs.Path() + "/task");
+  ASSERT_TRUE(task.Started());
+  const std::string waiter = " " + std::to_string(task.Pid()) + " ";
+  const bool waits = task.WaitFor([&] {
+    for (const std::string& line : Lines(ReadWhole("/proc/locks")))
+      if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos)
+        return true;
+    return false;
+  });
+  EXPECT_TRUE(waits) << "the task did not wait for the lock";
+  EXPECT_EQ(ReadWhole(summary), "");
+  ::close(held);
+  const CProcessOutcome outcome = task.Wait();
+  ASSERT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(Lines(ReadWhole(summary)).size(), 2u);
 }
 
 // The batch system's walltime sends SIGTERM: the stopped task still adds its line, with the
