@@ -6,7 +6,7 @@ finished trial's or unit's time an iteration, and their median.
     sudo scripts/simulated-hosts.py --hosts 4 --delay 1 --rate 1gbit -- DATA --units 100 ...
     sudo scripts/simulated-hosts.py --plain -- DATA ...    (the plain program, in one namespace)
 
-The kernel here has no netem, so the links are emulated in user space: each host is a TAP
+The kernel here has no netem (nor any qdisc that delays), so the links are emulated in user space: each host is a TAP
 device moved into its namespace, and the switch forwards its frames to the others after the
 host's link and then the receiving host's link (each: serialization at --rate, --delay, frames
 dropped with --loss percent; a host-to-host round trip crosses four link directions). Nothing
@@ -35,8 +35,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_BATCH = os.path.join(HERE, "..", "build", "test", "quorvane-batch")
-# Frames as large as the devices allow, so that the switch handles few of them.
-MTU = 65000
+# Jumbo frames, as cluster networks have. The switch forwards about 20000 frames a second
+# (1.5 Gbit/s at this size, 0.4 at 1500, 3.7 at 65000): faster links need --mtu 65000.
+MTU = 9000
 # A link direction's queue: frames beyond this many seconds of backlog are dropped, as a
 # router's buffer would (about netem's default of 1000 full-size frames at 1 Gbit/s).
 QUEUE_SECONDS = 0.5
@@ -101,7 +102,7 @@ def switch(taps, links, stop_fd):
                 return
             source = by_fd[fd]
             try:
-                frame = os.read(fd, MTU + 64)
+                frame = os.read(fd, 65600)
             except BlockingIOError:
                 continue
             if len(frame) < 14:
@@ -126,7 +127,8 @@ def switch(taps, links, stop_fd):
 class Hosts:
     """The namespaces, their devices and the switch; removes them all when closed."""
 
-    def __init__(self, count, rate, delay, loss):
+    def __init__(self, count, rate, delay, loss, mtu=MTU):
+        self.mtu = mtu
         self.tag = f"qv{os.getpid() % 100000}"
         self.subnet = f"10.231.{os.getpid() % 250}"
         self.names = [f"{self.tag}-h{i}" for i in range(count)]
@@ -159,7 +161,7 @@ class Hosts:
             inside = ("ip", "netns", "exec", ns, "ip")
             run(*inside, "link", "set", "lo", "up")
             run(*inside, "link", "set", device, "name", "eth0")
-            run(*inside, "link", "set", "eth0", "mtu", str(MTU))
+            run(*inside, "link", "set", "eth0", "mtu", str(self.mtu))
             run(*inside, "addr", "add", f"{address}/24", "dev", "eth0")
             run(*inside, "link", "set", "eth0", "up")
             links.append((Link(rate, delay, loss), Link(rate, delay, loss)))
@@ -167,7 +169,7 @@ class Hosts:
         device = f"{self.tag}l"
         self._tap(device)
         self.launcher_device = device
-        run("ip", "link", "set", device, "mtu", str(MTU))
+        run("ip", "link", "set", device, "mtu", str(self.mtu))
         run("ip", "addr", "add", f"{self.launcher_address}/24", "dev", device)
         run("ip", "link", "set", device, "up")
         links.append((Link(0, 0, 0), Link(0, 0, 0)))
@@ -237,6 +239,7 @@ def main():
     parser.add_argument("--batch", default=DEFAULT_BATCH, help="the quorvane-batch to run")
     parser.add_argument("--env", action="append", default=[],
                         help="NAME=VALUE for every rank (repeatable)")
+    parser.add_argument("--mtu", type=int, default=MTU, help=f"of the hosts' devices ({MTU})")
     parser.add_argument("--show", action="store_true", help="pass the run's output through")
     parser.add_argument("args", nargs=argparse.REMAINDER, help="-- then quorvane-batch's arguments")
     options = parser.parse_args()
@@ -254,7 +257,7 @@ def main():
         signal.signal(signum, stop)
     folder = tempfile.mkdtemp(prefix="simulated-hosts.")
     try:
-        hosts = Hosts(count, options.rate, options.delay / 1000, options.loss / 100)
+        hosts = Hosts(count, options.rate, options.delay / 1000, options.loss / 100, options.mtu)
         env = dict(os.environ, OMPI_ALLOW_RUN_AS_ROOT="1", OMPI_ALLOW_RUN_AS_ROOT_CONFIRM="1",
                    QUORVANE_THREADS=str(options.threads))
         extra = [e.split("=", 1) for e in options.env]
