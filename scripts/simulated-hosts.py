@@ -204,14 +204,19 @@ class Hosts:
 
 
 def write_agent(folder, hosts):
-    """The launcher's remote shell: runs the daemon's command inside the host's namespace."""
+    """The launcher's remote shell: runs the daemon's command inside the host's namespace, under
+    the host's own name and with its own temporary folder, as on a machine of its own (daemons
+    sharing a name and a session folder trip over each other's files)."""
     path = os.path.join(folder, "netns-agent")
     cases = "".join(f"  {a}) ns={n} ;;\n" for a, n in zip(hosts.addresses, hosts.names))
+    for name in hosts.names:
+        os.makedirs(os.path.join(folder, name))
     with open(path, "w") as agent:
         agent.write("#!/bin/sh\n# Called by mpirun as: agent HOST COMMAND...\n"
                     "host=$1; shift\ncase $host in\n" + cases +
                     "  *) echo \"no simulated host $host\" >&2; exit 1 ;;\nesac\n"
-                    "exec ip netns exec \"$ns\" /bin/sh -c \"$*\"\n")
+                    f"exec ip netns exec \"$ns\" unshare --uts /bin/sh -c "
+                    f"\"hostname $ns && export TMPDIR={folder}/$ns && $*\"\n")
     os.chmod(path, 0o755)
     return path
 
