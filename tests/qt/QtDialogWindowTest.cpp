@@ -218,7 +218,7 @@ TEST(QtDialogLayout, MainWindowHasEveryControlAtItsConvertedRectangle) {
 
   // Group boxes are painted first, behind the controls they surround, though "Training
   // Setting" comes after its check boxes in tab order.
-  const QObjectList& stack = window.children();
+  const QObjectList& stack = window.ClientArea()->children();
   QList<QGroupBox*> groupBoxes = window.findChildren<QGroupBox*>();
   ASSERT_FALSE(groupBoxes.isEmpty());
   for (QGroupBox* groupBox : groupBoxes)
