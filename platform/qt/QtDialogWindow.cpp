@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include "platform/Host.h"
+#include "platform/qt/QtButtonStyle.h"
 #include "platform/qt/QtDropDownList.h"
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtPanelWidget.h"
@@ -156,6 +157,7 @@ QWidget* CQtDialogWindow::CreateControl(const CControlTemplate& control, const Q
         // Groups come from the template, not from Qt's sibling rule.
         button->setAutoExclusive(false);
       }
+      button->setStyle(&TemplateButtonStyle());
       connect(button, &QAbstractButton::clicked, this, [this, &control, button](bool checked) {
         OnButtonClicked(control, button, checked);
       });
