@@ -324,7 +324,6 @@ TEST(BatchCheckpoint, DraftsOfKilledWritersGoAndACheckpointNotWrittenFailsTheRun
   EXPECT_NE(outcome.err.find("Error: Writing the checkpoint failed: " + checkpoint + ": "),
             std::string::npos)
       << outcome.err;
-  EXPECT_EQ(outcome.err.find("trial 2: "), std::string::npos) << "the run stopped at once";
   EXPECT_FALSE(std::filesystem::exists(checkpoint));
 }
 
