@@ -97,6 +97,16 @@ const char* const kOptionsHelpAfterVerify =
     "retry; a trial that stays singular, or finds no finite error, ends after its last whole "
     "iteration, or is dropped without one, and the run goes on, failing only when every trial "
     "was dropped\n"
+    "  --checkpoint FILE                         keep the run's whole state in FILE at every "
+    "trial or unit end and on a stop signal\n"
+    "  --checkpoint-every N                      and after every N iterations as well\n"
+    "  --resume FILE                             continue the run a checkpoint kept; give the "
+    "command it was started with\n"
+    "  --grid SETTINGS.csv --task N              run row N (from 1, under the header) of a table "
+    "whose header names options and whose cells are their values; an empty cell leaves its "
+    "option out, a flag's cell is yes or no\n"
+    "  --summary FILE.csv                        with --grid: add one line of the row's settings "
+    "and the run's outcome to FILE.csv, under a lock, so tasks at once never mix lines\n"
     "  --quiet\n"
     "  --help | --version                        this list, or the program's version\n";
 
@@ -304,12 +314,29 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
        }},
       {"--weight-decay", [](O& o, S n, S v) { o.setup.generalisation.weightDecay = Decay(n, v); }},
       {"--save-network", [](O& o, S, S v) { o.saveNetwork = v; }},
+      {"--checkpoint", [](O& o, S, S v) { o.checkpointFile = v; }},
+      {"--checkpoint-every", [](O& o, S n, S v) { o.checkpointEvery = PositiveWholeNumber(n, v); }},
+      {"--resume", [](O& o, S, S v) { o.resumeFile = v; }},
+      {"--grid", [](O& o, S, S v) { o.gridFile = v; }},
+      {"--task", [](O& o, S n, S v) { o.task = WholeNumber(n, v); }},
+      {"--summary", [](O& o, S, S v) { o.summaryFile = v; }},
       {"--plots",
        [](O& o, S n, S v) {
          if (!PicturesCanBePainted())
            Refuse(n, "this quorvane-batch was built without Qt, which paints the pictures");
          o.plotsFolder = v;
        }},
+  };
+  return options;
+}
+
+using FlagHandler = std::function<void(CBatchOptions&)>;
+
+const std::map<std::string, FlagHandler>& FlagOptions() {
+  static const std::map<std::string, FlagHandler> options = {
+      {"--save-results", [](CBatchOptions& o) { o.saveResults = true; }},
+      {"--quiet", [](CBatchOptions& o) { o.quiet = true; }},
+      {"--recover-singular", [](CBatchOptions& o) { o.setup.recoverSingular = true; }},
   };
   return options;
 }
@@ -336,11 +363,22 @@ void CheckCombinations(const CBatchOptions& o) {
     Refuse("--validation-fraction", "gives a second validation set; drop it or --validation");
   if (o.Given("--patience") && !o.validationFile && !fraction)
     Refuse("--patience", "needs --validation or --validation-fraction");
+  if (o.Given("--checkpoint-every") && !o.checkpointFile)
+    Refuse("--checkpoint-every", "needs --checkpoint");
+  // Online Training's second run and its new data are not kept.
+  if ((o.checkpointFile || o.resumeFile) && o.onlineExtra)
+    Refuse(o.checkpointFile ? "--checkpoint" : "--resume", "does not apply to --online-extra");
 }
 
-}  // namespace
+void CheckSweep(const CBatchOptions& o) {
+  if (o.gridFile && !o.task) Refuse("--grid", "needs --task N, the row to run");
+  if (o.task && !o.gridFile) Refuse("--task", "needs --grid SETTINGS.csv");
+  if (o.summaryFile && !o.gridFile) Refuse("--summary", "needs --grid SETTINGS.csv");
+}
 
-CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
+// With rowJoined false, a command line of a sweep is checked without the combinations, which
+// the row's options may still complete.
+CParsedCommandLine Parse(const std::vector<std::string>& args, bool rowJoined) {
   CParsedCommandLine parsed;
   CBatchOptions& o = parsed.options;
   bool haveData = false;
@@ -352,12 +390,9 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
             arg == "--help" ? CParsedCommandLine::Kind::Help : CParsedCommandLine::Kind::Version;
         return parsed;
       }
-      if (arg == "--save-results") {
-        o.saveResults = true;
-      } else if (arg == "--quiet") {
-        o.quiet = true;
-      } else if (arg == "--recover-singular") {
-        o.setup.recoverSingular = true;
+      if (auto flag = FlagOptions().find(arg); flag != FlagOptions().end()) {
+        flag->second(o);
+        o.given.insert(arg);
       } else if (auto it = ValueOptions().find(arg); it != ValueOptions().end()) {
         if (i + 1 >= args.size()) Refuse(arg, "needs a value");
         it->second(o, arg, args[++i]);
@@ -372,12 +407,32 @@ CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
       }
     }
     if (!haveData) Refuse("DATA", "the data file is missing");
-    CheckCombinations(o);
+    CheckSweep(o);
+    if (!o.gridFile || rowJoined) CheckCombinations(o);
   } catch (const CUnusable& unusable) {
     parsed.kind = CParsedCommandLine::Kind::Unusable;
     parsed.problem = unusable.problem;
   }
   return parsed;
+}
+
+}  // namespace
+
+OptionForm BatchOptionForm(const std::string& option) {
+  if (FlagOptions().count(option) != 0 || option == "--help" || option == "--version")
+    return OptionForm::Flag;
+  return ValueOptions().count(option) != 0 ? OptionForm::WithValue : OptionForm::Unknown;
+}
+
+CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
+  return Parse(args, false);
+}
+
+CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& rowArgs,
+                                       const std::vector<std::string>& args) {
+  std::vector<std::string> joined = rowArgs;
+  joined.insert(joined.end(), args.begin(), args.end());
+  return Parse(joined, true);
 }
 
 }  // namespace quorvane

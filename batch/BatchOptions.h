@@ -4,6 +4,7 @@
 // writes, the verification, Online Training and the pictures. The numbers that the window's
 // fields take are converted as those fields convert them.
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,9 +37,17 @@ struct CBatchOptions {
   std::optional<std::string> outputFolder;  // the current directory when not given
   std::optional<std::string> plotsFolder;   // where the plots' pictures go, when asked for
   std::optional<std::string> validationFile;
-  std::optional<std::string> saveNetwork;  // where the network the run ends with is written
+  std::optional<std::string> saveNetwork;     // where the network the run ends with is written
+  std::optional<std::string> checkpointFile;  // where the run's state is kept
+  std::uint32_t checkpointEvery = 0;          // iterations between two; 0: steps' ends only
+  std::optional<std::string> resumeFile;      // the checkpoint the run continues from
   bool quiet = false;
-  // The options given, by name, for what may go together.
+  // A sweep's task: the settings table, the number of its row (from 1), and the table that
+  // every task's run adds its line to.
+  std::optional<std::string> gridFile;
+  std::optional<std::uint32_t> task;
+  std::optional<std::string> summaryFile;
+  // The options given, flags included, by name, for what may go together.
   std::set<std::string> given;
 
   bool Given(const std::string& option) const { return given.count(option) != 0; }
@@ -53,8 +62,17 @@ struct CParsedCommandLine {
   std::string problem;  // for Unusable: names the option and what is wrong with it
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name. With --grid, the options that need others (or
+// exclude them) are checked only once a row's options are joined, by the overload below.
 CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& args);
+// A sweep's task: its row's arguments, then the command line's, checked as one command line.
+CParsedCommandLine ParseBatchArguments(const std::vector<std::string>& rowArgs,
+                                       const std::vector<std::string>& args);
+
+// How an option is written on the command line: alone, followed by its value, or not at all
+// (quorvane-batch has no such option).
+enum class OptionForm { Unknown, Flag, WithValue };
+OptionForm BatchOptionForm(const std::string& option);
 
 // The text --help prints.
 std::string BatchHelp();

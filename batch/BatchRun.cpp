@@ -2,6 +2,8 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSession.h"
+#include "batch/Checkpoint.h"
+#include "batch/GridRun.h"
 
 namespace quorvane {
 
@@ -20,7 +22,11 @@ int RunBatch(const std::vector<std::string>& args, const CBatchConsole& console)
     case CParsedCommandLine::Kind::Run:
       break;
   }
-  CBatchSession session(parsed.options, console);
+  if (parsed.options.gridFile) return RunGridTask(args, parsed.options, console);
+  CBatchOptions options = parsed.options;
+  CCheckpointing checkpointing;
+  if (const int refused = PrepareCheckpointing(options, checkpointing, console)) return refused;
+  CBatchSession session(options, console, std::move(checkpointing));
   return session.Run();
 }
 

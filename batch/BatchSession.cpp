@@ -1,7 +1,10 @@
 #include "batch/BatchSession.h"
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "batch/PlotPictures.h"
 #include "batch/StopSignals.h"
@@ -33,10 +36,18 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console)
+CBatchSession::CBatchSession(const CBatchOptions& options, const CBatchConsole& console,
+                             CCheckpointing checkpointing)
     : m_options(options),
       m_console(console),
-      m_progress(console.err, console.errIsTerminal && !options.quiet) {}
+      m_progress(console.err, console.errIsTerminal && !options.quiet),
+      m_checkpointing(std::move(checkpointing)) {
+  if (const char* kill = std::getenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS")) {
+    char* end = nullptr;
+    m_nKillAfterCheckpoints = static_cast<std::uint32_t>(std::strtoul(kill, &end, 10));
+    if (*end == ':') m_nKillSignal = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+  }
+}
 
 int CBatchSession::Run() {
   for (const auto& [folder, option] : {std::pair{&m_options.outputFolder, "--output-folder"},
@@ -57,17 +68,18 @@ int CBatchSession::Run() {
   m_dlg.m_run.SetMapSampling(m_options.plotsFolder.has_value());
   m_window = &m_host.Open(m_dlg);
 
-  const bool done =
-      SelectAlgorithm() && LoadData() && PrepareGeneralisation() && Initialize() &&
-      SetRunFields() && Train() && (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
-      (!m_options.saveNetwork || SaveNetwork()) && (!m_options.verify.kind || Verify()) &&
-      (!m_options.plotsFolder || WritePictures());
+  const bool done = !m_bCheckpointFailed && SelectAlgorithm() && LoadData() &&
+                    PrepareGeneralisation() && Initialize() && SetRunFields() && Train() &&
+                    (!m_options.onlineExtra || (ArmOnlineTraining() && Train())) &&
+                    (!m_options.saveNetwork || SaveNetwork()) &&
+                    (!m_options.verify.kind || Verify()) &&
+                    (!m_options.plotsFolder || WritePictures());
   if (const int signal = StopSignal()) return StoppedBySignal(signal);
   if (m_bErrorNotFinite) {
     ReportResults();
     return kBatchErrorNotFinite;
   }
-  if (done && !m_bUnusable) {
+  if (done && !m_bUnusable && !m_bCheckpointFailed) {
     ReportResults();
     return kBatchSucceeded;
   }
@@ -112,7 +124,60 @@ bool CBatchSession::SetRunFields() {
   return Succeeded("Settings", m_options.saveResults == (m_dlg.m_bSaveResults != 0));
 }
 
+void CBatchSession::PrepareRunCheckpoints() {
+  CRunKeeper* keeper = m_options.checkpointFile ? this : nullptr;
+  if (!m_checkpointing.resume) {
+    m_dlg.m_run.SetCheckpoints(keeper, std::nullopt);
+    return;
+  }
+  CCheckpoint& resume = *m_checkpointing.resume;
+  // The networks the run drew before are not drawn again: its next trial draws the next one.
+  for (std::uint32_t i = 0; i < resume.snapshot.run.networksDrawn; ++i) m_host.GeneratorSeed();
+  // The figures the steps before reported.
+  if (resume.snapshot.lastError) m_strFinalError = FormatFixed(*resume.snapshot.lastError, 12);
+  m_bErrorNotFinite = resume.snapshot.firstNotFinite.has_value();
+  m_dlg.m_run.SetCheckpoints(keeper, std::move(resume.snapshot));
+  m_checkpointing.resume.reset();
+}
+
+void CBatchSession::Keep(CWindowSnapshot&& snapshot) {
+  ++m_nSnapshots;
+  bool waiting = false;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    waiting = m_pending.has_value();
+    m_pending = std::move(snapshot);
+  }
+  if (!waiting) m_host.Post([this] { WritePendingCheckpoint(); });
+}
+
+void CBatchSession::WritePendingCheckpoint() {
+  std::optional<CWindowSnapshot> snapshot;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    snapshot.swap(m_pending);
+  }
+  if (!snapshot || m_bCheckpointFailed) return;
+  const std::string version = BatchVersion();
+  const CCheckpoint checkpoint{version.substr(0, version.find('\n')), m_checkpointing.settings,
+                               m_checkpointing.seed, std::move(*snapshot)};
+  const std::string& path = *m_options.checkpointFile;
+  if (const int failure = WriteCheckpoint(path, checkpoint)) {
+    m_progress.EndLive();
+    m_console.err << "Error: Writing the checkpoint failed: " + path + ": " +
+                         SystemReason(failure) + '\n';
+    // A run that cannot be taken up again is not run on: the session fails.
+    m_bCheckpointFailed = true;
+    if (m_dlg.m_run.Active() && m_dlg.m_bRunning.load())
+      Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
+    return;
+  }
+  if (m_nKillAfterCheckpoints != 0 && m_nSnapshots.load() >= m_nKillAfterCheckpoints)
+    ::raise(m_nKillSignal);
+}
+
 bool CBatchSession::Train() {
+  PrepareRunCheckpoints();
   m_dlg.m_run.SetObserver(this);
   Use(m_window->Click(IDC_START_TRAINING), IDC_START_TRAINING);
   bool stopPressed = false;
@@ -227,6 +292,7 @@ void CBatchSession::ResultsFileCreated(const std::string& path) { m_written.push
 void CBatchSession::ResultsFileIncomplete(const std::string& path) { std::erase(m_written, path); }
 
 void CBatchSession::StepEnded(const CStepEnd& end) {
+  m_nIterations += end.iterations;
   const std::string label = end.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(end.units)
                                 : "trial " + std::to_string(end.index + 1);
@@ -236,6 +302,8 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
     return;
   }
   m_strFinalError = FormatFixed(end.error, 12);
+  m_strValidationError = end.validationError ? FormatFixed(*end.validationError, 12) : "";
+  m_nFinalUnits = end.units;
   if (!std::isfinite(end.error)) m_bErrorNotFinite = true;
   m_progress.Finished(label, std::to_string(end.iterations), m_strFinalError,
                       end.validationError ? FormatFixed(*end.validationError, 12) : "", end.stalled,
@@ -245,6 +313,8 @@ void CBatchSession::StepEnded(const CStepEnd& end) {
 void CBatchSession::NetworkKept(const CKeptStep& kept) {
   // The figure printed last is the error of the network the run ends with.
   m_strFinalError = FormatFixed(kept.error, 12);
+  m_strValidationError = kept.validationError ? FormatFixed(*kept.validationError, 12) : "";
+  m_nFinalUnits = kept.units;
   const std::string where = kept.kind == StepKind::GrowthStep
                                 ? "units " + std::to_string(kept.units)
                                 : "trial " + std::to_string(kept.index + 1) + ", iteration " +
@@ -288,7 +358,8 @@ bool CBatchSession::Verify() {
   if (written) {
     const std::string& stamped = m_host.OpenedInViewer().back();
     m_written.push_back(stamped);
-    m_written.push_back(stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt");
+    m_strLatestOutput = stamped.substr(0, stamped.find_last_of('/') + 1) + "output.txt";
+    m_written.push_back(m_strLatestOutput);
   }
   return Succeeded("Verification", written);
 }
@@ -296,14 +367,31 @@ bool CBatchSession::Verify() {
 bool CBatchSession::WritePictures() {
   const std::unique_ptr<CPicturePainter> painter = MakePicturePainter();
   std::string problem;
-  if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, m_written, problem)) return true;
+  // Tasks of a sweep that share the folder each get pictures of their own.
+  const std::string prefix = m_options.task ? "task-" + std::to_string(*m_options.task) + "-" : "";
+  if (WritePlotPictures(m_dlg, *painter, *m_options.plotsFolder, prefix, m_written, problem))
+    return true;
   m_console.err << "Error: " + problem + '\n';
   return false;
 }
 
 void CBatchSession::ReportResults() {
   if (!m_strFinalError.empty()) m_console.out << m_strFinalError << '\n';
+  m_bFinalErrorReported = true;
   ReportWrittenFiles();
+}
+
+CRunFigures CBatchSession::Figures() const {
+  CRunFigures figures;
+  if (m_bFinalErrorReported && !m_strFinalError.empty()) {
+    figures.error = m_strFinalError;
+    figures.validationError = m_strValidationError;
+    figures.units = m_nFinalUnits;
+  }
+  figures.iterations = m_nIterations;
+  for (const std::string& path : m_written)
+    if (path != m_strLatestOutput) figures.files.push_back(path);
+  return figures;
 }
 
 void CBatchSession::ReportWrittenFiles() {

@@ -8,16 +8,16 @@
 namespace quorvane {
 
 bool WritePlotPictures(CQuorvaneDlg& dlg, CPicturePainter& painter, const std::string& folder,
-                       std::vector<std::string>& written, std::string& problem) {
+                       const std::string& prefix, std::vector<std::string>& written,
+                       std::string& problem) {
   const CDialogTemplate& window = dlg.Template();
   for (const CPlotPicture& picture : PlotPictureList()) {
     if (!picture.applies(dlg)) continue;
     const CPlot::CPainting paint = picture.plot(dlg).SnapshotPainting();
     const CSize size = painter.PanelSize(window, window.Find(picture.panelId)->rect);
     const CPicture pixels = painter.Paint(size, [&](CCanvas& canvas) { paint(canvas, size); });
-    const std::string path = folder.empty() || folder.back() == '/'
-                                 ? folder + picture.fileName
-                                 : folder + "/" + picture.fileName;
+    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") +
+                             prefix + picture.fileName;
     std::string reason;
     if (!WritePngFile(path, pixels, reason)) {
       problem = PictureWriteFailedText(path, reason);

@@ -13,10 +13,11 @@ namespace quorvane {
 
 class CQuorvaneDlg;
 
-// Writes the pictures into folder, replacing files of those names, and appends the path of
-// each one written. At the first that cannot be written, returns false with the window's
-// message for it in problem.
+// Writes the pictures into folder, each name after prefix, replacing files of those names, and
+// appends the path of each one written. At the first that cannot be written, returns false
+// with the window's message for it in problem.
 bool WritePlotPictures(CQuorvaneDlg& dlg, CPicturePainter& painter, const std::string& folder,
-                       std::vector<std::string>& written, std::string& problem);
+                       const std::string& prefix, std::vector<std::string>& written,
+                       std::string& problem);
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ int RunBenchmarks(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace quorvane;
+  // The kernels' shared way is what is measured, whatever rank 0 would choose.
+  ::setenv("QUORVANE_MPI_SHARE", "always", 0);
   if (StartedByMpiLauncher())
     return RunMpiProcess(argc, argv, [&] { return RunBenchmarks(argc, argv); });
   return RunBenchmarks(argc, argv);

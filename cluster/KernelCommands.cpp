@@ -38,21 +38,21 @@ void ForEachStretch(const CQuasiHessianPiece& piece, std::size_t M, Tiles visit,
     gradient(panel * kColumns, std::min(kColumns, M - panel * kColumns));
 }
 
-std::size_t ValueCount(std::span<const CQuasiHessianPiece> pieces, std::size_t M) {
+}  // namespace
+
+std::size_t PieceValueCount(std::span<const CQuasiHessianPiece> pieces, std::size_t M) {
   std::size_t count = 0;
   auto add = [&](std::size_t, std::size_t n) { count += n; };
   for (const CQuasiHessianPiece& piece : pieces) ForEachStretch(piece, M, add, add);
   return count;
 }
 
-}  // namespace
-
 std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks) {
   std::vector<std::size_t> load(static_cast<std::size_t>(ranks), 0);
   std::vector<CQuasiHessianPiece> mine;
   for (const CQuasiHessianPiece& piece : QuasiHessianPieces(M, true)) {
     const auto least = std::min_element(load.begin(), load.end()) - load.begin();
-    load[least] += ValueCount({&piece, 1}, M);
+    load[least] += PieceValueCount({&piece, 1}, M);
     if (least == rank) mine.push_back(piece);
   }
   return mine;
@@ -61,7 +61,7 @@ std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks)
 std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
                                 const double* Q, const double* g) {
   std::vector<double> values;
-  values.reserve(ValueCount(pieces, M));
+  values.reserve(PieceValueCount(pieces, M));
   for (const CQuasiHessianPiece& piece : pieces) {
     ForEachStretch(
         piece, M,
@@ -73,7 +73,7 @@ std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std:
 
 bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
                     std::size_t M, double* Q, double* g) {
-  if (values.size() != ValueCount(pieces, M)) return false;
+  if (values.size() != PieceValueCount(pieces, M)) return false;
   const double* from = values.data();
   for (const CQuasiHessianPiece& piece : pieces) {
     ForEachStretch(

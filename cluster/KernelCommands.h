@@ -44,6 +44,8 @@ std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks)
 // for the pieces of the first row tiles their panels' gradient entries; and back into Q and g.
 std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
                                 const double* Q, const double* g);
+// The count of values PieceValues gives for the pieces.
+std::size_t PieceValueCount(std::span<const CQuasiHessianPiece> pieces, std::size_t M);
 // False, before anything is written, when `values` is not the count PieceValues gives.
 bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
                     std::size_t M, double* Q, double* g);

@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-// The status of a server that heard nothing from rank 0 for PeerTimeout(): the job must be
+// What a server that heard nothing from rank 0 for PeerTimeout() returns: the job must be
 // ended, as MPI cannot end it in order without rank 0.
 constexpr int kRankZeroLost = 2;
 

@@ -16,10 +16,20 @@ constexpr std::chrono::microseconds kPoll{200};
 
 std::span<const double> Values(const std::vector<double>& v) { return {v.data(), v.size()}; }
 
+// Work of a build beside its products, per pattern and position: forming the Jacobian row,
+// which every rank does whole.
+constexpr double kRowWork = 8;
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
 }  // namespace
 
 CMpiPeers::CMpiPeers(CMpiChannel& channel)
     : m_channel(channel),
+      m_buildChoice(ShareEveryCall()),
+      m_invertChoice(ShareEveryCall()),
       m_timeout(PeerTimeout()),
       m_awaited(channel.Size(), false),
       m_abandoned(channel.Size(), false),
@@ -181,9 +191,27 @@ void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
   m_dataFingerprint = fingerprint;
 }
 
-bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
-  ShareDataSet(in.data, in.cancel);
+bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   const std::size_t M = in.params;
+  const Clock::time_point start = Clock::now();
+  if (!BuildQuasiHessianPieces(in, withInWeights, QuasiHessianPieces(M, true), work)) return false;
+  MirrorQuasiHessian(M, work.hessian.Data());
+  const double values = double(M) * (M + 1) / 2 + M;
+  m_buildChoice.Kept(double(in.data.patterns) * (kRowWork * M + values),
+                     Seconds(Clock::now() - start));
+  return true;
+}
+
+bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
+  const std::size_t M = in.params;
+  const std::vector<CQuasiHessianPiece> own = PiecesOfRank(M, 0, m_channel.Size());
+  const double patterns = in.data.patterns;
+  const double values = double(M) * (M + 1) / 2 + M;
+  const double ownWork = patterns * (kRowWork * M + double(PieceValueCount(own, M)));
+  if (!m_buildChoice.Share(patterns * (kRowWork * M + values), ownWork))
+    return BuildHere(in, withInWeights, work);
+  ShareDataSet(in.data, in.cancel);
+  const Clock::time_point start = Clock::now();
   CWireWriter body;
   body.Put<std::uint8_t>(withInWeights);
   body.Put(in.params);
@@ -197,8 +225,9 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
   Broadcast(KernelCommand::BuildQuasiHessian, body.Bytes(), true, in.cancel);
   // Rank 0 builds its own pieces while the others build theirs.
   bool built = false;
+  const Clock::time_point ownStart = Clock::now();
   try {
-    built = BuildQuasiHessianPieces(in, withInWeights, PiecesOfRank(M, 0, m_channel.Size()), work);
+    built = BuildQuasiHessianPieces(in, withInWeights, own, work);
   } catch (...) {
     Abandon();
     throw;
@@ -207,6 +236,7 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
     Abandon();
     return false;
   }
+  const double ownSeconds = Seconds(Clock::now() - ownStart);
   const std::vector<std::vector<double>> shares = Collect(in.cancel);
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
     if (!PutPieceValues(Values(shares[rank]), PiecesOfRank(M, rank, m_channel.Size()), M,
@@ -214,17 +244,31 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
       Lost(rank);
   }
   MirrorQuasiHessian(M, work.hessian.Data());
+  m_buildChoice.Shared(ownWork, ownSeconds, Seconds(Clock::now() - start));
+  return true;
+}
+
+bool CMpiPeers::InvertHere(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+                           CCancelFlag cancel) {
+  const Clock::time_point start = Clock::now();
+  if (!LUInverseColumns(a, n, perm, 0, n, inv, cancel)) return false;
+  m_invertChoice.Kept(double(n) * n * n, Seconds(Clock::now() - start));
   return true;
 }
 
 bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                        CCancelFlag cancel) {
   const std::vector<std::size_t> bounds = InverseColumnBounds(n, m_channel.Size());
+  // Each column's solve is about n * n multiply-adds.
+  const double ownWork = double(n) * n * double(bounds[1] - bounds[0]);
+  if (!m_invertChoice.Share(double(n) * n * n, ownWork)) return InvertHere(a, n, perm, inv, cancel);
+  const Clock::time_point start = Clock::now();
   CWireWriter body;
   body.PutArray(std::span<const std::size_t>(perm, n));
   body.PutArray(std::span<const double>(a, n * n));
   Broadcast(KernelCommand::Invert, body.Bytes(), true, cancel);
   bool solved = false;
+  const Clock::time_point ownStart = Clock::now();
   try {
     solved = LUInverseColumns(a, n, perm, bounds[0], bounds[1], inv, cancel);
   } catch (...) {
@@ -235,6 +279,7 @@ bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, 
     Abandon();
     return false;
   }
+  const double ownSeconds = Seconds(Clock::now() - ownStart);
   const std::vector<std::vector<double>> shares = Collect(cancel);
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
     const std::size_t first = bounds[rank], width = bounds[rank + 1] - first;
@@ -242,6 +287,7 @@ bool CMpiPeers::Invert(const double* a, std::size_t n, const std::size_t* perm, 
     for (std::size_t i = 0; i < n; ++i)
       std::copy_n(shares[rank].data() + i * width, width, inv + i * n + first);
   }
+  m_invertChoice.Shared(ownWork, ownSeconds, Seconds(Clock::now() - start));
   return true;
 }
 

@@ -4,7 +4,9 @@
 // values as they were computed, never sums of partial sums). The data set goes to the servers
 // before the first build and again whenever it changes. While it waits, rank 0 watches the
 // servers' heartbeats: one silent for PeerTimeout(), or one MPI reports failed, ends the call
-// with RunFailure::PeerLost, and every later call too. Used by one thread at a time.
+// with RunFailure::PeerLost, and every later call too. A call whose sharing would cost more
+// than it saves (CShareChoice) runs on rank 0 alone; a server lost meanwhile is found at the
+// next shared call or at Close. Used by one thread at a time.
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "cluster/KernelCommands.h"
 #include "cluster/MpiChannel.h"
+#include "cluster/ShareChoice.h"
 #include "engine/kernels/KernelPeers.h"
 
 namespace quorvane {
@@ -55,7 +58,14 @@ class CMpiPeers final : public CKernelPeers {
   void ThrowIfLost() const;
   bool Silent(int rank, Clock::time_point now) const;
 
+  // The build or inverse kept on rank 0 whole, timed for the choice.
+  bool BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work);
+  bool InvertHere(const double* a, std::size_t n, const std::size_t* perm, double* inv,
+                  CCancelFlag cancel);
+
   CMpiChannel& m_channel;
+  CShareChoice m_buildChoice;
+  CShareChoice m_invertChoice;
   std::chrono::milliseconds m_timeout;
   std::uint64_t m_sequence = 0;
   bool m_dataShared = false;

@@ -19,6 +19,8 @@ namespace quorvane {
 namespace {
 // Exit statuses from here on are 128 plus a stop signal's number.
 constexpr int kFirstSignalStatus = 128;
+// The batch program's status of a run that failed.
+constexpr int kFailedRunStatus = 1;
 // How long the other ranks may take to end their work after a stop signal: mpirun ends a job
 // about a second after it sends one.
 constexpr std::chrono::milliseconds kStoppedPatience{500};
@@ -96,11 +98,12 @@ int RunMpiProcess(int& argc, char**& argv, const std::function<int()>& session) 
   int status = 0;
   if (channel.Rank() != 0) {
     status = ServeKernels(channel);
-    // Without rank 0 MPI cannot end in order; the job ends here rather than wait for it.
+    // Without rank 0 MPI cannot end in order; the job ends here rather than wait for it, as a
+    // failed run: 2 would tell a script that its arguments were unusable.
     if (status == kRankZeroLost) {
       std::this_thread::sleep_for(kOutputGrace);
-      MPI_Abort(MPI_COMM_WORLD, status);
-      return status;
+      MPI_Abort(MPI_COMM_WORLD, kFailedRunStatus);
+      return kFailedRunStatus;
     }
   } else if (channel.Size() == 1) {
     status = session();

@@ -16,6 +16,9 @@ namespace {
 [[maybe_unused]] const char* ReasonText(int, const char* buffer) { return buffer; }
 [[maybe_unused]] const char* ReasonText(const char* text, const char*) { return text; }
 
+// How many draft names are tried before the draft counts as not creatable.
+constexpr unsigned kMaxDraftNames = 1000;
+
 }  // namespace
 
 int CreateExclusive(const std::string& path, int flags, mode_t mode) {
@@ -61,6 +64,29 @@ int AppendWhole(int fd, std::string_view text) {
 std::string SystemReason(int error) {
   char buffer[256] = {};
   return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+int ReplaceWithDraft(const std::string& path, const struct stat* previous,
+                     const std::string& text) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string stem = folder + "." + name + "." + std::to_string(::getpid());
+  std::string draft;
+  int fd = -1;
+  for (unsigned k = 1; fd < 0 && k <= kMaxDraftNames; ++k) {
+    draft = k == 1 ? stem : stem + "_" + std::to_string(k);
+    fd = CreateExclusive(draft, 0, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int failure = previous && ::fchmod(fd, previous->st_mode & 07777) != 0 ? errno : 0;
+  if (failure == 0) failure = WriteAll(fd, text);
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(draft.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) ::unlink(draft.c_str());
+  return failure;
 }
 
 }  // namespace quorvane

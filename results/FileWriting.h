@@ -2,6 +2,7 @@
 // Writing the program's text files through plain descriptors: every byte or a failure with the
 // system's reason, and appends that leave a file as it was when they fail.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -38,6 +39,12 @@ int WriteAll(int fd, std::string_view text);
 // file is cut back to the size it had before (a device that cannot be cut stays as it is).
 // 0 or the system's error number.
 int AppendWhole(int fd, std::string_view text);
+
+// Writes text into a hidden draft beside path (".NAME.<pid>") and renames it over path, so a
+// write that fails, or a process killed midway, leaves the file before whole; previous, when
+// given, is the status of the file there, whose permissions the new one takes. 0 or the
+// system's error number.
+int ReplaceWithDraft(const std::string& path, const struct stat* previous, const std::string& text);
 
 // The system's text for an error number, as strerror gives it; safe on any thread.
 std::string SystemReason(int error);

@@ -103,6 +103,23 @@ bool CreateResultFile(std::string& path, const ErrorReporter& report,
   return false;
 }
 
+bool ReopenResultFile(const std::string& path, std::uint64_t bytes, const ErrorReporter& report,
+                      std::optional<CFileIdentity>* created) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status {};
+  bool ok = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_size) >= bytes &&
+            ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  const std::optional<CFileIdentity> identity = ok ? IdentityOf(fd) : std::nullopt;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok && identity) {
+    if (created) *created = identity;
+    return true;
+  }
+  report(kMsgCreateResultFileFailed);
+  return false;
+}
+
 bool CreateOutputFiles(COutputPaths& paths, const ErrorReporter& report) {
   std::string stamp;
   const std::optional<std::string> folder = PreparedOutputFolder();

@@ -11,6 +11,7 @@
 // draft beside it and renames the draft over it at the end, so a reader only ever sees one
 // verification's whole output, and one that did not finish leaves the earlier output whole.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ std::string StampedName(const CLocalTime& time, const std::string& suffix, unsig
 // failure reports "Create Result File Failed!" and returns false.
 // The file's identity goes to created, when given, for the appends that open it by name.
 bool CreateResultFile(std::string& path, const ErrorReporter& report,
+                      std::optional<CFileIdentity>* created = nullptr);
+
+// Opens the results file an earlier process of the same run wrote at path, cut back to its
+// first `bytes` (the blocks written after that are written again), and yields its identity; on
+// failure (no such plain file, or one shorter than that) reports "Create Result File Failed!"
+// and returns false.
+bool ReopenResultFile(const std::string& path, std::uint64_t bytes, const ErrorReporter& report,
                       std::optional<CFileIdentity>* created = nullptr);
 
 // Where one verification writes.

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "ui/PlotPixels.h"
-
 namespace quorvane {
 
 namespace {
@@ -72,6 +70,7 @@ void CClassMapPlot::SetPatterns(CDoubleArray x, CDoubleArray y, CDoubleArray cla
   m_state.m_aPatX = std::move(x);
   m_state.m_aPatY = std::move(y);
   m_state.m_aPatClass = std::move(classes);
+  ForgetMarkers();
   m_state.m_aMapX.RemoveAll();
   m_state.m_aMapY.RemoveAll();
   m_state.m_aMapOut.RemoveAll();
@@ -85,6 +84,7 @@ void CClassMapPlot::ShowMap(std::uint32_t flag) {
       s.m_bShow = 0;
     } else {
       ComputeExtents(s);
+      ForgetMarkers();
       s.m_dStepX = GridStep(s.m_dMaxX - s.m_dMinX);
       s.m_dStepY = GridStep(s.m_dMaxY - s.m_dMinY);
       // Inputs that overflowed to infinity leave no plane to draw.
@@ -146,6 +146,7 @@ void CClassMapPlot::SampleGrid(CState& s, const COutput& output) {
 
 void CClassMapPlot::Clear() {
   std::lock_guard<std::mutex> lock(m_lock);
+  ForgetMarkers();
   for (CDoubleArray* list : {&m_state.m_aPatX, &m_state.m_aPatY, &m_state.m_aPatClass,
                              &m_state.m_aMapX, &m_state.m_aMapY, &m_state.m_aMapOut})
     list->RemoveAll();
@@ -157,21 +158,59 @@ void CClassMapPlot::OnPaint(CCanvas& canvas) {
 
 void CClassMapPlot::Draw(CCanvas& canvas, CSize client) {
   CState picture;
+  CMarkers markers;
   {
-    // The placeholder needs none of the lists, which may still hold an earlier data set's map.
+    // The placeholder needs none of the lists, which may still hold an earlier data set's map;
+    // the map needs the markers, not the patterns they come from.
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_state.m_bShow) picture = m_state;
+    const CState& s = m_state;
+    picture.m_bShow = s.m_bShow;
+    if (s.m_bShow) {
+      markers = MarkersFor(client);
+      picture.m_penClassOne = s.m_penClassOne;
+      picture.m_penClassOther = s.m_penClassOther;
+      picture.m_dMinX = s.m_dMinX;
+      picture.m_dMinY = s.m_dMinY;
+      picture.m_dMinOut = s.m_dMinOut;
+      picture.m_dMaxX = s.m_dMaxX;
+      picture.m_dMaxY = s.m_dMaxY;
+      picture.m_dMaxOut = s.m_dMaxOut;
+      picture.m_dStepX = s.m_dStepX;
+      picture.m_dStepY = s.m_dStepY;
+      picture.m_aMapX = s.m_aMapX;
+      picture.m_aMapY = s.m_aMapY;
+      picture.m_aMapOut = s.m_aMapOut;
+    }
   }
-  DrawState(picture, canvas, client);
+  if (!markers) {
+    DrawState(picture, canvas, client);
+    return;
+  }
+  DrawMap(picture, *markers, canvas, client);
+}
+
+CClassMapPlot::CMarkers CClassMapPlot::MarkersFor(CSize client) const {
+  if (!m_markers || !(m_markersClient == client)) {
+    const CState& s = m_state;
+    m_markers = std::make_shared<const std::vector<CMapMarker>>(
+        VisibleMarkers(CMapPlacement(ExtentOf(s), client), client, s.m_aPatX.Values(),
+                       s.m_aPatY.Values(), s.m_aPatClass.Values()));
+    m_markersClient = client;
+  }
+  return m_markers;
 }
 
 CPlot::CPainting CClassMapPlot::SnapshotPainting() const {
   return [state = Snapshot()](CCanvas& canvas, CSize client) { DrawState(state, canvas, client); };
 }
 
+CMapExtent CClassMapPlot::ExtentOf(const CState& s) {
+  return CMapExtent{s.m_dMinX, s.m_dMaxX, s.m_dMinY, s.m_dMaxY, s.m_dStepX, s.m_dStepY};
+}
+
 void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
-  const CRect client{0, 0, size.cx, size.cy};
   if (s.m_bShow == 0) {
+    const CRect client{0, 0, size.cx, size.cy};
     canvas.FillRect(client, Rgb(197, 197, 197));
     canvas.SelectFont(CFontSpec{"Times New Roman", 10});
     canvas.SetTextColor(Rgb(0, 0, 0));
@@ -181,40 +220,45 @@ void CClassMapPlot::DrawState(const CState& s, CCanvas& canvas, CSize size) {
         kClassMapPlaceholder);
     return;
   }
+  DrawMap(s,
+          VisibleMarkers(CMapPlacement(ExtentOf(s), size), size, s.m_aPatX.Values(),
+                         s.m_aPatY.Values(), s.m_aPatClass.Values()),
+          canvas, size);
+}
+
+void CClassMapPlot::DrawMap(const CState& s, std::span<const CMapMarker> markers, CCanvas& canvas,
+                            CSize size) {
   // Local spans, so the lists' ends need no reloading after every (virtual) canvas call.
   const std::span<const double> mapX(s.m_aMapX.Values()), mapY(s.m_aMapY.Values()),
       mapOut(s.m_aMapOut.Values());
-  const std::span<const double> patX(s.m_aPatX.Values()), patY(s.m_aPatY.Values()),
-      patClass(s.m_aPatClass.Values());
-  const double minX = s.m_dMinX, maxX = s.m_dMaxX, minY = s.m_dMinY, maxY = s.m_dMaxY;
   const double threshold = (s.m_dMaxOut + s.m_dMinOut) * 0.5;
+  const CMapPlacement placement(ExtentOf(s), size);
 
-  canvas.FillRect(client, Rgb(255, 255, 255));
-  const double nx = std::trunc((maxX - minX) / s.m_dStepX);
-  const double ny = std::trunc((maxY - minY) / s.m_dStepY);
-  const int ox = TruncToPixel((client.right - nx - client.left) / 2);
-  const int oy = TruncToPixel((client.bottom - client.top - ny) / 2);
-  auto place = [&](double x, double y) {
-    return CPoint{client.left + TruncToPixel((x - minX) * nx / (maxX - minX)) + ox,
-                  client.bottom - TruncToPixel((y - minY) * ny / (maxY - minY)) - oy};
-  };
-
+  canvas.FillRect(CRect{0, 0, size.cx, size.cy}, Rgb(255, 255, 255));
   const std::size_t cells = std::min({mapX.size(), mapY.size(), mapOut.size()});
   for (std::size_t i = 0; i < cells; ++i) {
-    CPoint p = place(mapX[i], mapY[i]);
+    const CPoint p = placement.Place(mapX[i], mapY[i]);
     canvas.SetPixel(p.x, p.y, mapOut[i] > threshold ? Rgb(255, 255, 0) : Rgb(0, 255, 255));
   }
-  const std::size_t patterns = std::min({patX.size(), patY.size(), patClass.size()});
-  for (std::size_t i = 0; i < patterns; ++i) {
-    CPoint p = place(patX[i], patY[i]);
-    const CRect marker{p.x - 2, p.y - 2, p.x + 2, p.y + 2};
-    if (patClass[i] == 1.0) {
-      canvas.SelectPen(s.m_penClassOne);
-      canvas.SelectBrush(Rgb(255, 0, 0));
+  // Pen and brush change only where the figure does.
+  bool circleTools = false, squareTools = false;
+  for (const CMapMarker& m : markers) {
+    const CRect marker{m.at.x - 2, m.at.y - 2, m.at.x + 2, m.at.y + 2};
+    if (m.circle) {
+      if (!circleTools) {
+        canvas.SelectPen(s.m_penClassOne);
+        canvas.SelectBrush(Rgb(255, 0, 0));
+        circleTools = true;
+        squareTools = false;
+      }
       canvas.Ellipse(marker);
     } else {
-      canvas.SelectPen(s.m_penClassOther);
-      canvas.SelectBrush(Rgb(0, 0, 255));
+      if (!squareTools) {
+        canvas.SelectPen(s.m_penClassOther);
+        canvas.SelectBrush(Rgb(0, 0, 255));
+        squareTools = true;
+        circleTools = false;
+      }
       canvas.Rectangle(marker);
     }
   }

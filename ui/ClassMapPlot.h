@@ -3,15 +3,20 @@
 // a marker coloured by class over a raster showing on which side of the middle of the class
 // range the network's output falls; otherwise a grey placeholder. Its state is private behind
 // one lock: the data commands set the patterns, Sample builds the map lists outside the lock
-// and swaps them in, and painting draws from a snapshot outside the lock.
+// and swaps them in, and painting draws from a snapshot outside the lock. The markers a paint
+// draws are kept from one paint to the next until the patterns or the client size change, so
+// a million patterns cost their placing once, not at every paint.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "model/DoubleArray.h"
 #include "platform/Canvas.h"
+#include "ui/ClassMapMarkers.h"
 #include "ui/Plot.h"
 
 namespace quorvane {
@@ -77,8 +82,21 @@ class CClassMapPlot : public CPlot {
   static constexpr std::size_t kMaxSamplesPerAxis = kMaxCellsPerAxis + 8;
 
  private:
-  mutable std::mutex m_lock;  // guards m_state
+  using CMarkers = std::shared_ptr<const std::vector<CMapMarker>>;
+  static CMapExtent ExtentOf(const CState& state);
+  // Paints the map lists of the state and the markers (the state's pattern lists unused).
+  static void DrawMap(const CState& state, std::span<const CMapMarker> markers, CCanvas& canvas,
+                      CSize client);
+  // The markers for the client size, placed again when the patterns, their extents or the
+  // size changed since the last paint. Under the lock.
+  CMarkers MarkersFor(CSize client) const;
+  // The patterns or their extents changed. Under the lock.
+  void ForgetMarkers() { m_markers.reset(); }
+
+  mutable std::mutex m_lock;  // guards m_state and the markers
   CState m_state;
+  mutable CMarkers m_markers;  // null until a paint places them
+  mutable CSize m_markersClient;
 };
 
 constexpr const char* kClassMapPlaceholder = "Only for Two-Dimensional Classification";

@@ -27,6 +27,7 @@ void CQuorvaneDlg::ShowParameterSummary() {
   UpdateData(true);  // the summary shows the fields as typed
   ClearInfo();
   for (const std::string& line : ParameterSummaryLines(*this)) AppendInfo(line);
+  m_bLogHoldsSummary = true;
   UpdateData(false);
 }
 

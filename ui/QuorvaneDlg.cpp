@@ -91,11 +91,28 @@ void CQuorvaneDlg::OnLoadData() {
   // Busy to the end: a million patterns go to the classification map after the load.
   CWaitCursor busy;
   UpdateData(true);
-  if (LoadDataFile(*this, m_dlgDataSetInfo) != LoadOutcome::Loaded) return;
-  HandPatternsToMap();
-  m_plotClassMap.ShowMap(m_bClassification);
-  m_bDataLoaded = 1;
-  UpdateData(false);
+  const bool loaded = LoadDataFile(*this, m_dlgDataSetInfo) == LoadOutcome::Loaded;
+  if (loaded) {
+    HandPatternsToMap();
+    m_plotClassMap.ShowMap(m_bClassification);
+    m_bDataLoaded = 1;
+    UpdateData(false);
+  }
+  // Whatever the outcome, the earlier data set is no longer the one to train or describe.
+  ForgetEarlierDataSet();
+}
+
+void CQuorvaneDlg::ForgetEarlierDataSet() {
+  m_nCurIteration = 0;
+  SetItemText(IDC_CUR_ITERATION, FormatUnsigned(m_nCurIteration));
+  for (auto [id, figure] :
+       {std::pair{IDC_PARTIAL_ERROR, &m_dPartialError},
+        std::pair{IDC_PARTIAL_TIME, &m_dPartialTime}, std::pair{IDC_TOTAL_ERROR, &m_dTotalError},
+        std::pair{IDC_TOTAL_TIME, &m_dTotalTime}}) {
+    *figure = 0.0;
+    SetItemText(id, FormatGeneral(*figure));
+  }
+  if (m_bLogHoldsSummary) ShowParameterSummary();
 }
 
 void CQuorvaneDlg::HandPatternsToMap() {

@@ -88,6 +88,8 @@ class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
   CSummaryPlot m_plotSummary;
   CIterationPlot m_plotIteration;
   std::string m_strNote;  // the free text field under the log
+  // The log holds a parameter summary (and perhaps lines after it), not only the welcome lines.
+  bool m_bLogHoldsSummary = false;
   // Last, so it is destroyed first: its worker is joined while everything it uses exists.
   CTrainingRun m_run{*this,
                      *this,
@@ -106,6 +108,9 @@ class CQuorvaneDlg : public CDialog, public CSharedState, public CGridDialogs {
   // The network part of Initialization for the gradient methods; true when it is made.
   bool InitializeGradientNetwork(CWaitCursor& busy);
   void ReleaseArrays();
+  // After Load Data: the figures of the last run go back to their start values, and a summary
+  // in the log is written again for the data set now loaded (or for none).
+  void ForgetEarlierDataSet();
   // Labels, trials, curve options, online box and summary plot for the selected algorithm.
   void AdaptToAlgorithm();
 };

@@ -1,5 +1,7 @@
 #include "ui/TrainingRun.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <system_error>
 
@@ -59,6 +61,8 @@ void CTrainingRun::StartOrStop() {
   m_nIteration = 0;
   m_dError = 0.0;
   m_firstNotFinite.reset();
+  m_lastError.reset();
+  m_lastEnd.reset();
   m_bEndsFinite = true;
   const std::uint32_t now = Host().TickCount();
   m_nLastShownTick = now - kProgressIntervalMs;
@@ -103,8 +107,19 @@ void CTrainingRun::PostText(int id, const std::string& text) {
 }
 
 bool CTrainingRun::RunStarting() {
+  if (m_resume) {
+    m_firstNotFinite = m_resume->firstNotFinite;
+    m_bEndsFinite = m_resume->endsFinite;
+    m_lastError = m_resume->lastError;
+    m_lastEnd = m_resume->lastEnd;
+  }
   if (!m_bSaveResults) return true;
-  if (CreateResultFile(m_strResultPath, PostError, &m_resultFile)) {
+  // A run taken up again goes on writing the file it wrote, after the blocks it had then.
+  const bool made = m_resume && !m_resume->resultsPath.empty()
+                        ? ReopenResultFile(m_strResultPath = m_resume->resultsPath,
+                                           m_resume->resultsBytes, PostError, &m_resultFile)
+                        : CreateResultFile(m_strResultPath, PostError, &m_resultFile);
+  if (made) {
     PostToWindow([this, path = m_strResultPath] {
       if (m_observer) m_observer->ResultsFileCreated(path);
     });
@@ -112,6 +127,40 @@ bool CTrainingRun::RunStarting() {
   }
   PostError(kMsgCreateResultFileFailed);
   return false;
+}
+
+void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
+  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,        m_firstNotFinite,
+                       m_bEndsFinite,       m_lastError,   m_lastEnd};
+  if (m_bSaveResults) {
+    kept.resultsPath = m_strResultPath;
+    // The worker alone appends to the file, so its size is where the snapshot is.
+    struct stat status {};
+    // A file gone from under the run: the snapshot before names what it held.
+    if (::stat(m_strResultPath.c_str(), &status) != 0) return;
+    kept.resultsBytes = static_cast<std::uint64_t>(status.st_size);
+  }
+  m_keeper->Keep(std::move(kept));
+}
+
+void CTrainingRun::RunResumed(const CRunSnapshot& snapshot) {
+  // Inside a step its end shows everything again; between steps the last end is shown anew.
+  if (snapshot.inStep || !m_lastEnd) return;
+  CDoubleArray history, errors;
+  for (double value : snapshot.history) history.Add(value);
+  for (double value : snapshot.errors) errors.Add(value);
+  ShowCurve(*m_lastEnd, history);
+  SampleClassMap();
+  m_plots.summary.SetErrors(errors, m_lastEnd->summaryScale,
+                            m_lastEnd->kind == StepKind::GrowthStep ? CSummaryPlotMode::kUnits
+                                                                    : CSummaryPlotMode::kTrials);
+}
+
+std::optional<CRunSnapshot> CTrainingRun::Resume() {
+  if (!m_resume) return std::nullopt;
+  std::optional<CRunSnapshot> run = std::move(m_resume->run);
+  m_resume.reset();
+  return run;
 }
 
 void CTrainingRun::StepStarted(const CStepStart& start) {
@@ -165,9 +214,13 @@ void CTrainingRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   if (!growth) PostText(IDC_TOTAL_ERROR, FormatFixed(end.runError, 12));
   m_plots.summary.SetErrors(errors, end.summaryScale,
                             growth ? CSummaryPlotMode::kUnits : CSummaryPlotMode::kTrials);
+  m_lastEnd = end;
   // A dropped trial's error may be no number; the run has left it behind.
   if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
-  if (!end.dropped) m_bEndsFinite = std::isfinite(end.error);
+  if (!end.dropped) {
+    m_bEndsFinite = std::isfinite(end.error);
+    m_lastError = end.error;
+  }
   PostToWindow([this, end] {
     if (m_observer) m_observer->StepEnded(end);
   });

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/training/RunSnapshot.h"
 #include "engine/training/RunWindow.h"
 #include "platform/Dialog.h"
 #include "results/FileWriting.h"
@@ -39,7 +40,29 @@ class CRunObserver {
   virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
 };
 
-class CTrainingRun : public CRunWindow {
+// A run's snapshot (engine/RunSnapshot.h) with the window's part of the run: the results file
+// and how much of it was written, and what the run's end will say of errors that are no number.
+struct CWindowSnapshot {
+  CRunSnapshot run;
+  std::string resultsPath;  // empty without a results file
+  std::uint64_t resultsBytes = 0;
+  std::optional<CStepEnd> firstNotFinite;
+  bool endsFinite = true;
+  std::optional<double> lastError;  // of the last step not dropped
+  std::optional<CStepEnd> lastEnd;  // the last step's end, as the plots showed it
+};
+
+// Keeps a run's snapshots for a front end that can take a run up again.
+class CRunKeeper {
+ public:
+  virtual ~CRunKeeper() = default;
+  // Iterations between two snapshots inside a step; 0: at the steps' ends and a stop only.
+  virtual std::uint32_t Every() const = 0;
+  // On the worker's thread; must not wait for the window's.
+  virtual void Keep(CWindowSnapshot&& snapshot) = 0;
+};
+
+class CTrainingRun : public CRunWindow, private CRunCheckpoints {
  public:
   // The plots a run feeds.
   struct CPlots {
@@ -77,6 +100,13 @@ class CTrainingRun : public CRunWindow {
   // Whether the runs to come recover from singular matrices (CRunSettings::recoverSingular);
   // off until set, and the window itself never sets it. Set while no run is active.
   void SetSingularRecovery(bool recover) { m_bRecoverSingular = recover; }
+  // Where the runs to come keep their snapshots (null: nowhere), and a snapshot the next run
+  // continues from instead of starting afresh, its results file taken up where the snapshot
+  // left it. Set on the window's thread while no run is active.
+  void SetCheckpoints(CRunKeeper* keeper, std::optional<CWindowSnapshot> resume) {
+    m_keeper = keeper;
+    m_resume = std::move(resume);
+  }
 
   // CRunWindow, called on the worker's thread.
   CSharedState& State() override { return m_state; }
@@ -92,8 +122,15 @@ class CTrainingRun : public CRunWindow {
   bool ResultBlockReady(const CResultBlock& block) override;
   void NetworkKept(const CKeptStep& kept) override;
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
+  CRunCheckpoints* Checkpoints() override { return m_keeper ? this : nullptr; }
+  void RunResumed(const CRunSnapshot& snapshot) override;
 
  private:
+  // CRunCheckpoints, on the worker's thread.
+  std::uint32_t Every() const override { return m_keeper->Every(); }
+  void Keep(CRunSnapshot&& snapshot) override;
+  std::optional<CRunSnapshot> Resume() override;
+
   // Idle until a start; Stopping from a stop request until the worker's end is shown.
   enum class Phase { Idle, Running, Stopping };
 
@@ -118,6 +155,9 @@ class CTrainingRun : public CRunWindow {
   bool m_bMapSampling = true;
   CGeneralisation m_generalisation;
   bool m_bRecoverSingular = false;
+  CRunKeeper* m_keeper = nullptr;
+  // Taken by the worker of the next run as it starts.
+  std::optional<CWindowSnapshot> m_resume;
   std::thread m_worker;
   Phase m_phase = Phase::Idle;  // the window's thread's alone
 
@@ -137,6 +177,9 @@ class CTrainingRun : public CRunWindow {
   // the kept one's (a run without steps keeps its network). One that has none is no trained
   // network to verify.
   bool m_bEndsFinite = true;
+  // The final error of the last step not dropped, for the snapshots; the worker's alone.
+  std::optional<double> m_lastError;
+  std::optional<CStepEnd> m_lastEnd;
 
   // The worker's latest figures and when they were last posted; set before the worker starts
   // and then touched by the worker alone, so the figures never wait on a lock.

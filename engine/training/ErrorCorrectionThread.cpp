@@ -42,13 +42,13 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
   CRunRecord run(window.Settings());
   SetUpStep(window, step, run);
   return RunGuarded(window, step, run, [&] {
-    StartNetwork(window);
-    for (std::uint32_t u = 0; u < s.m_nMaxUnits; ++u) {
-      run.history.RemoveAll();
-      RequireMemory(AddUnit(s));
+    const std::optional<std::uint32_t> first = FirstStep(window, run);
+    if (!run.resumed) StartNetwork(window);
+    for (std::uint32_t u = first.value_or(s.m_nMaxUnits); u < s.m_nMaxUnits; ++u) {
+      // A growth step taken up again has its unit.
+      if (!run.continuing) RequireMemory(AddUnit(s));
       window.StepStarted({StepKind::GrowthStep, u, s.m_nUnits});
-      run.watch.StartStep(StepKind::GrowthStep, u, s.m_nUnits, false);
-      const std::uint32_t start = window.TickCount();
+      StartRecordedStep(window, run, StepKind::GrowthStep, u, false);
       std::uint32_t performed = 0;
       // Every growth step runs all its iterations: the desired error is tested after it.
       bool singular = false;
@@ -66,14 +66,14 @@ unsigned ErrorCorrectionThread(CRunWindow& window) {
       // nothing usable, dropped.
       MarkSingularEnd(end, singular);
       // Growth also ends once the validation error has not fallen for the patience's units.
-      if (EndStep(window, step, end, start, s.m_nIterations.load(), run)) break;
-      // Either ends growth, as every later unit would be placed on its network; the run ends
-      // with the best network kept, and fails only when its first unit trained nothing.
-      if (singular) {
-        if (u == 0 && end.dropped) throw CSingularMatrixError();
-        break;
-      }
-      if (end.error < s.m_dDesiredError.load()) break;
+      const bool spent = EndStep(window, step, end, run.stepStart, s.m_nIterations.load(), run);
+      // A singular matrix ends growth too, as every later unit would be placed on its network;
+      // the run ends with the best network kept, and fails only when its first unit trained
+      // nothing.
+      if (!spent && singular && u == 0 && end.dropped) throw CSingularMatrixError();
+      const bool last = spent || singular || end.error < s.m_dDesiredError.load();
+      KeepStepEnd(window, run, StepKind::GrowthStep, u + 1, last);
+      if (last) break;
     }
     return true;
   });

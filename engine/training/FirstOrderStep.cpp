@@ -1,5 +1,7 @@
 #include "engine/training/FirstOrderStep.h"
 
+#include <algorithm>
+
 #include "engine/training/Algorithms.h"
 #include "engine/training/StateOperations.h"
 #include "engine/training/WeightDecay.h"
@@ -10,6 +12,16 @@ void CFirstOrderStep::Prepare(CSharedState& s) {
   RequireWorkMemory(m_memoryRoom, s);
   RequireMemory(m_changes.Allocate(s.m_nParams));
   m_withMomentum = AlgorithmAt(s.m_nAlgorithm).usesMomentum;
+}
+
+std::vector<double> CFirstOrderStep::SavedState() const {
+  if (m_changes.IsNull()) return {};
+  return std::vector<double>(m_changes.Data(), m_changes.Data() + m_changes.Size());
+}
+
+void CFirstOrderStep::ResumeState(const std::vector<double>& saved) {
+  if (saved.size() != m_changes.Size()) return;
+  std::copy(saved.begin(), saved.end(), m_changes.Data());
 }
 
 double CFirstOrderStep::Evaluate(CSharedState& s) { return ComputeError(s); }

@@ -19,6 +19,9 @@ class CFirstOrderStep : public CTrainingStep {
   double Evaluate(CSharedState& s) override;
   void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
   void Finish() override { m_changes.Release(); }
+  // The remembered changes.
+  std::vector<double> SavedState() const override;
+  void ResumeState(const std::vector<double>& saved) override;
 
  private:
   Builder m_build;

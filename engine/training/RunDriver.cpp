@@ -1,6 +1,7 @@
 #include "engine/training/RunDriver.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/kernels/Cancellation.h"
 #include "engine/kernels/LUSolve.h"
@@ -28,7 +29,80 @@ bool SmallStep(const CSharedState& s) {
   return s.m_nPatterns < kSharedStepPatterns && double(s.m_nPatterns) * m * m < kSharedStepWork;
 }
 
+// Hands the window's checkpoints the run as it is, at the position given.
+void Keep(CRunWindow& window, const CRunRecord& run, CRunSnapshot snapshot) {
+  CRunCheckpoints* checkpoints = window.Checkpoints();
+  if (!checkpoints) return;
+  snapshot.networksDrawn = run.networksDrawn;
+  snapshot.history = run.history.Values();
+  snapshot.errors = run.errors.Values();
+  snapshot.totalTime = run.totalTime;
+  snapshot.totalError = run.totalError;
+  snapshot.dropped = run.dropped;
+  snapshot.watch = run.watch.Saved();
+  SnapshotNetwork(window.State(), snapshot);
+  checkpoints->Keep(std::move(snapshot));
+}
+
+// A snapshot inside the step under way, after `iteration` of its iterations.
+void KeepInStep(CRunWindow& window, const CTrainingStep& step, const CRunRecord& run, bool trial,
+                std::uint32_t iteration) {
+  if (!window.Checkpoints()) return;
+  CRunSnapshot snapshot;
+  snapshot.kind = trial ? StepKind::Trial : StepKind::GrowthStep;
+  snapshot.step = run.step;
+  snapshot.inStep = true;
+  snapshot.iteration = iteration;
+  snapshot.stepElapsedMs = window.TickCount() - run.stepStart;
+  snapshot.stepState = step.SavedState();
+  Keep(window, run, std::move(snapshot));
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> FirstStep(CRunWindow& window, CRunRecord& run) {
+  CRunCheckpoints* checkpoints = window.Checkpoints();
+  std::optional<CRunSnapshot> snapshot = checkpoints ? checkpoints->Resume() : std::nullopt;
+  if (!snapshot) return 0;
+  RequireMemory(RestoreNetwork(*snapshot, window.State()));
+  run.history.RemoveAll();
+  for (double value : snapshot->history) run.history.Add(value);
+  run.errors.RemoveAll();
+  for (double value : snapshot->errors) run.errors.Add(value);
+  run.totalTime = snapshot->totalTime;
+  run.totalError = snapshot->totalError;
+  run.dropped = snapshot->dropped;
+  run.watch.Resume(snapshot->watch);
+  run.networksDrawn = snapshot->networksDrawn;
+  run.resumed = true;
+  window.RunResumed(*snapshot);
+  if (snapshot->ended) return std::nullopt;
+  const std::uint32_t first = snapshot->step;
+  if (snapshot->inStep) run.continuing = std::move(snapshot);
+  return first;
+}
+
+void StartRecordedStep(CRunWindow& window, CRunRecord& run, StepKind kind, std::uint32_t index,
+                       bool restartPatience) {
+  run.step = index;
+  run.stepStart = window.TickCount();
+  if (run.continuing) {
+    run.stepStart -= run.continuing->stepElapsedMs;
+    return;
+  }
+  run.watch.StartStep(kind, index, window.State().m_nUnits, restartPatience);
+  run.history.RemoveAll();
+}
+
+void KeepStepEnd(CRunWindow& window, const CRunRecord& run, StepKind kind, std::uint32_t next,
+                 bool ended) {
+  if (!window.Checkpoints()) return;
+  CRunSnapshot snapshot;
+  snapshot.kind = kind;
+  snapshot.step = next;
+  snapshot.ended = ended;
+  Keep(window, run, std::move(snapshot));
+}
 
 unsigned NotStarted(CRunWindow& window) {
   window.State().m_bRunning = 0;
@@ -83,13 +157,24 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
   RequireMemory(PackParams(s));
   const CSerialLoops serial(SmallStep(s));
   step.Prepare(s);
-  history.Add(step.Evaluate(s));
-  performed = 0;
-  const std::optional<double> startValidation = run.watch.Record(s);
-  if (trial) run.watch.Consider(s, 0, history[0], startValidation);
   // 64 bits, so a count of 4294967295 iterations still ends.
-  for (std::uint64_t k = 1; k <= s.m_nIterations.load(); ++k) {
-    if (!s.m_bRunning.load()) return false;
+  std::uint64_t first = 1;
+  if (const std::optional<CRunSnapshot> resume = std::exchange(run.continuing, std::nullopt)) {
+    step.ResumeState(resume->stepState);
+    performed = resume->iteration;
+    first = std::uint64_t{performed} + 1;
+  } else {
+    history.Add(step.Evaluate(s));
+    performed = 0;
+    const std::optional<double> startValidation = run.watch.Record(s);
+    if (trial) run.watch.Consider(s, 0, history[0], startValidation);
+  }
+  const std::uint32_t every = window.Checkpoints() ? window.Checkpoints()->Every() : 0;
+  for (std::uint64_t k = first; k <= s.m_nIterations.load(); ++k) {
+    if (!s.m_bRunning.load()) {
+      KeepInStep(window, step, run, trial, performed);
+      return false;
+    }
     history.Add(0.0);
     step.Iterate(s, history, static_cast<std::size_t>(k));
     performed = static_cast<std::uint32_t>(k);
@@ -98,6 +183,9 @@ bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool 
     const std::optional<double> validationError = run.watch.Record(s);
     if (trial && run.watch.Consider(s, performed, error, validationError)) break;
     if (trial && error < s.m_dDesiredError.load()) break;
+    // The last iteration's state is kept at the step's end.
+    if (every != 0 && performed % every == 0 && k < s.m_nIterations.load())
+      KeepInStep(window, step, run, trial, performed);
   }
   return true;
 }
@@ -160,13 +248,16 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
   CRunRecord run(window.Settings());
   SetUpStep(window, step, run);
   return RunGuarded(window, step, run, [&] {
-    for (std::uint32_t t = 0; t < s.m_nTrials.load(); ++t) {
-      if (!window.Settings().fromFile) window.RandomizeNetwork();
+    const std::optional<std::uint32_t> first = FirstStep(window, run);
+    for (std::uint32_t t = first.value_or(s.m_nTrials.load()); t < s.m_nTrials.load(); ++t) {
+      // A trial taken up again trains on the network it had drawn.
+      if (!window.Settings().fromFile && !run.continuing) {
+        window.RandomizeNetwork();
+        ++run.networksDrawn;
+      }
       window.StepStarted({StepKind::Trial, t, s.m_nUnits});
-      run.watch.StartStep(StepKind::Trial, t, s.m_nUnits, true);
-      const std::uint32_t start = window.TickCount();
+      StartRecordedStep(window, run, StepKind::Trial, t, true);
       std::uint32_t performed = 0;
-      run.history.RemoveAll();
       bool singular = false;
       if (!IterateRecovering(window, step, run, true, performed, singular)) return false;
       CStepEnd end;
@@ -178,7 +269,8 @@ unsigned RunTrials(CRunWindow& window, CTrainingStep& step) {
       end.curve = CurveModeAt(s.m_nCurveMode.load()).trialCurve;
       end.summaryScale = t / 10 + 1;
       MarkSingularEnd(end, singular);
-      EndStep(window, step, end, start, performed, run);
+      EndStep(window, step, end, run.stepStart, performed, run);
+      KeepStepEnd(window, run, StepKind::Trial, t + 1, false);
     }
     // Only a run in which no trial trained fails for its singular matrices.
     if (run.dropped != 0 && run.dropped == run.errors.GetSize()) throw CSingularMatrixError();

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "engine/training/RunSnapshot.h"
 #include "engine/training/RunWindow.h"
 #include "engine/training/TrainingStep.h"
 #include "engine/training/ValidationWatch.h"
@@ -30,6 +32,13 @@ struct CRunRecord {
   double totalError = 0.0;    // of the steps not dropped
   std::uint32_t dropped = 0;  // trials dropped for a damped matrix that stayed singular
   CValidationWatch watch;
+  // Where the run is, for its snapshots: the step under way, its tick count at the start and
+  // the networks drawn; the snapshot the step under way continues, taken by IterateStep.
+  std::uint32_t step = 0;
+  std::uint32_t stepStart = 0;
+  std::uint32_t networksDrawn = 0;
+  bool resumed = false;
+  std::optional<CRunSnapshot> continuing;
 };
 
 // Ends a run that could not start; returns its exit code.
@@ -37,6 +46,18 @@ unsigned NotStarted(CRunWindow& window);
 // Gives the step the run's settings (weight decay, singular recovery) and the window's memory
 // room, and the watch the settings' part.
 void SetUpStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run);
+// The step the run starts with: 0, or for a run that continues a snapshot of the window's
+// checkpoints (network and record restored here, resumed set) the step it was in (then in
+// continuing) or the next one; none when no step was left.
+std::optional<std::uint32_t> FirstStep(CRunWindow& window, CRunRecord& run);
+// A trial or growth step starts: its history and the watch's start afresh unless it continues
+// a snapshot; its index and start ticks go into the record.
+void StartRecordedStep(CRunWindow& window, CRunRecord& run, StepKind kind, std::uint32_t index,
+                       bool restartPatience);
+// A snapshot for the window's checkpoints after a step's end: `next` is the step to come, and
+// ended says none does.
+void KeepStepEnd(CRunWindow& window, const CRunRecord& run, StepKind kind, std::uint32_t next,
+                 bool ended);
 // Runs the body (true: every trial or growth step done; false: a stop request ended it) and
 // ends the run accordingly; a cancel, a results block not written or a failure ends it like a
 // stop, a failure with its reason. The step is finished on every way out but the normal one.
@@ -46,7 +67,9 @@ unsigned RunGuarded(CRunWindow& window, CTrainingStep& step, CRunRecord& run,
 // Packs the vector, evaluates the network into the empty history and runs the iterations of one
 // step, each network's validation error beside it. A trial stops early at the desired error
 // and once its patience is spent, and each of its networks may become the kept one; a growth
-// step runs all its iterations. False when a stop request ended it.
+// step runs all its iterations. False when a stop request ended it. A step that continues a
+// snapshot goes on after its last saved iteration. Snapshots are kept every so many iterations
+// as the checkpoints ask, and when a stop request ends the step.
 bool IterateStep(CRunWindow& window, CTrainingStep& step, CRunRecord& run, bool trial,
                  std::uint32_t& performed);
 // IterateStep, and for a run that recovers from singular matrices a step whose damped matrix

@@ -104,6 +104,9 @@ struct CFailureDetail {
   std::uint32_t peer = 0;         // PeerLost, PeerOutOfMemory: the process's rank
 };
 
+class CRunCheckpoints;
+struct CRunSnapshot;
+
 class CRunWindow {
  public:
   virtual ~CRunWindow() = default;
@@ -143,6 +146,12 @@ class CRunWindow {
   virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
   // The run's last report; m_bRunning is already clear.
   virtual void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) = 0;
+  // Where the run's snapshots go and what it continues from (engine/RunSnapshot.h); none
+  // keeps none.
+  virtual CRunCheckpoints* Checkpoints() { return nullptr; }
+  // A run that continues a snapshot, once its network and record are back in place: what the
+  // window showed of the steps before is for it to show again.
+  virtual void RunResumed(const CRunSnapshot& snapshot) { static_cast<void>(snapshot); }
 };
 
 }  // namespace quorvane

@@ -35,6 +35,10 @@ void CSecondOrderStep::Prepare(CSharedState& s) {
   if (!fits || !m_attempts.Reserve(s.m_nParams, width)) m_attempts.Release();
 }
 
+void CSecondOrderStep::ResumeState(const std::vector<double>& saved) {
+  if (saved.size() == 1) m_dMu = saved[0];
+}
+
 void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) {
   RequireMemory(m_build(s));
   const bool decays = m_dWeightDecay != 0.0;

@@ -23,6 +23,9 @@ class CSecondOrderStep : public CTrainingStep {
   double Evaluate(CSharedState& s) override { return m_evaluate(s); }
   void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) override;
   void Finish() override { m_savedHessian.Release(); }
+  // mu: the quasi-Hessian and the start vector are made anew in every iteration.
+  std::vector<double> SavedState() const override { return {m_dMu}; }
+  void ResumeState(const std::vector<double>& saved) override;
 
   double Mu() const { return m_dMu; }
   // How many attempts the current trial or growth step computes at once (ParallelAttempts.h).

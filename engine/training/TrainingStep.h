@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "engine/training/RunWindow.h"
 #include "model/DoubleArray.h"
@@ -60,6 +61,10 @@ class CTrainingStep {
   virtual void Iterate(CSharedState& s, CDoubleArray& history, std::size_t k) = 0;
   // End of the trial, also on the stop path.
   virtual void Finish() = 0;
+  // What the step carries from one iteration to the next (engine/RunSnapshot.h), and taking it
+  // up again after Prepare in a run that continues from it.
+  virtual std::vector<double> SavedState() const { return {}; }
+  virtual void ResumeState(const std::vector<double>& saved) { static_cast<void>(saved); }
 
   // A of the weight decay (engine/WeightDecay.h) for the whole run; 0 leaves the steps as
   // they are.

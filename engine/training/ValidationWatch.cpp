@@ -27,6 +27,32 @@ bool Restored(const std::vector<double>& from, COwnedArray& to) {
 
 }  // namespace
 
+CValidationWatch::CSaved CValidationWatch::Saved() const {
+  return {m_step,         m_history.Values(), m_errors.Values(), m_dLowest,     m_nSinceLowest,
+          m_bCounting,    m_bImproved,        m_dBest,           m_kept,        m_copy,
+          m_bFollowDrops, m_bStepKept,        m_bStepDropped,    m_bAnyDropped, m_before};
+}
+
+void CValidationWatch::Resume(const CSaved& saved) {
+  m_step = saved.step;
+  m_history.RemoveAll();
+  for (double value : saved.history) m_history.Add(value);
+  m_errors.RemoveAll();
+  for (double value : saved.errors) m_errors.Add(value);
+  m_dLowest = saved.lowest;
+  m_nSinceLowest = saved.sinceLowest;
+  m_bCounting = saved.counting;
+  m_bImproved = saved.improved;
+  m_dBest = saved.best;
+  m_kept = saved.kept;
+  m_copy = saved.copy;
+  m_bFollowDrops = saved.followDrops;
+  m_bStepKept = saved.stepKept;
+  m_bStepDropped = saved.stepDropped;
+  m_bAnyDropped = saved.anyDropped;
+  m_before = saved.before;
+}
+
 void CValidationWatch::StartStep(StepKind kind, std::uint32_t index, std::uint32_t units,
                                  bool restartPatience) {
   m_step = CKeptStep{kind, index, units, 0, 0.0, std::nullopt};

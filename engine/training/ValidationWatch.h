@@ -22,7 +22,35 @@ namespace quorvane {
 
 class CValidationWatch {
  public:
+  struct CNetworkCopy {
+    std::uint32_t units = 0;
+    std::vector<double> inWeights, outWeights, widths, centers;
+  };
+  // Following drops: what was kept before the current step first kept a network of its own.
+  struct CKeptBefore {
+    std::optional<CKeptStep> kept;
+    double best = 0.0;
+    CNetworkCopy copy;
+  };
+  // All the watch has followed, for a run taken up again (engine/RunSnapshot.h).
+  struct CSaved {
+    CKeptStep step;
+    std::vector<double> history, errors;
+    double lowest = 0.0;
+    std::uint32_t sinceLowest = 0;
+    bool counting = false, improved = false;
+    double best = 0.0;
+    std::optional<CKeptStep> kept;
+    CNetworkCopy copy;
+    bool followDrops = false, stepKept = false, stepDropped = false, anyDropped = false;
+    CKeptBefore before;
+  };
+
   explicit CValidationWatch(const CGeneralisation& settings) : m_settings(settings) {}
+
+  CSaved Saved() const;
+  // Takes up what Saved gave, in a watch of the same settings.
+  void Resume(const CSaved& saved);
 
   bool Validates() const { return m_settings.Validates(); }
 
@@ -57,11 +85,6 @@ class CValidationWatch {
   const CDoubleArray& Errors() const { return m_errors; }
 
  private:
-  struct CNetworkCopy {
-    std::uint32_t units = 0;
-    std::vector<double> inWeights, outWeights, widths, centers;
-  };
-
   void Keep(const CSharedState& s, std::uint32_t iteration, double error,
             std::optional<double> validationError);
 
@@ -77,12 +100,6 @@ class CValidationWatch {
   std::optional<CKeptStep> m_kept;
   CNetworkCopy m_copy;
 
-  // Following drops: what was kept before the current step first kept a network of its own.
-  struct CKeptBefore {
-    std::optional<CKeptStep> kept;
-    double best = 0.0;
-    CNetworkCopy copy;
-  };
   bool m_bFollowDrops = false;
   bool m_bStepKept = false;     // the current step has kept a network; m_before holds the last
   bool m_bStepDropped = false;  // the current step is dropped

@@ -1,6 +1,7 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QString>
 
@@ -18,7 +19,10 @@ const QColor kTextBackground(255, 255, 255);
 }  // namespace
 
 CQtCanvas::CQtCanvas(QPaintDevice& device)
-    : m_painter(&device), m_brush(Qt::white), m_textColor(Qt::black) {
+    : m_pImage(DirectImage(device)),
+      m_painter(&device),
+      m_brush(Qt::white),
+      m_textColor(Qt::black) {
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   SelectPen(CPen{});
   SelectFont(CFontSpec{"MS Sans Serif", 8});
@@ -81,17 +85,40 @@ void CQtCanvas::DrawTextCentered(const CRect& rect, const std::string& text) {
 }
 
 void CQtCanvas::Ellipse(const CRect& rect) {
+  const QRect outline = OutlineRect(rect);
+  if (m_pImage &&
+      m_stamps.Draw(*m_pImage, CQtFigureStamps::Figure::Ellipse, outline, m_pen, m_brush))
+    return;
   UseShapeTools();
-  m_painter.drawEllipse(OutlineRect(rect));
+  m_painter.drawEllipse(outline);
 }
 
 void CQtCanvas::Rectangle(const CRect& rect) {
+  const QRect outline = OutlineRect(rect);
+  if (m_pImage &&
+      m_stamps.Draw(*m_pImage, CQtFigureStamps::Figure::Rectangle, outline, m_pen, m_brush))
+    return;
   UseShapeTools();
-  m_painter.drawRect(OutlineRect(rect));
+  m_painter.drawRect(outline);
 }
 
 void CQtCanvas::SetPixel(int x, int y, CColor color) {
-  m_painter.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+  if (!m_pImage) {
+    m_painter.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+    return;
+  }
+  if (x < 0 || y < 0 || x >= m_pImage->width() || y >= m_pImage->height()) return;
+  reinterpret_cast<QRgb*>(m_pImage->scanLine(y))[x] = qRgb(color.r, color.g, color.b);
+}
+
+QImage* CQtCanvas::DirectImage(QPaintDevice& device) {
+  if (device.devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(&device);
+  const QImage::Format format = image->format();
+  const bool rgb32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                     format == QImage::Format_ARGB32_Premultiplied;
+  // A scaled image would have QPainter draw in its own pixels, not the canvas's.
+  return rgb32 && image->devicePixelRatio() == 1.0 ? image : nullptr;
 }
 
 void CQtCanvas::UseShapeTools() {

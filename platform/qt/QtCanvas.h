@@ -2,7 +2,9 @@
 // A CCanvas that paints on a Qt paint device (the panels' off-screen image) with the semantics
 // the plots were written for: aliased drawing, line end points left out, rectangles and
 // ellipses inside right/bottom edges that lie outside, text placed by its top-left corner.
-// The device must outlive the canvas and must not be painted on by anyone else meanwhile.
+// The device must outlive the canvas and must not be painted on by anyone else meanwhile. On
+// an image, single pixels are written straight into it and small figures are stamped
+// (QtFigureStamps.h), with the same pixels as QPainter's.
 
 #include <QBrush>
 #include <QColor>
@@ -12,7 +14,9 @@
 #include <QPoint>
 
 #include "platform/Canvas.h"
+#include "platform/qt/QtFigureStamps.h"
 
+class QImage;
 class QPaintDevice;
 
 namespace quorvane {
@@ -41,7 +45,11 @@ class CQtCanvas : public CCanvas {
   void UseTextTools();
   // The rectangle whose outline covers exactly rect's pixels with a one-pixel pen.
   static QRect OutlineRect(const CRect& rect);
+  // The device when it is an image whose pixels can be written directly, else null.
+  static QImage* DirectImage(QPaintDevice& device);
 
+  QImage* m_pImage;
+  CQtFigureStamps m_stamps;
   QPainter m_painter;
   QPen m_pen;
   QBrush m_brush;

@@ -13,8 +13,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "platform/Host.h"
+#include "platform/qt/QtButtonStyle.h"
 #include "platform/qt/QtDropDownList.h"
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtPanelWidget.h"
@@ -88,11 +92,12 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_dialog(dialog),
-      m_units(DialogFont(dialog.Template())) {
+      m_units(DialogFont(dialog.Template())),
+      m_client(new QWidget(this)) {
   const CDialogTemplate& dialogTemplate = dialog.Template();
   setWindowTitle(ToQString(dialogTemplate.title));
   setFont(DialogFont(dialogTemplate));
-  setFixedSize(m_units.ClientSize(dialogTemplate));
+  m_client->setFixedSize(m_units.ClientSize(dialogTemplate));
   std::vector<QWidget*> groupBoxes;
   for (const CControlTemplate& control : dialogTemplate.controls) {
     QRect rect = m_units.ToPixels(control.rect);
@@ -103,13 +108,39 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog, QWidget* parent)
   }
   // Group boxes are frames behind the controls they surround, wherever they sit in tab order.
   for (QWidget* groupBox : groupBoxes) groupBox->lower();
+  FitToScreen(parent);
+}
+
+void CQtDialogWindow::FitToScreen(QWidget* parent) {
+  const QSize client = m_client->size();
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    setFixedSize(client);
+    return;
+  }
+  const QSize room = screen->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight);
+  if (client.width() <= room.width() && client.height() <= room.height()) {
+    setFixedSize(client);
+    return;
+  }
+  // A scroll bar along one edge takes room from the other direction, which may need a bar too.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  bool across = client.width() > room.width();
+  const bool down = client.height() + (across ? bar : 0) > room.height();
+  across = across || client.width() + (down ? bar : 0) > room.width();
+  const QSize wanted(client.width() + (down ? bar : 0), client.height() + (across ? bar : 0));
+  m_scroller = new QScrollArea(this);
+  m_scroller->setFrameShape(QFrame::NoFrame);
+  m_scroller->setWidget(m_client);
+  setFixedSize(wanted.boundedTo(room));
+  m_scroller->setGeometry(rect());
 }
 
 QWidget* CQtDialogWindow::CreateControl(const CControlTemplate& control, const QRect& rect) {
   const int id = control.id;
   switch (control.kind) {
     case ControlKind::PushButton: {
-      auto* button = new QPushButton(ToQString(control.text), this);
+      auto* button = new QPushButton(ToQString(control.text), m_client);
       button->setAutoDefault(false);
       button->setDefault(control.style & kStyleDefault);
       connect(button, &QPushButton::clicked, this,
@@ -120,38 +151,39 @@ QWidget* CQtDialogWindow::CreateControl(const CControlTemplate& control, const Q
     case ControlKind::RadioButton: {
       QAbstractButton* button;
       if (control.kind == ControlKind::CheckBox) {
-        button = new QCheckBox(ToQString(control.text), this);
+        button = new QCheckBox(ToQString(control.text), m_client);
       } else {
-        button = new QRadioButton(ToQString(control.text), this);
+        button = new QRadioButton(ToQString(control.text), m_client);
         // Groups come from the template, not from Qt's sibling rule.
         button->setAutoExclusive(false);
       }
+      button->setStyle(&TemplateButtonStyle());
       connect(button, &QAbstractButton::clicked, this, [this, &control, button](bool checked) {
         OnButtonClicked(control, button, checked);
       });
       return button;
     }
     case ControlKind::GroupBox:
-      return new CQtGroupBox(ToQString(control.text), this);
+      return new CQtGroupBox(ToQString(control.text), m_client);
     case ControlKind::Label:
     case ControlKind::Icon:
-      return CreateStatic(control, rect, this);
+      return CreateStatic(control, rect, m_client);
     case ControlKind::Edit:
-      return CreateLineEdit(control, this);
+      return CreateLineEdit(control, m_client);
     case ControlKind::ComboBox: {
-      auto* combo = new CQtDropDownList(this);
+      auto* combo = new CQtDropDownList(m_client);
       connect(combo, &QComboBox::activated, this,
               [this, id] { m_dialog.HandleEvent(id, ControlEvent::SelChange); });
       return combo;
     }
     case ControlKind::ListBox:
-      return CreateListBox(control, this);
+      return CreateListBox(control, m_client);
     case ControlKind::Panel:
       break;
   }
   CPanel* panel = m_dialog.PanelOf(id);
-  if (panel) return new CQtPanelWidget(*panel, this);
-  auto* empty = new QWidget(this);
+  if (panel) return new CQtPanelWidget(*panel, m_client);
+  auto* empty = new QWidget(m_client);
   empty->setAttribute(Qt::WA_TransparentForMouseEvents);
   return empty;
 }
@@ -357,14 +389,15 @@ void CQtDialogWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     // Only presses on the dialog itself (statics and panels are transparent); a control's
     // ignored press that propagates here stays the control's.
-    QPoint at = event->position().toPoint();
-    if (!childAt(at)) m_dialog.OnRButtonDown(CPoint{at.x(), at.y()});
+    const QPoint at = m_client->mapFrom(this, event->position().toPoint());
+    if (m_client->rect().contains(at) && !m_client->childAt(at))
+      m_dialog.OnRButtonDown(CPoint{at.x(), at.y()});
   }
   QDialog::mousePressEvent(event);
 }
 
 CPoint CQtDialogWindow::ClientToScreen(CPoint client) const {
-  const QPoint screen = mapToGlobal(QPoint(client.x, client.y));
+  const QPoint screen = m_client->mapToGlobal(QPoint(client.x, client.y));
   return CPoint{screen.x(), screen.y()};
 }
 

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QComboBox;
 class QListWidget;
+class QScrollArea;
 
 namespace quorvane {
 
@@ -30,6 +31,14 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
 
   // The widget of control id, or null.
   QWidget* Control(int id) const;
+  // The widget that holds the controls, sized as the template's client area.
+  QWidget* ClientArea() const { return m_client; }
+  // The scroll area around the client area, or null when the window shows it whole.
+  QScrollArea* Scroller() const { return m_scroller; }
+  // Room a window frame takes around the client area, allowed for when the window is fitted to
+  // the screen: a title bar and borders.
+  static constexpr int kFrameWidth = 16;
+  static constexpr int kFrameHeight = 40;
   const CDialogUnits& Units() const { return m_units; }
 
   void SetText(int id, const std::string& text) override;
@@ -63,6 +72,8 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
 
  private:
   QWidget* CreateControl(const CControlTemplate& control, const QRect& rect);
+  // Sizes the window to show the client area, in a scroll area if it does not fit the screen.
+  void FitToScreen(QWidget* parent);
   void OnButtonClicked(const CControlTemplate& control, QAbstractButton* button, bool checked);
   QAbstractButton* Button(int id) const;
   QComboBox* Combo(int id) const;
@@ -70,6 +81,8 @@ class CQtDialogWindow : public QDialog, public CDialogWindow {
 
   CDialog& m_dialog;
   CDialogUnits m_units;
+  QWidget* m_client;
+  QScrollArea* m_scroller = nullptr;
   std::map<int, QWidget*> m_controls;
   std::optional<int> m_result;
 };

@@ -196,9 +196,14 @@ void CQtHost::ServeRepaints() {
   if (m_sinceRepaints.isValid() && m_sinceRepaints.elapsed() < kRepaintInterval.count()) return;
   // Painted at once rather than through the event loop, whose timers, posted tasks and close
   // requests belong after the command; each window is drawn whole, so a closed dialog's area
-  // is too.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) window->repaint();
+  // is too. A window's repaint leaves out the children that paint all their pixels themselves
+  // (the plot panels), so they are repainted one by one.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    window->repaint();
+    for (QWidget* child : window->findChildren<QWidget*>())
+      if (child->testAttribute(Qt::WA_OpaquePaintEvent) && child->isVisible()) child->repaint();
+  }
   m_sinceRepaints.start();
 }
 

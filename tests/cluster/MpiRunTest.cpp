@@ -55,9 +55,13 @@ class MpiRun : public ::testing::Test {
     ::setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     ::setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
   }
-  static std::vector<std::string> Launcher(int ranks, std::vector<std::string> options = {}) {
-    std::vector<std::string> launcher = {QUORVANE_MPIEXEC,  "-n", std::to_string(ranks),
-                                         "--oversubscribe", "-x", "QUORVANE_THREADS=1"};
+  // Every kernel call shared, so that small fits, which rank 0 would keep, take the ranks'
+  // way; `share` "auto" leaves the choice to rank 0.
+  static std::vector<std::string> Launcher(int ranks, std::vector<std::string> options = {},
+                                           const std::string& share = "always") {
+    std::vector<std::string> launcher = {
+        QUORVANE_MPIEXEC,     "-n", std::to_string(ranks),        "--oversubscribe", "-x",
+        "QUORVANE_THREADS=1", "-x", "QUORVANE_MPI_SHARE=" + share};
     launcher.insert(launcher.end(), options.begin(), options.end());
     return launcher;
   }
@@ -84,6 +88,7 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
   const struct {
     const char* name;
     std::vector<std::string> args;
+    bool growing = false;
   } cases[] = {
       {"Second Order Gradient Method, M = 161, verified",
        {"--algorithm", "sogm", "--units", "40", "--iterations", "12", "--trials", "2", "--verify",
@@ -94,7 +99,8 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
       {"Improved Second Order Method, M = 121",
        {"--algorithm", "isom", "--units", "20", "--in-weights", "0.5:1.5", "--iterations", "10"}},
       {"Error Correction with growth to 14 units",
-       {"--algorithm", "errcor", "--max-units", "14", "--iterations", "8"}},
+       {"--algorithm", "errcor", "--max-units", "14", "--iterations", "8"},
+       true},
       {"Error Correction continued online on new data",
        {"--algorithm", "errcor", "--max-units", "6", "--iterations", "6", "--online-extra", "3",
         "--online-data", moved}},
@@ -118,10 +124,13 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     const auto expectedFiles = FilesOf(plainFolder.Path());
     ASSERT_FALSE(expectedFiles.empty());
 
-    for (int ranks : {1, 2, 3}) {
-      SCOPED_TRACE(std::to_string(ranks) + " ranks");
+    // Rank 0's own choice too, on a fit whose kernels grow from call to call.
+    for (const auto& [ranks, share] :
+         {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}}) {
+      if (std::string(share) == "auto" && !c.growing) continue;
+      SCOPED_TRACE(std::to_string(ranks) + " ranks, sharing " + share);
       CTempFolder folder;
-      std::vector<std::string> command = Launcher(ranks);
+      std::vector<std::string> command = Launcher(ranks, {}, share);
       command.push_back(QUORVANE_BATCH_PROGRAM);
       command.insert(command.end(), {"--output-folder", folder.Path()});
       command.insert(command.end(), args.begin(), args.end());
@@ -220,8 +229,9 @@ TEST_F(MpiRun, ARankThatDiesOrHangsOrAStopEndsTheRunWithWholeFiles) {
       // The servers hear nothing more from it and end the job themselves.
       {"rank 0 killed, mpirun told to go on", 0, SIGKILL, mayGoOn,
        "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
+      // A failed run's status, never the 2 of unusable arguments.
       {"rank 0 stopped, mpirun told to go on", 0, SIGSTOP, mayGoOn,
-       "Error: Process 0 of the MPI run died or stopped answering; process ", -1},
+       "Error: Process 0 of the MPI run died or stopped answering; process ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,6 +102,60 @@ TEST(QtCanvas, RectangleAndEllipseFillInsideAnOutlineOfTheirRectangle) {
   EXPECT_EQ(image.pixel(20, 17), kBlue);
 }
 
+// Images whose pixels the canvas writes itself (stamped figures, single pixels) hold what
+// QPainter draws on an image it alone paints (an RGB888 one): small figures at every offset
+// against the edges, overlapping in turn, as the classification map draws its markers.
+TEST(QtCanvas, DirectPixelsAndStampedFiguresMatchQPaintersOwn) {
+  auto paint = [](CCanvas& canvas) {
+    canvas.FillRect(CRect{0, 0, 23, 17}, Rgb(255, 255, 255));
+    for (int y = -4; y < 20; y += 3)
+      for (int x = -4; x < 26; x += 2) canvas.SetPixel(x, y, Rgb(0, 255, 255));
+    struct Figure {
+      int width, height;
+      bool circle;
+      CPen pen;
+      CColor brush;
+    };
+    const Figure figures[] = {
+        {4, 4, true, CPen{PenStyle::Solid, 1, Rgb(255, 0, 0)}, Rgb(255, 0, 0)},
+        {4, 4, false, CPen{PenStyle::Solid, 1, Rgb(0, 0, 255)}, Rgb(0, 0, 255)},
+        {6, 6, true, CPen{PenStyle::Solid, 1, Rgb(255, 0, 0)}, Rgb(0, 255, 0)},
+        {7, 3, true, CPen{PenStyle::Solid, 1, Rgb(9, 9, 9)}, Rgb(200, 100, 0)},
+        {5, 8, false, CPen{PenStyle::Solid, 2, Rgb(9, 9, 9)}, Rgb(200, 100, 0)},
+        {2, 2, true, CPen{PenStyle::Dot, 1, Rgb(0, 0, 0)}, Rgb(90, 90, 90)},
+        {20, 12, true, CPen{PenStyle::Solid, 1, Rgb(0, 0, 0)}, Rgb(90, 90, 90)},
+    };
+    int n = 0;
+    for (int y = -9; y < 20; y += 2)
+      for (int x = -9; x < 26; x += 3) {
+        const Figure& f = figures[n++ % std::size(figures)];
+        canvas.SelectPen(f.pen);
+        canvas.SelectBrush(f.brush);
+        const CRect rect{x, y, x + f.width, y + f.height};
+        if (f.circle)
+          canvas.Ellipse(rect);
+        else
+          canvas.Rectangle(rect);
+      }
+  };
+  QImage direct(23, 17, QImage::Format_RGB32);
+  QImage painted(23, 17, QImage::Format_RGB888);
+  direct.fill(kGrey);
+  painted.fill(kGrey);
+  {
+    CQtCanvas canvas(direct);
+    paint(canvas);
+  }
+  {
+    CQtCanvas canvas(painted);
+    paint(canvas);
+  }
+  const QImage expected = painted.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x)
+      ASSERT_EQ(direct.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+}
+
 TEST(QtCanvas, TextSitsBelowAndRightOfItsPointOnItsOwnBackgroundUnlessTransparent) {
   QFont font(QStringLiteral("Times New Roman"));
   font.setPixelSize(PointsToPixels(12));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -218,12 +219,34 @@ TEST(QtDialogLayout, MainWindowHasEveryControlAtItsConvertedRectangle) {
 
   // Group boxes are painted first, behind the controls they surround, though "Training
   // Setting" comes after its check boxes in tab order.
-  const QObjectList& stack = window.children();
+  const QObjectList& stack = window.ClientArea()->children();
   QList<QGroupBox*> groupBoxes = window.findChildren<QGroupBox*>();
   ASSERT_FALSE(groupBoxes.isEmpty());
   for (QGroupBox* groupBox : groupBoxes)
     EXPECT_LT(stack.indexOf(groupBox), stack.indexOf(window.Control(IDC_ONLINE)))
         << groupBox->title().toStdString();
+}
+
+// The text of every check box and radio button ends inside the control's own rectangle, so
+// none runs into a group's frame or the next control.
+TEST(QtDialogLayout, CheckBoxAndRadioButtonTextsEndInsideTheirRectangles) {
+  for (const CDialogTemplate* dialogTemplate :
+       {&MainDialogTemplate(), &DataSetInfoTemplate(), &InitializationTemplate()}) {
+    CDialog dialog(*dialogTemplate);
+    CQtDialogWindow window(dialog, nullptr);
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+      if (!radio && !qobject_cast<QCheckBox*>(button)) continue;
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents = button->style()->subElementRect(
+          radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+      EXPECT_LE(contents.left() + button->fontMetrics().horizontalAdvance(button->text()),
+                button->width())
+          << button->text().toStdString();
+    }
+  }
 }
 
 TEST(QtDialogLayout, DefaultStyleMakesTheDefaultButton) {

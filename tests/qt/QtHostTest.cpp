@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/Panel.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "resources/ControlIds.h"
@@ -57,6 +58,31 @@ TEST(QtHost, ModalRunEndsWithTheResultAHandlerGivesEndDialog) {
   CDialog info(DataSetInfoTemplate());
   WhenModal<CQtDialogWindow>([](CQtDialogWindow& window) { window.close(); });
   EXPECT_EQ(info.DoModal(), kIdCancel);
+}
+
+// A command's repaints reach the window's panels, which paint every pixel themselves, so the
+// area of a dialog that has just closed over a plot shows the plot again.
+TEST(QtHost, RepaintsInTheMiddleOfACommandReachThePanels) {
+  struct CCounting : CPanel {
+    void OnPaint(CCanvas&) override { ++paints; }
+    int paints = 0;
+  };
+  struct CWithPlots : CDialog {
+    CWithPlots() : CDialog(MainDialogTemplate()) { AttachPanel(IDC_ITERATION_PLOT, plot); }
+    CCounting plot;
+  } dialog;
+  int before = 0, after = 0;
+  WhenModal<CQtDialogWindow>([&](CQtDialogWindow& window) {
+    QApplication::processEvents();
+    WhenModal<QMessageBox>([](QMessageBox& box) { box.done(0); });
+    Host().MessageBox("closes over the plot", "Error", kMsgIconStop);
+    before = dialog.plot.paints;
+    Host().ServeRepaints();
+    after = dialog.plot.paints;
+    window.done(0);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(after, before + 1);
 }
 
 TEST(QtHost, MessageBoxesShowTheirIconTextAndCaptionWithOneOkButton) {

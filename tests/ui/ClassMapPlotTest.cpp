@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/headless/RasterCanvas.h"
 #include "platform/headless/RecordingCanvas.h"
@@ -238,6 +240,105 @@ TEST(ClassMapPlot, RasterisedMap) {
   EXPECT_EQ(canvas.Pixel(5, 130), Rgb(255, 255, 255)) << "outside the grid's margin";
   EXPECT_EQ(canvas.Pixel(23, 255), Rgb(255, 0, 0)) << "class 1 at (0, 0)";
   EXPECT_EQ(canvas.Pixel(264, 14), Rgb(0, 0, 255)) << "class 0 at (1, 1)";
+}
+
+// The pixel of (x, y) as the map places it, written out from the rule for the test.
+CPoint Placed(const CClassMapPlot::CState& s, CSize client, double x, double y) {
+  const double nx = std::trunc((s.m_dMaxX - s.m_dMinX) / s.m_dStepX);
+  const double ny = std::trunc((s.m_dMaxY - s.m_dMinY) / s.m_dStepY);
+  const int ox = static_cast<int>((client.cx - nx) / 2),
+            oy = static_cast<int>((client.cy - ny) / 2);
+  return CPoint{static_cast<int>((x - s.m_dMinX) * nx / (s.m_dMaxX - s.m_dMinX)) + ox,
+                client.cy - static_cast<int>((y - s.m_dMinY) * ny / (s.m_dMaxY - s.m_dMinY)) - oy};
+}
+
+// Every map pixel and then every pattern's marker, one after another as the rule reads.
+void DrawEveryMarker(const CClassMapPlot::CState& s, CCanvas& canvas, CSize client) {
+  canvas.FillRect(CRect{0, 0, client.cx, client.cy}, Rgb(255, 255, 255));
+  const double threshold = (s.m_dMaxOut + s.m_dMinOut) * 0.5;
+  for (std::size_t i = 0; i < s.m_aMapOut.GetSize(); ++i) {
+    const CPoint p = Placed(s, client, s.m_aMapX[i], s.m_aMapY[i]);
+    canvas.SetPixel(p.x, p.y, s.m_aMapOut[i] > threshold ? kYellow : kCyan);
+  }
+  for (std::size_t i = 0; i < s.m_aPatX.GetSize(); ++i) {
+    const CPoint p = Placed(s, client, s.m_aPatX[i], s.m_aPatY[i]);
+    const bool one = s.m_aPatClass[i] == 1.0;
+    canvas.SelectPen(one ? s.m_penClassOne : s.m_penClassOther);
+    canvas.SelectBrush(one ? Rgb(255, 0, 0) : Rgb(0, 0, 255));
+    const CRect marker{p.x - 2, p.y - 2, p.x + 2, p.y + 2};
+    if (one)
+      canvas.Ellipse(marker);
+    else
+      canvas.Rectangle(marker);
+  }
+}
+
+// Many patterns share a pixel: a paint draws at most one marker of each figure a pixel, and
+// every pixel comes out as if each pattern's marker had been drawn in turn, also where the
+// markers run off the panel's edges.
+TEST(ClassMapPlot, PatternsSharingPixelsPaintAsEveryMarkerDrawnInTurn) {
+  CDoubleArray x, y, classes;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % 1000;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Coordinates on a lattice of 40 steps each way, so each lattice point holds about a dozen
+    // patterns of both figures, in mixed order.
+    x.Add(static_cast<double>(next() % 41) / 40.0);
+    y.Add(static_cast<double>(next() % 41) / 40.0);
+    classes.Add(next() % 3 == 0 ? 1.0 : (next() % 2 ? 0.0 : 0.5));
+  }
+  CClassMapPlot map;
+  map.SetPatterns(x, y, classes);
+  map.ShowMap(1);
+  map.Sample([](double px, double py) { return px * py; });
+  const CClassMapPlot::CState state = map.Snapshot();
+  for (const CSize client : {kClient, CSize{100, 60}, CSize{7, 5}}) {
+    CRasterCanvas shown(client.cx, client.cy), expected(client.cx, client.cy);
+    map.Draw(shown, client);
+    DrawEveryMarker(state, expected, client);
+    for (int py = 0; py < client.cy; ++py)
+      for (int px = 0; px < client.cx; ++px)
+        ASSERT_EQ(shown.Pixel(px, py), expected.Pixel(px, py))
+            << px << ", " << py << " in " << client.cx << " by " << client.cy;
+  }
+  CRecordingCanvas calls;
+  map.Draw(calls, kClient);
+  const std::size_t markers =
+      calls.CallsOf(CanvasOp::Ellipse).size() + calls.CallsOf(CanvasOp::Rectangle).size();
+  EXPECT_LE(markers, 2u * 41 * 41);
+  EXPECT_GE(markers, 41u * 41);
+}
+
+// The markers kept from one paint to the next follow the patterns, their extents and the
+// client size.
+TEST(ClassMapPlot, MarkersFollowNewPatternsAndClientSizes) {
+  CClassMapPlot map;
+  Fill(map, {0, 1}, {0, 1}, {1, 0});
+  map.ShowMap(1);
+  auto circle = [&map](CSize client) {
+    CRecordingCanvas canvas;
+    map.Draw(canvas, client);
+    auto circles = canvas.CallsOf(CanvasOp::Ellipse);
+    return circles.size() == 1 ? circles[0].rect : CRect{};
+  };
+  EXPECT_EQ(circle(kClient), (CRect{21, 253, 25, 257}));
+  EXPECT_EQ(circle(CSize{300, 269}), (CRect{27, 253, 31, 257})) << "a wider panel";
+  Fill(map, {0, 2, 1}, {0, 1, 1}, {0, 0, 1});
+  map.ShowMap(1);
+  EXPECT_EQ(circle(CSize{300, 269}),
+            Placed(map.Snapshot(), CSize{300, 269}, 1, 1).x - 2 == circle(CSize{300, 269}).left
+                ? circle(CSize{300, 269})
+                : CRect{})
+      << "new patterns";
+  const CPoint p = Placed(map.Snapshot(), CSize{300, 269}, 1, 1);
+  EXPECT_EQ(circle(CSize{300, 269}), (CRect{p.x - 2, p.y - 2, p.x + 2, p.y + 2})) << "new patterns";
+  map.Clear();
+  CRecordingCanvas empty;
+  map.Draw(empty, kClient);
+  EXPECT_TRUE(empty.CallsOf(CanvasOp::Ellipse).empty()) << "cleared";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/headless/HeadlessHost.h"
 #include "resources/ControlIds.h"
@@ -31,6 +32,13 @@ class LoadDataCommand : public ::testing::Test {
       });
     ASSERT_TRUE(window->Click(IDC_LOAD_DATA));
     host.PumpPosted();
+  }
+
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < window->GetCount(IDC_INFO_LIST); ++i)
+      lines.push_back(window->GetItemText(IDC_INFO_LIST, i));
+    return lines;
   }
 
   CHeadlessHost host;
@@ -190,6 +198,55 @@ TEST_F(LoadDataCommand, StartUpState) {
   EXPECT_EQ(window->GetCheck(IDC_ONE_CURVE), 1);
   EXPECT_EQ(window->GetText(IDC_START_TRAINING), "Start Training");
   EXPECT_EQ(dlg.m_plotClassMap.Snapshot().m_bShow, 0u);
+}
+
+// The figures of the last run and a summary in the log describe the data set they came with:
+// after any load they go, the figures to their start values and the summary written again for
+// what is loaded now. The welcome lines stay until a summary replaces them.
+TEST_F(LoadDataCommand, ALoadLeavesNoFigureOrSummaryOfTheEarlierDataSet) {
+  const int figures[] = {IDC_CUR_ITERATION, IDC_PARTIAL_ERROR, IDC_PARTIAL_TIME, IDC_TOTAL_ERROR,
+                         IDC_TOTAL_TIME};
+  auto finishRun = [&] {
+    for (int id : figures) dlg.SetItemText(id, "0.125");
+    dlg.m_nCurIteration = 200;
+    dlg.m_dPartialError = dlg.m_dTotalError = 0.125;
+    dlg.m_dPartialTime = dlg.m_dTotalTime = 2.5;
+  };
+  const std::vector<std::string> welcome = Log();
+  finishRun();
+  Load(folder.Write("xor.txt", xor4));
+  EXPECT_EQ(Log(), welcome);
+  for (int id : figures) EXPECT_EQ(window->GetText(id), "0") << id;
+  EXPECT_EQ(dlg.m_nCurIteration + dlg.m_dPartialError + dlg.m_dPartialTime + dlg.m_dTotalError +
+                dlg.m_dTotalTime,
+            0.0);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    const char* patternsLine;
+    const char* inputsLine;
+  };
+  const Case cases[] = {
+      {"a new data set", folder.Write("three.txt", "1 2 3 4\r\n5 6 7 8\r\n9 1 2 3\r\n"),
+       "Number of Patterns: 3", "Number of Inputs: 3"},
+      {"a cancelled load", std::nullopt, "Number of Patterns: 0", "Number of Inputs: 0"},
+      {"an incomplete file", folder.Write("short.txt", "1 2 3\r\n4 5\r\n"), "Number of Patterns: 2",
+       "Number of Inputs: 2"},
+  };
+  for (const Case& c : cases) {
+    Load(folder.Write("xor.txt", xor4));
+    ASSERT_TRUE(window->Click(IDC_SHOW_INFO));
+    finishRun();
+    Load(c.file, 1);
+    const std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 3u) << c.name;
+    EXPECT_EQ(log[0], "Selected Algorithm: Second Order Gradient Algorithm") << c.name;
+    EXPECT_EQ(log[1], c.patternsLine) << c.name;
+    EXPECT_EQ(log[2], c.inputsLine) << c.name;
+    for (int id : figures) EXPECT_EQ(window->GetText(id), "0") << c.name << " " << id;
+    host.ClearMessages();
+  }
 }
 
 TEST_F(LoadDataCommand, AFieldThatIsNoNumberIsReportedAndTheCommandGoesOn) {

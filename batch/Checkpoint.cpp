@@ -1,0 +1,203 @@
+#include "batch/Checkpoint.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/training/Algorithms.h"
+#include "platform/SystemServices.h"
+#include "results/FileWriting.h"
+
+namespace quorvane {
+
+namespace {
+
+// Doubles with 17 digits, which read back to the same bits.
+std::string Exact(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+std::string Row(const CDrawRowSetup& row) {
+  return row.mode == 1 ? Exact(row.fixed) : Exact(row.low) + ":" + Exact(row.high);
+}
+
+// "bytes" and the FNV-1a hash of the file's bytes, or "unreadable" (the session then says why).
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "unreadable";
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i)
+      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001b3ull;
+  }
+  if (in.bad()) return "unreadable";
+  char text[40];
+  std::snprintf(text, sizeof text, "bytes %016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::string Optional(const std::optional<std::string>& path) {
+  return path ? FileBytes(*path) : "none";
+}
+
+// Input files are named by what they hold, so a refusal says which differs.
+bool IsInputFile(const std::string& name) {
+  return name == "DATA" || name == "--params" || name == "--validation" || name == "--online-data";
+}
+
+void Refuse(const CBatchConsole& console, const std::string& text) {
+  console.err << "quorvane-batch: --resume: " + text + '\n' << kBatchUsageLine << '\n';
+}
+
+// Why the checkpoint cannot continue this command, or none.
+std::optional<std::string> Mismatch(const std::string& path, const CCheckpoint& checkpoint,
+                                    const std::vector<CCheckpointSetting>& settings) {
+  const std::string version = BatchVersion();
+  const std::string here = version.substr(0, version.find('\n'));
+  if (checkpoint.version != here)
+    return path + " was written by " + checkpoint.version + ", not by this " + here;
+  for (const auto& [name, value] : settings) {
+    std::optional<std::string> there;
+    for (const auto& [savedName, savedValue] : checkpoint.settings)
+      if (savedName == name) there = savedValue;
+    if (there == value) continue;
+    if (IsInputFile(name))
+      return path + " was written for other data: the bytes of " + name +
+             " are not those the run trained on";
+    return path + " belongs to another command: " + name + " is " + there.value_or("not set") +
+           " there and " + value + " here";
+  }
+  if (checkpoint.settings.size() != settings.size())
+    return path + " belongs to another command: it names other settings";
+  return std::nullopt;
+}
+
+// Drafts beside the checkpoint (".NAME.<pid>", results/FileWriting.h) of writers that were
+// killed midway: no process of that number is left. A live one's draft is left alone.
+void RemoveDeadWritersDrafts(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = "." + file.filename().string() + ".";
+  std::error_code error;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string number =
+        name.substr(prefix.size(), name.find('_', prefix.size()) - prefix.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(number.c_str(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+        entry.is_regular_file(error))
+      std::filesystem::remove(entry.path(), error);
+  }
+}
+
+}  // namespace
+
+std::vector<CCheckpointSetting> CheckpointSettings(const CBatchOptions& o) {
+  const CTrainingSetup& s = o.setup;
+  const CGeneralisationSetup& g = s.generalisation;
+  std::vector<CCheckpointSetting> settings = {
+      {"DATA", FileBytes(o.dataFile)},
+      {"--type", o.dataType == 0 ? "classification" : "approximation"},
+      {"--algorithm", AlgorithmAt(s.algorithm).scriptName},
+      {"--units", std::to_string(s.network.units)},
+      {"--params", Optional(o.paramsFile)},
+      {"--in-weights", Row(s.network.rows[0])},
+      {"--out-weights", Row(s.network.rows[1])},
+      {"--widths", Row(s.network.rows[2])},
+      {"--centers", std::to_string(s.network.centerMode)},
+      {"--learning-constant", Exact(s.learningConst)},
+      {"--momentum", Exact(s.momentum)},
+      {"--max-units", std::to_string(s.maxUnits)},
+      {"--iterations", s.iterations ? std::to_string(*s.iterations) : "default"},
+      {"--desired-error", Exact(s.desiredError)},
+      {"--trials", std::to_string(s.trials)},
+      {"--seed", s.seed ? std::to_string(*s.seed) : "drawn for the run"},
+      {"--validation", Optional(o.validationFile)},
+      {"--validation-fraction", Exact(g.validationFraction)},
+      {"--patience", std::to_string(g.patience)},
+      {"--keep", g.keepBest ? (*g.keepBest ? "best" : "last") : "default"},
+      {"--weight-decay", Exact(g.weightDecay)},
+      {"improvement tolerance", Exact(g.improvementTolerance)},
+      {"--recover-singular", s.recoverSingular ? "on" : "off"},
+      {"--save-results", o.saveResults ? "on" : "off"},
+      {"--online-extra", o.onlineExtra.value_or("none")},
+      {"--online-data", Optional(o.onlineData)},
+  };
+  return settings;
+}
+
+int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
+                         const CBatchConsole& console) {
+  if (!options.checkpointFile && !options.resumeFile) return 0;
+  if (options.checkpointFile) {
+    const std::filesystem::path file(*options.checkpointFile);
+    std::error_code error;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, error)) {
+      console.err << "quorvane-batch: --checkpoint: " + folder.string() + " is not a folder\n"
+                  << kBatchUsageLine << '\n';
+      return kBatchUnusable;
+    }
+    RemoveDeadWritersDrafts(*options.checkpointFile);
+  }
+  checkpointing.settings = CheckpointSettings(options);
+  checkpointing.seed = options.setup.seed.value_or(SystemTickCount());
+  if (options.resumeFile) {
+    const std::string& path = *options.resumeFile;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      Refuse(console, path + " cannot be read");
+      return kBatchUnusable;
+    }
+    CCheckpoint checkpoint;
+    const std::optional<CheckpointRefusal> refusal = DecodeCheckpoint(bytes, checkpoint);
+    if (refusal) {
+      Refuse(console, path + (*refusal == CheckpointRefusal::NotACheckpoint
+                                  ? " is not a quorvane-batch checkpoint"
+                              : *refusal == CheckpointRefusal::OtherFormat
+                                  ? " is of a checkpoint format this quorvane-batch does not read"
+                                  : " is damaged: cut short, or changed since it was written"));
+      return kBatchUnusable;
+    }
+    if (const std::optional<std::string> mismatch =
+            Mismatch(path, checkpoint, checkpointing.settings)) {
+      Refuse(console, *mismatch);
+      return kBatchUnusable;
+    }
+    // The results file goes on after the blocks it had; one cut shorter lost some of them.
+    const std::string& results = checkpoint.snapshot.resultsPath;
+    struct stat status {};
+    if (!results.empty() &&
+        (::stat(results.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+         static_cast<std::uint64_t>(status.st_size) < checkpoint.snapshot.resultsBytes)) {
+      Refuse(console, "the results file " + results + " that " + path +
+                          " continues is gone or shorter than it was");
+      return kBatchUnusable;
+    }
+    checkpointing.seed = checkpoint.seed;
+    checkpointing.resume = std::move(checkpoint);
+  }
+  options.setup.seed = checkpointing.seed;
+  return 0;
+}
+
+int WriteCheckpoint(const std::string& path, const CCheckpoint& checkpoint) {
+  struct stat status {};
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  return ReplaceWithDraft(path, exists ? &status : nullptr, EncodeCheckpoint(checkpoint));
+}
+
+}  // namespace quorvane
