@@ -111,9 +111,8 @@ BENCHMARK(ErrorCorrectionGrowthStep)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // The pieces of an Error Correction iteration on wide inputs (569 patterns of 30 inputs, the
 // breast-cancer set's size) at H units, on 1 to all threads: the build, one damped attempt
 // (copy, LU, inverse, product) and its decomposition and inverse alone, three attempts at once
-// (ParallelAttempts.h) against three in turn, one evaluation, and a whole
-// iteration (the build and its attempts). Compared with the whole-process runs of
-// bench/numpy_error_correction.py.
+// (ParallelAttempts.h) against three in turn, one evaluation, and a whole iteration (the build
+// and its attempts): the pieces of the whole-process runs that bench/compare-with-numpy.sh times.
 enum class WidePiece { Build, Attempt, Decomposition, Inverse, ThreeAtOnce, Evaluation, Iteration };
 
 void WideInputs(benchmark::State& bench, WidePiece piece) {
