@@ -33,6 +33,7 @@ void CSecondOrderStep::Prepare(CSharedState& s) {
                                     CParallelAttempts::ExtraDoubles(s.m_nParams, width),
                                     m_attempts.HeldDoubles());
   if (!fits || !m_attempts.Reserve(s.m_nParams, width)) m_attempts.Release();
+  m_recentAttempts.fill(kMaxAttempts);
 }
 
 void CSecondOrderStep::ResumeState(const std::vector<double>& saved) {
@@ -52,14 +53,20 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
   std::memcpy(s.m_pParamsSaved.Data(), s.m_pParams.Data(), m * sizeof(double));
   ParallelCopy(s.m_pHessian.Data(), m * m, m_savedHessian.Data());
   // Attempts [ahead, ahead + computed) wait in m_attempts, computed together from the mu
-  // each would have after the rejections before it.
+  // each would have after the rejections before it: as many as the last iterations took at
+  // most, so that steps that mostly take one attempt share its kernels instead.
+  const int most = *std::max_element(m_recentAttempts.begin(), m_recentAttempts.end());
+  const int width = std::min(static_cast<int>(m_attempts.Width()), most);
   int ahead = 1, computed = 0;
-  bool together = m_attempts.Width() > 1;
+  bool together = width > 1;
+  auto ended = [&](int attempts) {
+    m_recentAttempts[m_nextRecent] = attempts;
+    m_nextRecent = (m_nextRecent + 1) % m_recentAttempts.size();
+  };
   for (int attempt = 1;; ++attempt) {
     if (together && attempt == ahead + computed) {
       ahead = attempt;
-      computed = static_cast<int>(
-          std::min<std::size_t>(m_attempts.Width(), std::size_t(kMaxAttempts - attempt + 1)));
+      computed = std::min(width, kMaxAttempts - attempt + 1);
       double mus[kMaxAttempts];
       mus[0] = m_dMu;
       for (int i = 1; i < computed; ++i)
@@ -83,10 +90,11 @@ void CSecondOrderStep::Iterate(CSharedState& s, CDoubleArray& history, std::size
         decays ? error + DecayPenalty(s, m_dWeightDecay) < before : error < history[k - 1];
     if (lower) {
       if (m_dMu > 1e-20) m_dMu *= 0.1;
-      return;
+      return ended(attempt);
     }
     if (m_dMu < kMaxMu) m_dMu *= 10.0;
     if (attempt >= kMaxAttempts) {
+      ended(attempt);
       // Recovering, a step whose every damping left no finite error cannot go on either: the
       // trial ends as the iteration began, as on a matrix that stays singular.
       if (m_bRecoverSingular && !std::isfinite(error)) {

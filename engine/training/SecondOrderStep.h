@@ -6,6 +6,9 @@
 // Recovering from singular matrices, a singular Q + mu I raises mu tenfold as a rejected step
 // does and is decomposed again, a bounded number of times per attempt.
 
+#include <array>
+#include <cstddef>
+
 #include "engine/training/ParallelAttempts.h"
 #include "engine/training/TrainingStep.h"
 #include "model/OwnedArray.h"
@@ -42,6 +45,9 @@ class CSecondOrderStep : public CTrainingStep {
   double m_dMu = 0.01;
   COwnedArray m_savedHessian;    // the undamped quasi-Hessian of the current iteration
   CParallelAttempts m_attempts;  // kept from step to step while its size fits
+  // The attempts each of the last iterations took, every one counted as six before the first.
+  std::array<int, 4> m_recentAttempts{};
+  std::size_t m_nextRecent = 0;
 };
 
 }  // namespace quorvane
