@@ -1,4 +1,4 @@
-// The inverse of a damped quasi-Hessian (N = 2, M = 401, 801, 1601) on 1, 2, 4, 8 and all
+// The inverse of a damped quasi-Hessian (N = 2, M = 201, 401, 801, 1601) on 1, 2, 4, 8 and all
 // threads: the engine's decomposition, its column solves and both together, beside LAPACK's
 // dgetrf + dgetri on the same thread counts. The closing table gives, per size and thread
 // count, the medians of the repetitions, our time over LAPACK's at its best thread count and
@@ -27,7 +27,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::uint32_t kInputs = 2;
-constexpr std::uint32_t kUnits[] = {100, 200, 400};  // M = 4 H + 1
+constexpr std::uint32_t kUnits[] = {50, 100, 200, 400};  // M = 4 H + 1
 constexpr std::uint32_t kPatterns = 1000;
 constexpr double kMu = 0.1;
 
