@@ -341,13 +341,17 @@ class CBlockedLU {
 
 }  // namespace
 
+std::size_t LUdcmpWorkDoubles(std::size_t n) {
+  return n + CBlockedLU::LeftsSize(n) + (n + kBlock - 1) / kBlock * kRightSize;
+}
+
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
   // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
   thread_local CScratch scratch;
   const std::size_t blocks = (n + kBlock - 1) / kBlock;
-  double* work = scratch.Get(n + CBlockedLU::LeftsSize(n) + blocks * kRightSize);
+  double* work = scratch.Get(LUdcmpWorkDoubles(n));
   if (!work) return false;
   double* scale = work;
   // Every row is scaled before the first elimination, so a zero row fails on an untouched matrix.
