@@ -24,13 +24,13 @@ namespace {
 // row its 1 lands on (its start, where the marker is set) with every swap done first. Columns
 // are solved in groups of kColumns of ascending start, interleaved as x[i * kColumns + c]: each
 // row of the factors is read once for the whole group, in row tiles of the forward substitution
-// and in one independent sum per four columns of the back substitution. A group's forward substitution begins
-// at its smallest start: with finite multipliers the extra leading terms subtract a product with
-// +0 from a sum that is still +0 or 1, which leaves its bits, so every element keeps the sums of
-// its own column's substitution, term by term.
-// Groups are 32 columns wide, or 16 where there would be fewer wide groups than twice the
-// threads: narrower groups share out more evenly. (At order 1601 on one thread, 16 columns,
-// whose x stays in the core's cache, measured slower than 32.)
+// and in one independent sum per four columns of the back substitution. A group's forward
+// substitution begins at its smallest start: with finite multipliers the extra leading terms
+// subtract a product with +0 from a sum that is still +0 or 1, which leaves its bits, so every
+// element keeps the sums of its own column's substitution, term by term. Groups are 32 columns
+// wide, or 16 where there would be fewer wide groups than twice the threads: narrower groups share
+// out more evenly. (At order 1601 on one thread, 16 columns, whose x stays in the core's cache,
+// measured slower than 32.)
 constexpr std::size_t kWideColumns = 32;
 constexpr std::size_t kNarrowColumns = 16;
 constexpr std::size_t kLanes = 4;

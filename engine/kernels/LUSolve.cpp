@@ -24,11 +24,21 @@ namespace {
 
 // Columns of one block: the decomposition's unit of work. A block takes the updates of the
 // panels left of it in order and is then factored as the next panel; its update by one panel is
-// a row of four tiles of the tile kernel, whose depth is the panel's width.
-constexpr std::size_t kBlock = 4 * kTileColumns;
-// A block's rows of one panel, packed as the tile kernel's right operand.
-constexpr std::size_t kRightSize = kBlock * kBlock;
+// a row of tiles of the tile kernel, whose depth is the panel's width. Blocks are 32 columns
+// wide; on one thread, 64 from kWideBlocksFromOrder on: each update then streams a block's
+// rows through the cache half as often (order 1601: a tenth faster; 401 to 801 alike), while
+// the panels, factored column by column, cost twice as much, which shared out would lengthen
+// the chain of panels that the other threads wait for.
+constexpr std::size_t kNarrowBlock = 4 * kTileColumns;
+constexpr std::size_t kWideBlock = 2 * kNarrowBlock;
+constexpr std::size_t kWideBlocksFromOrder = 512;
+// Columns of a row held in registers at once.
+constexpr std::size_t kRegisterColumns = 4 * kTileColumns;
 constexpr std::size_t kLanes = 4;
+
+std::size_t BlockWidth(std::size_t n, std::size_t threads) {
+  return threads == 1 && n >= kWideBlocksFromOrder ? kWideBlock : kNarrowBlock;
+}
 
 // Work, in multiply-adds, from which the decomposition is shared out: below it, the waits of
 // threads for the panels they need cost more than their help (measured at orders 121 to 401).
@@ -72,10 +82,9 @@ inline __attribute__((always_inline)) void EliminateRow(double* __restrict rowI,
 // k+1 (the largest candidate, the first of equal ones). Swaps move the panel's part of the rows
 // only; the others' wait for ApplySwaps. The multipliers below the panel are then packed per
 // four rows for the tile kernel (depth-major within a tile, rows past n zero).
-inline __attribute__((always_inline)) void FactorPanelRows(double* a, std::size_t n,
-                                                           std::size_t k0, std::size_t k1,
-                                                           double* scale, std::size_t* perm,
-                                                           double* packed) {
+inline __attribute__((always_inline)) void FactorPanelRows(double* a, std::size_t n, std::size_t k0,
+                                                           std::size_t k1, double* scale,
+                                                           std::size_t* perm, double* packed) {
   std::size_t pivot = k0;
   double big = 0.0;
   for (std::size_t i = k0; i < n; ++i) {
@@ -134,46 +143,50 @@ void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, doubl
   FactorPanelRows(a, n, k0, k1, scale, perm, packed);
 }
 
-// A whole block's rows of the panel [k0, k0 + kBlock) from column c0: each row k, held in
-// registers, takes the updates of the pivots k0 .. k-1 in order, then goes to the matrix and
-// to `right` for the tile kernel.
-inline __attribute__((always_inline)) void SolveBlockRows(double* a, std::size_t n,
-                                                          std::size_t k0, std::size_t c0,
+// The panel [k0, k0 + depth)'s rows in columns [c0, c1), a whole number of kRegisterColumns:
+// each row k, kRegisterColumns of it at a time held in registers, takes the updates of the
+// pivots k0 .. k-1 in order, then goes to the matrix and to `right` for the tile kernel.
+inline __attribute__((always_inline)) void SolveBlockRows(double* a, std::size_t n, std::size_t k0,
+                                                          std::size_t depth, std::size_t c0,
+                                                          std::size_t c1,
                                                           double* __restrict right) {
-  constexpr std::size_t kVectors = kBlock / kLanes;
-  for (std::size_t k = k0; k < k0 + kBlock; ++k) {
-    double* __restrict rowK = a + k * n;
-    V4 acc[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Load(rowK + c0 + v * kLanes);
-    for (std::size_t m = k0; m < k; ++m) {
-      const V4 factor = {rowK[m], rowK[m], rowK[m], rowK[m]};
-      const double* __restrict rowM = a + m * n + c0;
-      for (std::size_t v = 0; v < kVectors; ++v)
-        acc[v] = acc[v] - factor * Load(rowM + v * kLanes);
-    }
-    const std::size_t b = k - k0;
-    for (std::size_t v = 0; v < kVectors; ++v) {
-      Store(rowK + c0 + v * kLanes, acc[v]);
-      Store(right + ((v / 2) * kBlock + b) * kTileColumns + (v % 2) * kLanes, acc[v]);
+  constexpr std::size_t kVectors = kRegisterColumns / kLanes;
+  for (std::size_t h0 = c0; h0 < c1; h0 += kRegisterColumns) {
+    double* __restrict tiles = right + (h0 - c0) / kTileColumns * depth * kTileColumns;
+    for (std::size_t k = k0; k < k0 + depth; ++k) {
+      double* __restrict rowK = a + k * n;
+      V4 acc[kVectors];
+      for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Load(rowK + h0 + v * kLanes);
+      for (std::size_t m = k0; m < k; ++m) {
+        const V4 factor = {rowK[m], rowK[m], rowK[m], rowK[m]};
+        const double* __restrict rowM = a + m * n + h0;
+        for (std::size_t v = 0; v < kVectors; ++v)
+          acc[v] = acc[v] - factor * Load(rowM + v * kLanes);
+      }
+      const std::size_t b = k - k0;
+      for (std::size_t v = 0; v < kVectors; ++v) {
+        Store(rowK + h0 + v * kLanes, acc[v]);
+        Store(tiles + ((v / 2) * depth + b) * kTileColumns + (v % 2) * kLanes, acc[v]);
+      }
     }
   }
 }
 
-__attribute__((target("avx2"))) void SolveBlockRowsWide(double* a, std::size_t n,
-                                                        std::size_t k0, std::size_t c0,
-                                                        double* right) {
-  SolveBlockRows(a, n, k0, c0, right);
+__attribute__((target("avx2"))) void SolveBlockRowsWide(double* a, std::size_t n, std::size_t k0,
+                                                        std::size_t depth, std::size_t c0,
+                                                        std::size_t c1, double* right) {
+  SolveBlockRows(a, n, k0, depth, c0, c1, right);
 }
 
 // Columns [c0, c1) of the panel [k0, k1)'s rows, as SolveBlockRows does for a whole block: the
 // block at the right edge, narrower, goes element by element.
 void SolvePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, std::size_t c0,
                     std::size_t c1, double* right) {
-  if (k1 - k0 == kBlock && c1 - c0 == kBlock) {
-    if (UseAvx2Kernels()) return SolveBlockRowsWide(a, n, k0, c0, right);
-    return SolveBlockRows(a, n, k0, c0, right);
-  }
   const std::size_t depth = k1 - k0;
+  if ((c1 - c0) % kRegisterColumns == 0) {
+    if (UseAvx2Kernels()) return SolveBlockRowsWide(a, n, k0, depth, c0, c1, right);
+    return SolveBlockRows(a, n, k0, depth, c0, c1, right);
+  }
   for (std::size_t k = k0 + 1; k < k1; ++k) {
     double* __restrict rowK = a + k * n;
     for (std::size_t m = k0; m < k; ++m) {
@@ -195,8 +208,8 @@ void SolvePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, st
 
 // Rows [k1, n) of columns [c0, c1) through the tile kernel, each element taking the panel's
 // `depth` pivots in order.
-void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth,
-                    const double* left, const double* right, std::size_t c0, std::size_t c1) {
+void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth, const double* left,
+                    const double* right, std::size_t c0, std::size_t c1) {
   const std::size_t panels = (c1 - c0 + kTileColumns - 1) / kTileColumns;
   double tile[kTileRows * kTileColumns];
   for (std::size_t i0 = k1, t = 0; i0 < n; i0 += kTileRows, ++t) {
@@ -230,22 +243,27 @@ void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth,
 // panel's end, only for a panel that the block it could work on still lacks.
 class CBlockedLU {
  public:
-  CBlockedLU(double* a, std::size_t n, std::size_t* perm, double* scale, double* lefts,
-             double* rights, CCancelFlag cancel)
+  CBlockedLU(double* a, std::size_t n, std::size_t width, std::size_t* perm, double* scale,
+             double* lefts, double* rights, CCancelFlag cancel)
       : m_a(a),
         m_n(n),
+        m_width(width),
         m_perm(perm),
         m_scale(scale),
         m_lefts(lefts),
         m_rights(rights),
         m_cancel(cancel),
-        m_blocks((n + kBlock - 1) / kBlock) {}
+        m_blocks((n + m_width - 1) / m_width) {}
 
-  // Doubles of the packed multipliers of every panel but the last.
-  static std::size_t LeftsSize(std::size_t n) {
+  // Doubles of the packed multipliers of every panel but the last, and of the blocks' packed
+  // rows of a panel.
+  static std::size_t LeftsSize(std::size_t n, std::size_t width) {
     std::size_t size = 0;
-    for (std::size_t k1 = kBlock; k1 < n; k1 += kBlock) size += LeftSize(n, k1);
+    for (std::size_t k1 = width; k1 < n; k1 += width) size += LeftSize(n, k1, width);
     return size;
+  }
+  static std::size_t RightsSize(std::size_t n, std::size_t width) {
+    return (n + width - 1) / width * width * width;
   }
 
   // False when the blocks' states cannot be allocated.
@@ -275,8 +293,8 @@ class CBlockedLU {
     std::atomic<bool> held{false};
   };
 
-  static std::size_t LeftSize(std::size_t n, std::size_t k1) {
-    return (n - k1 + kTileRows - 1) / kTileRows * kTileRows * kBlock;
+  static std::size_t LeftSize(std::size_t n, std::size_t k1, std::size_t width) {
+    return (n - k1 + kTileRows - 1) / kTileRows * kTileRows * width;
   }
 
   // One step of the leftmost block that can take one; false when none can.
@@ -296,8 +314,8 @@ class CBlockedLU {
         if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
           m_cancelled = true;
         } else {
-          const std::size_t k0 = c * kBlock;
-          FactorPanel(m_a, m_n, k0, std::min(m_n, k0 + kBlock), m_scale, m_perm, Left(c));
+          const std::size_t k0 = c * m_width;
+          FactorPanel(m_a, m_n, k0, std::min(m_n, k0 + m_width), m_scale, m_perm, Left(c));
           // Past c: a thread that read the count before this store must not factor it again.
           state.applied.store(c + 1, std::memory_order_relaxed);
           m_factored.store(c + 1, std::memory_order_release);
@@ -311,23 +329,25 @@ class CBlockedLU {
 
   // Block c takes panel p's update.
   void Update(std::size_t c, std::size_t p) {
-    const std::size_t k0 = p * kBlock, k1 = k0 + kBlock;
-    const std::size_t c0 = c * kBlock, c1 = std::min(m_n, c0 + kBlock);
-    double* right = m_rights + c * kRightSize;
+    const std::size_t k0 = p * m_width, k1 = k0 + m_width;
+    const std::size_t c0 = c * m_width, c1 = std::min(m_n, c0 + m_width);
+    double* right = m_rights + c * m_width * m_width;
     ApplySwaps(m_a, m_n, m_perm, k0, k1, c0, c1);
     SolvePanelRows(m_a, m_n, k0, k1, c0, c1, right);
-    UpdateTileRows(m_a, m_n, k1, kBlock, Left(p), right, c0, c1);
+    UpdateTileRows(m_a, m_n, k1, m_width, Left(p), right, c0, c1);
   }
 
   // Panel p's packed multipliers.
   double* Left(std::size_t p) {
     double* left = m_lefts;
-    for (std::size_t k1 = kBlock; k1 <= p * kBlock; k1 += kBlock) left += LeftSize(m_n, k1);
+    for (std::size_t k1 = m_width; k1 <= p * m_width; k1 += m_width)
+      left += LeftSize(m_n, k1, m_width);
     return left;
   }
 
   double* m_a;
   std::size_t m_n;
+  std::size_t m_width;
   std::size_t* m_perm;
   double* m_scale;
   double* m_lefts;
@@ -342,7 +362,11 @@ class CBlockedLU {
 }  // namespace
 
 std::size_t LUdcmpWorkDoubles(std::size_t n) {
-  return n + CBlockedLU::LeftsSize(n) + (n + kBlock - 1) / kBlock * kRightSize;
+  std::size_t most = 0;
+  for (const std::size_t width : {kNarrowBlock, kWideBlock}) {
+    most = std::max(most, n + CBlockedLU::LeftsSize(n, width) + CBlockedLU::RightsSize(n, width));
+  }
+  return most;
 }
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
@@ -350,7 +374,12 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, p
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
   // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
   thread_local CScratch scratch;
-  const std::size_t blocks = (n + kBlock - 1) / kBlock;
+  // The multiply-adds: a third of n^3.
+  const double madds = double(n) * double(n) * double(n) / 3;
+  const bool shared = madds >= kDecompositionSharedWork;
+  const std::size_t threads = shared ? EngineThreads() : 1;
+  const std::size_t width = BlockWidth(n, threads);
+  const std::size_t blocks = (n + width - 1) / width;
   double* work = scratch.Get(LUdcmpWorkDoubles(n));
   if (!work) return false;
   double* scale = work;
@@ -365,19 +394,17 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
     if (big == 0.0) throw CSingularMatrixError();
     scale[i] = 1.0 / big;
   }
-  CBlockedLU lu(a, n, perm, scale, work + n, work + n + CBlockedLU::LeftsSize(n), cancel);
+  double* lefts = work + n;
+  CBlockedLU lu(a, n, width, perm, scale, lefts, lefts + CBlockedLU::LeftsSize(n, width), cancel);
   if (!lu.Prepare()) return false;
   ThrowIfCancelled(cancel);
-  // The multiply-adds: a third of n^3.
-  const double madds = double(n) * double(n) * double(n) / 3;
-  const bool shared = madds >= kDecompositionSharedWork;
-  const std::size_t workers = shared ? std::min<std::size_t>(EngineThreads(), blocks) : 1;
+  const std::size_t workers = std::min(threads, blocks);
   ParallelForWork(workers, shared ? madds : 0.0, [&](std::size_t) { lu.Work(); });
   if (lu.Cancelled()) ThrowIfCancelled(cancel);
   // The pivots' row swaps in the columns left of their panels, in order: no panel reads them.
   ParallelForWork(blocks, double(n) * double(n), [&](std::size_t block) {
-    const std::size_t c0 = block * kBlock;
-    const std::size_t c1 = std::min(n, c0 + kBlock);
+    const std::size_t c0 = block * width;
+    const std::size_t c1 = std::min(n, c0 + width);
     ApplySwaps(a, n, perm, c1, n, c0, c1);
   });
   return true;
