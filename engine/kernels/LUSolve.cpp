@@ -207,12 +207,17 @@ void SolvePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, st
 }
 
 // Rows [k1, n) of columns [c0, c1) through the tile kernel, each element taking the panel's
-// `depth` pivots in order.
+// `depth` pivots in order; from the bottom up when `upwards`. Neighbouring blocks share a cache
+// line in most rows: updated at once by two threads in opposite directions, they meet in one
+// stretch of rows rather than fight over every line.
 void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth, const double* left,
-                    const double* right, std::size_t c0, std::size_t c1) {
+                    const double* right, std::size_t c0, std::size_t c1, bool upwards) {
   const std::size_t panels = (c1 - c0 + kTileColumns - 1) / kTileColumns;
+  const std::size_t tiles = (n - k1 + kTileRows - 1) / kTileRows;
   double tile[kTileRows * kTileColumns];
-  for (std::size_t i0 = k1, t = 0; i0 < n; i0 += kTileRows, ++t) {
+  for (std::size_t step = 0; step < tiles; ++step) {
+    const std::size_t t = upwards ? tiles - 1 - step : step;
+    const std::size_t i0 = k1 + t * kTileRows;
     const std::size_t rows = std::min(kTileRows, n - i0);
     for (std::size_t q = 0; q < panels; ++q) {
       const std::size_t j0 = c0 + q * kTileColumns;
@@ -334,7 +339,7 @@ class CBlockedLU {
     double* right = m_rights + c * m_width * m_width;
     ApplySwaps(m_a, m_n, m_perm, k0, k1, c0, c1);
     SolvePanelRows(m_a, m_n, k0, k1, c0, c1, right);
-    UpdateTileRows(m_a, m_n, k1, m_width, Left(p), right, c0, c1);
+    UpdateTileRows(m_a, m_n, k1, m_width, Left(p), right, c0, c1, c % 2 == 1);
   }
 
   // Panel p's packed multipliers.
