@@ -178,8 +178,8 @@ __attribute__((target("avx2"))) void SolveBlockRowsWide(double* a, std::size_t n
   SolveBlockRows(a, n, k0, depth, c0, c1, right);
 }
 
-// Columns [c0, c1) of the panel [k0, k1)'s rows, as SolveBlockRows does for a whole block: the
-// block at the right edge, narrower, goes element by element.
+// Columns [c0, c1) of the panel [k0, k1)'s rows, as SolveBlockRows does: a block at the right
+// edge that is not a whole number of register rows wide goes element by element.
 void SolvePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, std::size_t c0,
                     std::size_t c1, double* right) {
   const std::size_t depth = k1 - k0;
