@@ -29,8 +29,8 @@ namespace {
 // subtract a product with +0 from a sum that is still +0 or 1, which leaves its bits, so every
 // element keeps the sums of its own column's substitution, term by term. Groups are 32 columns
 // wide, or 16 where there would be fewer wide groups than twice the threads: narrower groups share
-// out more evenly. (At order 1601 on one thread, 16 columns, whose x stays in the core's cache,
-// measured slower than 32.)
+// out more evenly. (At order 1601 on one thread, 16 columns, with half the x to keep in the
+// core's cache, measured slower than 32.)
 constexpr std::size_t kWideColumns = 32;
 constexpr std::size_t kNarrowColumns = 16;
 constexpr std::size_t kLanes = 4;
