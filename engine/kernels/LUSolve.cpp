@@ -374,11 +374,22 @@ std::size_t LUdcmpWorkDoubles(std::size_t n) {
   return most;
 }
 
+namespace {
+
+// Kept by the calling thread between calls: the panels of a large matrix are megabytes.
+CScratch& DecompositionScratch() {
+  thread_local CScratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
+std::size_t HeldLUdcmpWorkDoubles() { return DecompositionScratch().Held(); }
+
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
-  // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
-  thread_local CScratch scratch;
+  CScratch& scratch = DecompositionScratch();
   // The multiply-adds: a third of n^3.
   const double madds = double(n) * double(n) * double(n) / 3;
   const bool shared = madds >= kDecompositionSharedWork;
