@@ -236,7 +236,8 @@ double PieceWork(const CQuasiHessianPiece& piece, std::size_t M, bool withHessia
 
 // A run of pieces that one thread at a time adds blocks to, each block after the one before:
 // so every element still takes its products in pattern order, whichever thread adds a block.
-struct CPart {
+// On a line of its own: every thread reads all parts' states, their holders write them.
+struct alignas(64) CPart {
   std::size_t firstPiece = 0;
   std::size_t lastPiece = 0;
   std::atomic<std::size_t> next{0};  // the next block to add
