@@ -174,19 +174,26 @@ void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CQuasiHess
 }
 
 // g(i) += e_b j_b(i) over the block's first `depth` rows in order, for the positions of column
-// panel `panel`. Out of line, so that one copy of the code serves every caller: copies compiled
-// apart may order a product's operands differently, which changes the sign of a NaN.
-__attribute__((noinline)) void AddBlockToGradient(const CRowBlock& block, std::size_t depth, std::size_t panel, std::size_t M,
-                        double* g) {
+// panel `panel`: eight sums side by side, each in pattern order, so that they overlap (lanes
+// past M sum whatever their groups hold and are not stored). Out of line, so that one copy of
+// the code serves every caller: copies compiled apart may order a product's operands
+// differently, which changes the sign of a NaN.
+__attribute__((noinline)) void AddBlockToGradient(const CRowBlock& block, std::size_t depth,
+                                                  std::size_t panel, std::size_t M, double* g) {
   const std::size_t k0 = panel * kTileColumns;
   const std::size_t columns = std::min(kTileColumns, M - k0);
-  const double* e = block.Errors();
-  for (std::size_t c = 0; c < columns; ++c) {
-    const double* right = block.Right(2 * panel + c / kTileRows, 0) + c % kTileRows;
-    double sum = g[k0 + c];
-    for (std::size_t b = 0; b < depth; ++b) sum += e[b] * right[b * kTileRows];
-    g[k0 + c] = sum;
+  const double* __restrict e = block.Errors();
+  const double* __restrict right0 = block.Right(2 * panel, 0);
+  const double* __restrict right1 = block.Right(2 * panel + 1, 0);
+  double sum[kTileColumns] = {};
+  for (std::size_t c = 0; c < columns; ++c) sum[c] = g[k0 + c];
+  for (std::size_t b = 0; b < depth; ++b) {
+    const double eb = e[b];
+    for (std::size_t c = 0; c < kTileRows; ++c) sum[c] += eb * right0[b * kTileRows + c];
+    for (std::size_t c = 0; c < kTileRows; ++c)
+      sum[kTileRows + c] += eb * right1[b * kTileRows + c];
   }
+  for (std::size_t c = 0; c < columns; ++c) g[k0 + c] = sum[c];
 }
 
 // Work of a pattern's row beside its products, in multiply-adds: its exponentials and entries.
