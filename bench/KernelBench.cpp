@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -621,6 +622,9 @@ void PrintTables(const CTableReporter& reporter) {
 using namespace quorvane;
 
 int main(int argc, char** argv) {
+  // OpenBLAS's threads, started with the library, spin for some 0.2 s before they sleep: the
+  // first runs (the machine ceiling) would share the cores with them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
