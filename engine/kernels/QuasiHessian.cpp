@@ -269,6 +269,13 @@ void CutIntoParts(std::span<const CQuasiHessianPiece> pieces, std::size_t M, boo
   }
 }
 
+// Where one block of rows stands: its row tasks finished, and the parts of Q that have added
+// it (when all have, its memory takes the rows of a later block). On a line of its own.
+struct alignas(64) CBlockProgress {
+  std::atomic<std::size_t> formed{0};
+  std::atomic<std::size_t> added{0};
+};
+
 // Waits of a thread that found nothing to do: a pause, and after a while the core for others.
 class CBackOff {
  public:
@@ -360,11 +367,11 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   double* rows = AlignedToLine(memory[kRingBlocks].Get(threads * rowStride + kLine));
   if (!rows) return false;
   std::unique_ptr<CPart[]> parts;
-  std::unique_ptr<std::atomic<std::size_t>[]> formed;  // row tasks finished, per block
+  std::unique_ptr<CBlockProgress[]> progress;
   try {
     if (builders.size() < threads) builders.resize(threads);
     parts = std::make_unique<CPart[]>(partCount);
-    formed = std::make_unique<std::atomic<std::size_t>[]>(blocks);
+    progress = std::make_unique<CBlockProgress[]>(blocks);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -403,13 +410,19 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       else
         into.Put(b, row, e);
     }
-    formed[block].fetch_add(1, std::memory_order_release);
+    progress[block].formed.fetch_add(1, std::memory_order_release);
+  };
+  // Whether the rows of `block` may go into its slot: the block that had it is added everywhere.
+  auto slotFree = [&](std::size_t block) {
+    return block < ring ||
+           progress[block - ring].added.load(std::memory_order_acquire) == partCount;
   };
   // Adds the part's next block when its rows are formed and no other thread holds the part.
   auto advance = [&](CPart& part) {
     if (part.held.load(std::memory_order_relaxed)) return false;
     const std::size_t block = part.next.load(std::memory_order_acquire);
-    if (block == blocks || formed[block].load(std::memory_order_acquire) != tasksOf(block))
+    if (block == blocks ||
+        progress[block].formed.load(std::memory_order_acquire) != tasksOf(block))
       return false;
     bool free = false;
     if (!part.held.compare_exchange_strong(free, true, std::memory_order_acquire)) return false;
@@ -429,7 +442,18 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     }
     part.next.store(block + 1, std::memory_order_release);
     part.held.store(false, std::memory_order_release);
+    progress[block].added.fetch_add(1, std::memory_order_release);
     return true;
+  };
+  // The part furthest behind, which the threads whose own parts wait take blocks of.
+  auto furthestBehind = [&] {
+    std::size_t lowest = blocks;
+    std::size_t behind = 0;
+    for (std::size_t i = 0; i < partCount; ++i) {
+      const std::size_t next = parts[i].next.load(std::memory_order_relaxed);
+      if (next < lowest) lowest = next, behind = i;
+    }
+    return behind;
   };
   auto region = [&](std::size_t thread) {
     const std::size_t firstOwn = thread * partCount / threads;
@@ -440,16 +464,10 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
         stop = true;
         ThrowIfCancelled(in.cancel);
       }
-      // The part furthest behind: rows of blocks before it plus the ring are free to form.
-      std::size_t lowest = blocks;
-      std::size_t behind = 0;
-      for (std::size_t i = 0; i < partCount; ++i) {
-        const std::size_t next = parts[i].next.load(std::memory_order_acquire);
-        if (next < lowest) lowest = next, behind = i;
-      }
-      if (lowest == blocks) return;
+      // Parts add the blocks in order: once every part has added the last, all is done.
+      if (progress[blocks - 1].added.load(std::memory_order_acquire) == partCount) return;
       std::size_t task = nextRowTask.load(std::memory_order_relaxed);
-      if (task < rowTasks && task / kTasksPerBlock < lowest + ring) {
+      if (task < rowTasks && slotFree(task / kTasksPerBlock)) {
         if (nextRowTask.compare_exchange_weak(task, task + 1, std::memory_order_relaxed))
           formRows(task, thread);
         backOff.Reset();
@@ -457,7 +475,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       }
       bool added = false;
       for (std::size_t i = firstOwn; i < endOwn && !added; ++i) added = advance(parts[i]);
-      if (!added) added = advance(parts[behind]);
+      if (!added) added = advance(parts[furthestBehind()]);
       for (std::size_t i = 0; i < partCount && !added; ++i) added = advance(parts[i]);
       if (added)
         backOff.Reset();
