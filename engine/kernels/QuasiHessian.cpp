@@ -24,13 +24,17 @@ namespace quorvane {
 
 namespace {
 
-// Patterns of one block of rows, the depth of one pass of the tile kernel over a tile: its
-// operands (one 4-wide panel on the left, two on the right, 24 KiB) stay in the first-level
-// cache, and the tile is loaded and stored once a block.
-constexpr std::size_t kBlockPatterns = 256;
+// Patterns of one pass of the tile kernel over a tile: its operands (one 4-wide panel on the
+// left, two on the right, 24 KiB) stay in the first-level cache.
+constexpr std::size_t kDepth = 256;
 // Rows formed by one row task.
 constexpr std::size_t kPatternsPerTask = 16;
-constexpr std::size_t kTasksPerBlock = kBlockPatterns / kPatternsPerTask;
+
+// Patterns of one block of rows: small matrices take several kDepth passes per block, so that
+// adding a block to a part of Q is worth the hand-over between threads.
+std::size_t BlockPatterns(std::size_t M) {
+  return M <= 64 ? 8 * kDepth : M <= 128 ? 4 * kDepth : M <= 256 ? 2 * kDepth : kDepth;
+}
 // Blocks in memory at once on several threads: rows are formed up to two blocks ahead of the
 // part of Q furthest behind, so a thread that is late holds no other up for that long.
 constexpr std::size_t kRingBlocks = 3;
@@ -55,7 +59,7 @@ double* AlignedToLine(double* p) {
 }
 
 // One block of Jacobian rows packed for the tile kernel once: per group of four positions,
-// kBlockPatterns rows of four values. A tile's left operand is the group of its rows, its right
+// Patterns() rows of four values. A tile's left operand is the group of its rows, its right
 // operand the two groups of its panel; the group count is even, so every panel has two. Weighted
 // rows keep w j in groups of their own for the left side. Positions past M hold whatever the
 // memory held (zeros, or rows of an earlier call): their lanes of the edge tiles are never
@@ -65,6 +69,7 @@ class CRowBlock {
   // Lays the block out in `memory`; false when it cannot hold it.
   bool Allocate(std::size_t M, bool weighted, CScratch& memory) {
     m_M = M;
+    m_patterns = BlockPatterns(M);
     m_groups = Groups(M, kTileColumns) * 2;
     double* values = AlignedToLine(memory.Get(Doubles(M, weighted)));
     if (!values) return false;
@@ -76,8 +81,9 @@ class CRowBlock {
 
   // What a block of M positions takes, with the room to align it.
   static std::size_t Doubles(std::size_t M, bool weighted) {
-    const std::size_t groups = Groups(M, kTileColumns) * 2 * kBlockPatterns * kTileRows;
-    return (weighted ? 2 : 1) * groups + kBlockPatterns + kLine;
+    const std::size_t patterns = BlockPatterns(M);
+    const std::size_t groups = Groups(M, kTileColumns) * 2 * patterns * kTileRows;
+    return (weighted ? 2 : 1) * groups + patterns + kLine;
   }
 
   // Stores row b of the block (M values) and its error.
@@ -107,11 +113,12 @@ class CRowBlock {
   const double* Left(std::size_t group, std::size_t b) const { return At(m_left, group, b); }
   const double* Right(std::size_t group, std::size_t b) const { return At(m_right, group, b); }
   const double* Errors() const { return m_errors; }
+  std::size_t Patterns() const { return m_patterns; }
 
  private:
-  std::size_t GroupsSize() const { return m_groups * kBlockPatterns * kTileRows; }
-  static const double* At(const double* groups, std::size_t group, std::size_t b) {
-    return groups + (group * kBlockPatterns + b) * kTileRows;
+  std::size_t GroupsSize() const { return m_groups * m_patterns * kTileRows; }
+  const double* At(const double* groups, std::size_t group, std::size_t b) const {
+    return groups + (group * m_patterns + b) * kTileRows;
   }
 
   // value(row(i)) into the groups at row b: whole groups as fixed-size copies, then the last
@@ -120,7 +127,7 @@ class CRowBlock {
   void Scatter(const double* __restrict row, std::size_t b, double* __restrict groups,
                Value value) const {
     const std::size_t whole = m_M / kTileRows;
-    constexpr std::size_t step = kBlockPatterns * kTileRows;
+    const std::size_t step = m_patterns * kTileRows;
     double* __restrict out = groups + b * kTileRows;
     for (std::size_t group = 0; group < whole; ++group, out += step, row += kTileRows) {
       for (std::size_t c = 0; c < kTileRows; ++c) out[c] = value(row[c]);
@@ -129,31 +136,32 @@ class CRowBlock {
   }
 
   std::size_t m_M = 0;
+  std::size_t m_patterns = 0;
   std::size_t m_groups = 0;
   double* m_left = nullptr;
   double* m_right = nullptr;
   double* m_errors = nullptr;
 };
 
-// Q(i, k) += j_b(i) j_b(k) over the block's first `depth` rows, in row order, for the piece's
-// tiles on or above the diagonal. Lower parts of the tiles on the diagonal are summed too and
-// later overwritten by the mirror.
-void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CQuasiHessianPiece& piece,
-                     std::size_t M, double* Q) {
+// Q(i, k) += j_b(i) j_b(k) over the block's rows [b0, b0 + depth), in row order, for the
+// piece's tiles on or above the diagonal. Lower parts of the tiles on the diagonal are summed
+// too and later overwritten by the mirror.
+void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t depth,
+                    const CQuasiHessianPiece& piece, std::size_t M, double* Q) {
   double tile[kTileRows * kTileColumns];
   for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel) {
     const std::size_t k0 = panel * kTileColumns;
     const std::size_t columns = std::min(kTileColumns, M - k0);
     const std::size_t lastRow = std::min(piece.lastRow, (k0 + columns - 1) / kTileRows + 1);
-    const double* right0 = block.Right(2 * panel, 0);
-    const double* right1 = block.Right(2 * panel + 1, 0);
+    const double* right0 = block.Right(2 * panel, b0);
+    const double* right1 = block.Right(2 * panel + 1, b0);
     for (std::size_t rowTile = piece.firstRow; rowTile < lastRow; ++rowTile) {
       const std::size_t i0 = rowTile * kTileRows;
       const std::size_t rows = std::min(kTileRows, M - i0);
-      const double* left = block.Left(rowTile, 0);
+      const double* left = block.Left(rowTile, b0);
       // Two full tiles one above the other go to the 8 x 8 kernel together.
       if (columns == kTileColumns && rowTile + 1 < lastRow && i0 + 2 * kTileRows <= M) {
-        TilePairAddSplitProducts(left, block.Left(rowTile + 1, 0), right0, right1, depth,
+        TilePairAddSplitProducts(left, block.Left(rowTile + 1, b0), right0, right1, depth,
                                  Q + i0 * M + k0, M);
         ++rowTile;
         continue;
@@ -171,6 +179,13 @@ void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CQuasiHess
         std::copy_n(tile + r * kTileColumns, columns, Q + (i0 + r) * M + k0);
     }
   }
+}
+
+// The same over the block's first `depth` rows, in passes of kDepth.
+void AddBlockToTiles(const CRowBlock& block, std::size_t depth, const CQuasiHessianPiece& piece,
+                     std::size_t M, double* Q) {
+  for (std::size_t b0 = 0; b0 < depth; b0 += kDepth)
+    AddRowsToTiles(block, b0, std::min(kDepth, depth - b0), piece, M, Q);
 }
 
 // g(i) += e_b j_b(i) over the block's first `depth` rows in order, for the positions of column
@@ -343,7 +358,9 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   const double* weights = in.data.weights.empty() ? nullptr : in.data.weights.data();
   if (weights) RequireSize(in.data.weights, P, 1, "m_pWeights");
   const std::span<const CQuasiHessianPiece> pieces = only ? *only : AllPieces(M, Q != nullptr);
-  const std::size_t blocks = Groups(P, kBlockPatterns);
+  const std::size_t blockPatterns = BlockPatterns(M);
+  const std::size_t tasksPerBlock = blockPatterns / kPatternsPerTask;
+  const std::size_t blocks = Groups(P, blockPatterns);
   ThrowIfCancelled(in.cancel);
   if (blocks == 0 || pieces.empty()) {
     if (Q && !only) MirrorQuasiHessian(M, Q);
@@ -354,8 +371,11 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   // their ring slots are free and adds blocks to parts of Q, its own first; nobody waits at a
   // block's end, only for rows not formed yet or a slot still read.
   const double work = double(P) * (kRowWork * M + (Q ? M * (M + 1.0) / 2 : M));
+  // Each thread takes at least the work that pays for sharing a loop.
   const std::size_t threads =
-      work < kSharedWorkThreshold || LoopsAreSerial() ? 1 : std::max(1u, EngineThreads());
+      LoopsAreSerial() ? 1
+                       : std::clamp<std::size_t>(std::size_t(work / kSharedWorkThreshold), 1,
+                                                 std::max(1u, EngineThreads()));
   const std::size_t ring = threads > 1 ? kRingBlocks : 1;
   const std::size_t partCount = std::min(pieces.size(), threads > 1 ? threads * kPartsPerThread : 1);
   CScratch* memory = BuildScratch();
@@ -385,22 +405,22 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   CutIntoParts(pieces, M, Q != nullptr, partCount, parts.get());
   double* g = gradient.Data();
 
-  const std::size_t lastBlockTasks = Groups(P - (blocks - 1) * kBlockPatterns, kPatternsPerTask);
-  const std::size_t rowTasks = (blocks - 1) * kTasksPerBlock + lastBlockTasks;
+  const std::size_t lastBlockTasks = Groups(P - (blocks - 1) * blockPatterns, kPatternsPerTask);
+  const std::size_t rowTasks = (blocks - 1) * tasksPerBlock + lastBlockTasks;
   auto tasksOf = [&](std::size_t block) {
-    return block + 1 == blocks ? lastBlockTasks : kTasksPerBlock;
+    return block + 1 == blocks ? lastBlockTasks : tasksPerBlock;
   };
   std::atomic<std::size_t> nextRowTask{0};
   std::atomic<bool> stop{false};
 
   // Row task `task` by thread `thread`: kPatternsPerTask rows into its block's slot.
   auto formRows = [&](std::size_t task, std::size_t thread) {
-    const std::size_t block = task / kTasksPerBlock;
+    const std::size_t block = task / tasksPerBlock;
     CRowBlock& into = slots[block % ring];
     CJacobianRow& builder = builders[thread];
     double* row = rows + thread * rowStride;
-    const std::size_t p0 = block * kBlockPatterns;
-    const std::size_t b0 = task % kTasksPerBlock * kPatternsPerTask;
+    const std::size_t p0 = block * blockPatterns;
+    const std::size_t b0 = task % tasksPerBlock * kPatternsPerTask;
     const std::size_t b1 = std::min(P - p0, b0 + kPatternsPerTask);
     for (std::size_t b = b0; b < b1; ++b) {
       const auto p = static_cast<std::uint32_t>(p0 + b);
@@ -431,7 +451,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       return false;
     }
     const CRowBlock& rowsOf = slots[block % ring];
-    const std::size_t depth = std::min(kBlockPatterns, P - block * kBlockPatterns);
+    const std::size_t depth = std::min(blockPatterns, P - block * blockPatterns);
     for (std::size_t i = part.firstPiece; i < part.lastPiece; ++i) {
       const CQuasiHessianPiece& piece = pieces[i];
       if (piece.firstRow == 0) {
@@ -467,7 +487,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
       // Parts add the blocks in order: once every part has added the last, all is done.
       if (progress[blocks - 1].added.load(std::memory_order_acquire) == partCount) return;
       std::size_t task = nextRowTask.load(std::memory_order_relaxed);
-      if (task < rowTasks && slotFree(task / kTasksPerBlock)) {
+      if (task < rowTasks && slotFree(task / tasksPerBlock)) {
         if (nextRowTask.compare_exchange_weak(task, task + 1, std::memory_order_relaxed))
           formRows(task, thread);
         backOff.Reset();

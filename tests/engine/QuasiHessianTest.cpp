@@ -125,7 +125,7 @@ TEST_P(JacobianLayouts, MoreBlocksThanTheBuildKeepsGiveTheReferenceBits) {
   const bool withInWeights = GetParam();
   for (const bool weighted : {false, true}) {
     CSharedState s;
-    FillRandomNetwork(s, 2600, 2, 4, 31);
+    FillRandomNetwork(s, 7000, 2, 4, 31);
     s.m_nAlgorithm = AlgorithmFor(withInWeights);
     ASSERT_TRUE(PackParams(s));
     if (weighted) {
