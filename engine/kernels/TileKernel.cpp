@@ -1,5 +1,7 @@
 #include "engine/kernels/TileKernel.h"
 
+#include <immintrin.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -82,10 +84,12 @@ inline __attribute__((always_inline, target("avx512f"))) void Store8(double* p, 
   std::memcpy(p, &v, sizeof v);
 }
 
-// Four doubles at `low`, then four at `high`.
+// Four doubles at `low`, then four at `high`: two loads and an insert (a copy through memory
+// would stall every pattern's row).
 inline __attribute__((always_inline, target("avx512f"))) V8 Load8Halves(const double* low,
                                                                         const double* high) {
-  return __builtin_shufflevector(Load(low), Load(high), 0, 1, 2, 3, 4, 5, 6, 7);
+  return __builtin_shufflevector(_mm256_loadu_pd(low), _mm256_loadu_pd(high), 0, 1, 2, 3, 4, 5,
+                                 6, 7);
 }
 
 // The 8 x 8 tile in eight 512-bit accumulators: one load of the right row (its two halves) and
