@@ -81,9 +81,8 @@ class CRowBlock {
 
   // What a block of M positions takes, with the room to align it.
   static std::size_t Doubles(std::size_t M, bool weighted) {
-    const std::size_t patterns = BlockPatterns(M);
-    const std::size_t groups = Groups(M, kTileColumns) * 2 * patterns * kTileRows;
-    return (weighted ? 2 : 1) * groups + patterns + kLine;
+    const std::size_t groups = Groups(M, kTileColumns) * 2 * GroupStride(M);
+    return (weighted ? 2 : 1) * groups + BlockPatterns(M) + kLine;
   }
 
   // Stores row b of the block (M values) and its error.
@@ -116,9 +115,12 @@ class CRowBlock {
   std::size_t Patterns() const { return m_patterns; }
 
  private:
-  std::size_t GroupsSize() const { return m_groups * m_patterns * kTileRows; }
+  // Doubles from one group to the next: its rows and a cache line, so that the groups a tile
+  // reads at once (whole pages apart otherwise) fall on different sets of the cache.
+  static std::size_t GroupStride(std::size_t M) { return BlockPatterns(M) * kTileRows + kLine; }
+  std::size_t GroupsSize() const { return m_groups * GroupStride(m_M); }
   const double* At(const double* groups, std::size_t group, std::size_t b) const {
-    return groups + (group * m_patterns + b) * kTileRows;
+    return groups + group * GroupStride(m_M) + b * kTileRows;
   }
 
   // value(row(i)) into the groups at row b: whole groups as fixed-size copies, then the last
@@ -127,7 +129,7 @@ class CRowBlock {
   void Scatter(const double* __restrict row, std::size_t b, double* __restrict groups,
                Value value) const {
     const std::size_t whole = m_M / kTileRows;
-    const std::size_t step = m_patterns * kTileRows;
+    const std::size_t step = GroupStride(m_M);
     double* __restrict out = groups + b * kTileRows;
     for (std::size_t group = 0; group < whole; ++group, out += step, row += kTileRows) {
       for (std::size_t c = 0; c < kTileRows; ++c) out[c] = value(row[c]);
