@@ -164,7 +164,7 @@ void AddRowsToTiles(const CRowBlock& block, std::size_t b0, std::size_t depth,
       // The tiles of Q after this pair, while its products run: Q is larger than the caches.
       for (std::size_t r = i0 + 2 * kTileRows; r < std::min(M, i0 + 4 * kTileRows); ++r) {
         __builtin_prefetch(Q + r * M + k0, 1, 3);
-        __builtin_prefetch(Q + r * M + k0 + kTileColumns - 1, 1, 3);
+        __builtin_prefetch(Q + r * M + k0 + columns - 1, 1, 3);
       }
       // Two full tiles one above the other go to the 8 x 8 kernel together.
       if (columns == kTileColumns && rowTile + 1 < lastRow && i0 + 2 * kTileRows <= M) {
