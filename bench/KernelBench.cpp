@@ -243,9 +243,8 @@ void SecondOrderIterationBench(benchmark::State& state, std::uint32_t P, std::ui
 // build (after an evaluation of the same network, whose activations it takes, as in training),
 // one error evaluation and the inverse of the damped quasi-Hessian.
 enum class IterationKernel { kBuild, kEvaluation, kInverse };
-constexpr IterationKernel kIterationKernels[] = {IterationKernel::kBuild,
-                                                 IterationKernel::kEvaluation,
-                                                 IterationKernel::kInverse};
+constexpr IterationKernel kIterationKernels[] = {
+    IterationKernel::kBuild, IterationKernel::kEvaluation, IterationKernel::kInverse};
 constexpr std::uint32_t kKernelPatterns = 20000;
 constexpr std::uint32_t kKernelUnits = 100;
 
@@ -419,8 +418,7 @@ void PrintRow(const CTableReporter& reporter, const char* kernel, const std::str
     }
     const double oneMs = reporter.Milliseconds(ours + "/threads:1");
     const double ceiling = CeilingSpeedUp(reporter);
-    if (allCores && oneMs > 0 && ceiling > 0)
-      std::printf(" %7.2f %7.2f", oneMs / oursMs, ceiling);
+    if (allCores && oneMs > 0 && ceiling > 0) std::printf(" %7.2f %7.2f", oneMs / oursMs, ceiling);
     std::printf("\n");
   }
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <thread>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "engine/kernels/ActivationCache.h"
@@ -384,7 +384,8 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
                        : std::clamp<std::size_t>(std::size_t(work / kSharedWorkThreshold), 1,
                                                  std::max(1u, EngineThreads()));
   const std::size_t ring = threads > 1 ? kRingBlocks : 1;
-  const std::size_t partCount = std::min(pieces.size(), threads > 1 ? threads * kPartsPerThread : 1);
+  const std::size_t partCount =
+      std::min(pieces.size(), threads > 1 ? threads * kPartsPerThread : 1);
   CScratch* memory = BuildScratch();
   CRowBlock slots[kRingBlocks];
   for (std::size_t slot = 0; slot < ring; ++slot) {
@@ -448,8 +449,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   auto advance = [&](CPart& part) {
     if (part.held.load(std::memory_order_relaxed)) return false;
     const std::size_t block = part.next.load(std::memory_order_acquire);
-    if (block == blocks ||
-        progress[block].formed.load(std::memory_order_acquire) != tasksOf(block))
+    if (block == blocks || progress[block].formed.load(std::memory_order_acquire) != tasksOf(block))
       return false;
     bool free = false;
     if (!part.held.compare_exchange_strong(free, true, std::memory_order_acquire)) return false;

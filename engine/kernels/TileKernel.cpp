@@ -88,17 +88,17 @@ inline __attribute__((always_inline, target("avx512f"))) void Store8(double* p, 
 // would stall every pattern's row).
 inline __attribute__((always_inline, target("avx512f"))) V8 Load8Halves(const double* low,
                                                                         const double* high) {
-  return __builtin_shufflevector(_mm256_loadu_pd(low), _mm256_loadu_pd(high), 0, 1, 2, 3, 4, 5,
-                                 6, 7);
+  return __builtin_shufflevector(_mm256_loadu_pd(low), _mm256_loadu_pd(high), 0, 1, 2, 3, 4, 5, 6,
+                                 7);
 }
 
 // The 8 x 8 tile in eight 512-bit accumulators: one load of the right row (its two halves) and
 // eight broadcasts a pattern, twice the products of the 4 x 8 kernel per instruction.
 // AVX-512F without FMA.
 __attribute__((target("avx512f"))) void PairAddSplitWidest(
-    const double* __restrict left0, const double* __restrict left1,
-    const double* __restrict right0, const double* __restrict right1, std::size_t depth,
-    double* __restrict tile, std::size_t stride) {
+    const double* __restrict left0, const double* __restrict left1, const double* __restrict right0,
+    const double* __restrict right1, std::size_t depth, double* __restrict tile,
+    std::size_t stride) {
   constexpr std::size_t kRows = 2 * kTileRows;
   V8 acc[kRows];
   for (std::size_t r = 0; r < kRows; ++r) acc[r] = Load8(tile + r * stride);
