@@ -265,7 +265,7 @@ double PieceWork(const CQuasiHessianPiece& piece, std::size_t M, bool withHessia
 
 // A run of pieces that one thread at a time adds blocks to, each block after the one before:
 // so every element still takes its products in pattern order, whichever thread adds a block.
-// On a line of its own: every thread reads all parts' states, their holders write them.
+// On a line of its own: threads read the states of other threads' parts, holders write them.
 struct alignas(64) CPart {
   std::size_t firstPiece = 0;
   std::size_t lastPiece = 0;
@@ -283,10 +283,8 @@ void CutIntoParts(std::span<const CQuasiHessianPiece> pieces, std::size_t M, boo
   for (std::size_t part = 0; part < count; ++part) {
     parts[part].firstPiece = piece;
     const double end = total * double(part + 1) / double(count);
-    while (piece < pieces.size() && (part + 1 == count || done < end)) {
+    while (piece < pieces.size() && (part + 1 == count || done < end))
       done += PieceWork(pieces[piece++], M, withHessian);
-      if (done + 1e-9 >= end && part + 1 < count) break;
-    }
     parts[part].lastPiece = piece;
   }
 }
