@@ -207,7 +207,13 @@ void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
   SetRate(state, double(M) * M * M);
 }
 
-double Error(CSharedState& s) { return ComputeError(s); }
+// Evaluations through Error since the count was last reset: one per damped attempt.
+long g_evaluations = 0;
+
+double Error(CSharedState& s) {
+  ++g_evaluations;
+  return ComputeError(s);
+}
 
 // One iteration of the Second Order Gradient Method from the same start every time: the build
 // and as many damped attempts as the acceptance rule takes (counted as "attempts").
@@ -229,11 +235,10 @@ void SecondOrderIterationBench(benchmark::State& state, std::uint32_t P, std::ui
     CDoubleArray history;
     history.Add(ComputeError(s));
     history.Add(0.0);
+    g_evaluations = 0;
     state.ResumeTiming();
     step.Iterate(s, history, 1);
-    // mu starts at 0.01 and moves tenfold per attempt: the attempts follow from its end value.
-    const double mu = step.Mu();
-    attempts += mu < 0.01 ? 1 : 1 + std::max(0.0, std::round(std::log10(mu / 0.01)));
+    attempts += double(g_evaluations);
   }
   step.Finish();
   state.counters["attempts"] = attempts / double(state.iterations());
