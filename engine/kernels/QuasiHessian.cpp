@@ -59,7 +59,7 @@ double* AlignedToLine(double* p) {
 }
 
 // One block of Jacobian rows packed for the tile kernel once: per group of four positions,
-// Patterns() rows of four values. A tile's left operand is the group of its rows, its right
+// BlockPatterns(M) rows of four values. A tile's left operand is the group of its rows, its right
 // operand the two groups of its panel; the group count is even, so every panel has two. Weighted
 // rows keep w j in groups of their own for the left side. Positions past M hold whatever the
 // memory held (zeros, or rows of an earlier call): their lanes of the edge tiles are never
@@ -69,7 +69,7 @@ class CRowBlock {
   // Lays the block out in `memory`; false when it cannot hold it.
   bool Allocate(std::size_t M, bool weighted, CScratch& memory) {
     m_M = M;
-    m_patterns = BlockPatterns(M);
+    m_stride = GroupStride(M);
     m_groups = Groups(M, kTileColumns) * 2;
     double* values = AlignedToLine(memory.Get(Doubles(M, weighted)));
     if (!values) return false;
@@ -112,15 +112,14 @@ class CRowBlock {
   const double* Left(std::size_t group, std::size_t b) const { return At(m_left, group, b); }
   const double* Right(std::size_t group, std::size_t b) const { return At(m_right, group, b); }
   const double* Errors() const { return m_errors; }
-  std::size_t Patterns() const { return m_patterns; }
 
  private:
   // Doubles from one group to the next: its rows and a cache line, so that the groups a tile
   // reads at once (whole pages apart otherwise) fall on different sets of the cache.
   static std::size_t GroupStride(std::size_t M) { return BlockPatterns(M) * kTileRows + kLine; }
-  std::size_t GroupsSize() const { return m_groups * GroupStride(m_M); }
+  std::size_t GroupsSize() const { return m_groups * m_stride; }
   const double* At(const double* groups, std::size_t group, std::size_t b) const {
-    return groups + group * GroupStride(m_M) + b * kTileRows;
+    return groups + group * m_stride + b * kTileRows;
   }
 
   // value(row(i)) into the groups at row b: whole groups as fixed-size copies, then the last
@@ -129,7 +128,7 @@ class CRowBlock {
   void Scatter(const double* __restrict row, std::size_t b, double* __restrict groups,
                Value value) const {
     const std::size_t whole = m_M / kTileRows;
-    const std::size_t step = GroupStride(m_M);
+    const std::size_t step = m_stride;
     double* __restrict out = groups + b * kTileRows;
     for (std::size_t group = 0; group < whole; ++group, out += step, row += kTileRows) {
       for (std::size_t c = 0; c < kTileRows; ++c) out[c] = value(row[c]);
@@ -138,7 +137,7 @@ class CRowBlock {
   }
 
   std::size_t m_M = 0;
-  std::size_t m_patterns = 0;
+  std::size_t m_stride = 0;
   std::size_t m_groups = 0;
   double* m_left = nullptr;
   double* m_right = nullptr;
