@@ -333,6 +333,8 @@ void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
 // What the machine's cores give together: every thread runs the same fixed amount of the tile
 // kernel on its own data in the first-level cache, so on ideal cores the time with all threads
 // equals the time with one. The speed-up it allows is cores x (time of one) / (time of all).
+// It runs first and again after the engine's runs; the tables take the best time of each side,
+// since other work on the machine only slows them.
 void MachineCeilingBench(benchmark::State& state, bool allCores) {
   UseEngineThreads(allCores);
   constexpr std::size_t kDepth = 256;
@@ -525,6 +527,8 @@ void RegisterAll() {
       }
     }
   }
+  for (bool allCores : {false, true})
+    Register(std::string("MachineCeiling") + Threads(allCores), MachineCeilingBench, allCores);
   for (unsigned threads : BlasThreadCounts()) {
     for (std::uint32_t P : kPatterns) {
       for (std::uint32_t N : kInputs) {
