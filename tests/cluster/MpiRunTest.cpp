@@ -143,6 +143,76 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
   }
 }
 
+// What a run leaves: the final error it prints and the network and results files it names.
+struct CRunEnd {
+  std::string finalError;
+  std::string network;
+  std::string results;
+};
+
+CRunEnd RunEndOf(const std::string& out) {
+  CRunEnd end;
+  const std::vector<std::string> lines = Lines(out);
+  if (!lines.empty()) end.finalError = lines[0];
+  for (const std::string& line : lines) {
+    if (line.ends_with("net.ini")) end.network = ReadWhole(line);
+    if (line.ends_with("_result.txt")) end.results = ReadWhole(line);
+  }
+  return end;
+}
+
+// Rank 0 killed mid-trial (as its host lost) and the job started again with --resume: the plain
+// program's unbroken run, byte for byte.
+TEST_F(MpiRun, AKilledRunResumedEndsAsThePlainUnbrokenRun) {
+  CTempFolder inputs, logs, plainFolder, folder;
+  const std::string surface = inputs.Write("surface.txt", SurfacePatterns(300, 0.0));
+  const std::vector<std::string> training = {surface,
+                                             "--type",
+                                             "approximation",
+                                             "--units",
+                                             "10",
+                                             "--iterations",
+                                             "15",
+                                             "--trials",
+                                             "2",
+                                             "--desired-error",
+                                             "0",
+                                             "--seed",
+                                             "5",
+                                             "--save-results"};
+  auto args = [&](const std::string& output) {
+    std::vector<std::string> all = training;
+    all.insert(all.end(), {"--output-folder", output, "--save-network", output + "/net.ini"});
+    return all;
+  };
+  CBatchProcess plain(args(plainFolder.Path()), logs.Path() + "/plain");
+  const CProcessOutcome unbroken = plain.Wait();
+  ASSERT_EQ(unbroken.exit, 0) << unbroken.err;
+  const CRunEnd expected = RunEndOf(unbroken.out);
+  ASSERT_FALSE(expected.network.empty());
+  ASSERT_FALSE(expected.results.empty());
+
+  const std::string checkpoint = folder.Path() + "/run.ckpt";
+  std::vector<std::string> broken = args(folder.Path());
+  broken.insert(broken.end(), {"--checkpoint", checkpoint, "--checkpoint-every", "4"});
+  // Checkpoints at iterations 4, 8 and 12 of the first trial: killed after the third.
+  ::setenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS", "3", 1);
+  CBatchProcess killed(Launcher(2, {"-x", "QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS"}), broken,
+                       logs.Path() + "/killed");
+  ::unsetenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS");
+  EXPECT_NE(killed.Wait().exit, 0);
+  ASSERT_TRUE(std::filesystem::exists(checkpoint));
+
+  broken.insert(broken.end(), {"--resume", checkpoint});
+  CBatchProcess resumed(Launcher(2), broken, logs.Path() + "/resumed");
+  const CProcessOutcome outcome = resumed.Wait();
+  ASSERT_EQ(outcome.exit, 0) << outcome.err;
+  const CRunEnd end = RunEndOf(outcome.out);
+  EXPECT_EQ(end.finalError, expected.finalError);
+  EXPECT_EQ(end.network, expected.network);
+  EXPECT_EQ(end.results, expected.results);
+}
+
 // mpirun's status is rank 0's for a run that failed, whether mpirun ends the job at a non-zero
 // status or is told to go on.
 TEST_F(MpiRun, RankZerosFailureIsMpirunsStatusUnderEitherRule) {
