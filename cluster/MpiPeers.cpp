@@ -1,8 +1,8 @@
 #include "cluster/MpiPeers.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "cluster/PollPause.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/training/TrainingStep.h"
@@ -11,7 +11,8 @@ namespace quorvane {
 
 namespace {
 
-// How long a wait loop sleeps between its looks: short beside any kernel worth sharing.
+// How long a wait loop sleeps between its looks once it has looked without pause for a while:
+// short beside any kernel worth sharing.
 constexpr std::chrono::microseconds kPoll{200};
 
 std::span<const double> Values(const std::vector<double>& v) { return {v.data(), v.size()}; }
@@ -70,13 +71,14 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
       m_awaited[rank] = answered;
     }
     // A server takes a command at once, so a send that does not end means a lost server.
+    const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank)
         if (!m_channel.Sent(rank) && Silent(rank, now)) Lost(rank);
       // The servers that took the command answer it; the others never will.
       AbandonIfCancelled(cancel);
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -89,6 +91,7 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
   try {
     const Clock::time_point start = Clock::now();
     for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    const CPollPause pause(kPoll);
     while (std::find(m_awaited.begin(), m_awaited.end(), true) != m_awaited.end()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank) {
@@ -109,7 +112,7 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
       }
       m_channel.Sent();
       AbandonIfCancelled(cancel);
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -151,6 +154,7 @@ void CMpiPeers::TakeAbandoned() {
   try {
     const Clock::time_point start = Clock::now();
     for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    const CPollPause pause(kPoll);
     while (std::find(m_abandoned.begin(), m_abandoned.end(), true) != m_abandoned.end()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank) {
@@ -163,7 +167,7 @@ void CMpiPeers::TakeAbandoned() {
           Lost(rank);
       }
       m_channel.Sent();
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -303,11 +307,12 @@ bool CMpiPeers::Close(std::chrono::milliseconds patience) {
       m_channel.Post(rank, MpiTag::Command, quit.Bytes());
       m_lastSign[rank] = Clock::now();
     }
+    const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank)
         if (!m_channel.Sent(rank) && Silent(rank, now)) return false;
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError&) {
     return false;
