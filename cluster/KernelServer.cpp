@@ -141,11 +141,35 @@ KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& v
   return KernelReply::Done;
 }
 
+// Where a server's commands come from and where it passes them on.
+struct CCommandWay {
+  int source;
+  std::vector<int> relays;
+};
+
+// Passes the command on and waits until it has left, sending heartbeats meanwhile: a large one
+// may take a while on a slow link. False when rank 0 fell silent meanwhile.
+bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const CCommandWay& way,
+            const CBytes& command) {
+  for (const int relay : way.relays) channel.Post(relay, MpiTag::Command, command);
+  const CPollPause pause(kIdlePoll);
+  auto next = std::chrono::steady_clock::now() + kHeartbeat;
+  while (!channel.Sent()) {
+    if (std::chrono::steady_clock::now() >= next) {
+      channel.Post(0, MpiTag::Heartbeat, {});
+      next += kHeartbeat;
+    }
+    if (!watch.Alive(channel)) return false;
+    pause();
+  }
+  return true;
+}
+
 // Runs the work on the worker's thread and answers rank 0, sending heartbeats meanwhile and
 // setting the work's cancel flag when rank 0 cancels this command. False, without an answer,
 // when rank 0 fell silent meanwhile.
 bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker,
-            std::uint64_t sequence, const CWork& work) {
+            const CCommandWay& way, std::uint64_t sequence, const CWork& work) {
   std::atomic<std::uint8_t> cancel{0};
   KernelReply status = KernelReply::Failed;
   CWireWriter values;
@@ -168,7 +192,9 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker,
       next += kHeartbeat;
     }
     channel.Sent();
-    if (std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command)) {
+    if (std::optional<CBytes> message = channel.TryReceive(way.source, MpiTag::Command)) {
+      // Only a cancel comes meanwhile; the ranks it was passed on to work on the command too.
+      for (const int relay : way.relays) channel.Post(relay, MpiTag::Command, *message);
       CWireReader reader(*message);
       KernelCommand kind{};
       std::uint64_t number = 0;
@@ -209,9 +235,10 @@ int ServeKernels(CMpiChannel& channel) {
   CShareWorker worker;
   CPollPause pause(kIdlePoll);
   const int rank = channel.Rank(), ranks = channel.Size();
+  const CCommandWay way{CommandSource(rank), CommandRelays(rank, ranks)};
   try {
     for (;;) {
-      std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command);
+      std::optional<CBytes> message = channel.TryReceive(way.source, MpiTag::Command);
       channel.Sent();
       if (!message) {
         if (!watch.Alive(channel)) return RankZeroLost(rank);
@@ -219,6 +246,8 @@ int ServeKernels(CMpiChannel& channel) {
         continue;
       }
       watch.Sign();
+      // The ranks further along the tree start on it before this one does.
+      if (!PassOn(channel, watch, way, *message)) return RankZeroLost(rank);
       CWireReader reader(*message);
       KernelCommand kind{};
       std::uint64_t sequence = 0;
@@ -231,14 +260,14 @@ int ServeKernels(CMpiChannel& channel) {
           TakeDataPiece(reader, state);
           break;
         case KernelCommand::BuildQuasiHessian:
-          if (!Answer(channel, watch, worker, sequence,
+          if (!Answer(channel, watch, worker, way, sequence,
                       [&](CWireWriter& values, CCancelFlag cancel) {
                         return BuildShare(reader, state, rank, ranks, values, cancel);
                       }))
             return RankZeroLost(rank);
           break;
         case KernelCommand::Invert:
-          if (!Answer(channel, watch, worker, sequence,
+          if (!Answer(channel, watch, worker, way, sequence,
                       [&](CWireWriter& values, CCancelFlag cancel) {
                         return InvertShare(reader, rank, ranks, values, cancel);
                       }))

@@ -34,7 +34,8 @@ CMpiPeers::CMpiPeers(CMpiChannel& channel)
       m_timeout(PeerTimeout()),
       m_awaited(channel.Size(), false),
       m_abandoned(channel.Size(), false),
-      m_lastSign(channel.Size()) {}
+      m_lastSign(channel.Size()),
+      m_relays(CommandRelays(0, channel.Size())) {}
 
 void CMpiPeers::Lost(int rank) {
   m_lost = rank;
@@ -65,17 +66,20 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
   const Clock::time_point start = Clock::now();
   try {
     for (int rank = 1; rank < m_channel.Size(); ++rank) {
-      m_channel.Post(rank, MpiTag::Command, command);
-      m_bytesMoved += command.size();
       m_lastSign[rank] = start;
       m_awaited[rank] = answered;
+    }
+    // The first servers pass it on to the others.
+    for (const int relay : m_relays) {
+      m_channel.Post(relay, MpiTag::Command, command);
+      m_bytesMoved += command.size();
     }
     // A server takes a command at once, so a send that does not end means a lost server.
     const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
-      for (int rank = 1; rank < m_channel.Size(); ++rank)
-        if (!m_channel.Sent(rank) && Silent(rank, now)) Lost(rank);
+      for (const int relay : m_relays)
+        if (!m_channel.Sent(relay) && Silent(relay, now)) Lost(relay);
       // The servers that took the command answer it; the others never will.
       AbandonIfCancelled(cancel);
       pause();
@@ -137,14 +141,18 @@ void CMpiPeers::Abandon() {
   CWireWriter cancel;
   cancel.Put(KernelCommand::Cancel);
   cancel.Put(m_sequence);
+  if (std::find(m_awaited.begin(), m_awaited.end(), true) == m_awaited.end()) return;
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
-    if (!m_awaited[rank]) continue;
-    m_abandoned[rank] = true;
+    m_abandoned[rank] = m_awaited[rank];
     m_awaited[rank] = false;
+  }
+  // Along the tree as the command went, so that it never overtakes it; a server that answered
+  // already takes it for nothing.
+  for (const int relay : m_relays) {
     try {
-      m_channel.Post(rank, MpiTag::Command, cancel.Bytes());
+      m_channel.Post(relay, MpiTag::Command, cancel.Bytes());
     } catch (const CPeerError&) {
-      m_lost = rank;
+      m_lost = relay;
     }
   }
 }
@@ -303,15 +311,15 @@ bool CMpiPeers::Close(std::chrono::milliseconds patience) {
     CWireWriter quit;
     quit.Put(KernelCommand::Quit);
     quit.Put(++m_sequence);
-    for (int rank = 1; rank < m_channel.Size(); ++rank) {
-      m_channel.Post(rank, MpiTag::Command, quit.Bytes());
-      m_lastSign[rank] = Clock::now();
+    for (const int relay : m_relays) {
+      m_channel.Post(relay, MpiTag::Command, quit.Bytes());
+      m_lastSign[relay] = Clock::now();
     }
     const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
-      for (int rank = 1; rank < m_channel.Size(); ++rank)
-        if (!m_channel.Sent(rank) && Silent(rank, now)) return false;
+      for (const int relay : m_relays)
+        if (!m_channel.Sent(relay) && Silent(relay, now)) return false;
       pause();
     }
   } catch (const CPeerError&) {

@@ -1,7 +1,8 @@
-// quorvane-batch under mpirun: on 1, 2 and 3 ranks every algorithm writes the plain program's
-// results and output files byte for byte and prints its final error, and a rank that dies or
-// stops answering in the middle of a run ends it with a failure status, never a hang, leaving
-// the results file with whole blocks.
+// quorvane-batch under mpirun: on 1, 2 and 3 ranks (and 4 for growth) every algorithm writes
+// the plain program's results and output files byte for byte and prints its final error, a run
+// killed under mpirun and resumed ends as the plain one, and a rank that dies or stops
+// answering in the middle of a run ends it with a failure status, never a hang, leaving the
+// results file with whole blocks.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -79,7 +80,7 @@ std::multiset<std::pair<std::string, std::string>> FilesOf(const std::string& fo
   return files;
 }
 
-TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
+TEST_F(MpiRun, EveryAlgorithmOnSeveralRanksWritesThePlainProgramsFiles) {
   CTempFolder inputs;
   const std::string surface = inputs.Write("surface.txt", SurfacePatterns(1200, 0.0));
   const std::string moved = inputs.Write("moved.txt", SurfacePatterns(500, 0.5));
@@ -124,10 +125,11 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     const auto expectedFiles = FilesOf(plainFolder.Path());
     ASSERT_FALSE(expectedFiles.empty());
 
-    // Rank 0's own choice too, on a fit whose kernels grow from call to call.
+    // On a fit whose kernels grow from call to call, rank 0's own choice too, and 4 ranks, where
+    // rank 1 passes the commands on to rank 3.
     for (const auto& [ranks, share] :
-         {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}}) {
-      if (std::string(share) == "auto" && !c.growing) continue;
+         {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}, {4, "always"}}) {
+      if ((std::string(share) == "auto" || ranks == 4) && !c.growing) continue;
       SCOPED_TRACE(std::to_string(ranks) + " ranks, sharing " + share);
       CTempFolder folder;
       std::vector<std::string> command = Launcher(ranks, {}, share);
