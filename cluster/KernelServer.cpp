@@ -151,16 +151,19 @@ struct CCommandWay {
 // may take a while on a slow link. False when rank 0 fell silent meanwhile.
 bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const CCommandWay& way,
             const CBytes& command) {
-  for (const int relay : way.relays) channel.Post(relay, MpiTag::Command, command);
-  const CPollPause pause(kIdlePoll);
   auto next = std::chrono::steady_clock::now() + kHeartbeat;
-  while (!channel.Sent()) {
-    if (std::chrono::steady_clock::now() >= next) {
-      channel.Post(0, MpiTag::Heartbeat, {});
-      next += kHeartbeat;
+  // One relay after the other, as rank 0 sends, each passing it on while the next gets it.
+  for (const int relay : way.relays) {
+    channel.Post(relay, MpiTag::Command, command);
+    const CPollPause pause(kIdlePoll);
+    while (!channel.Sent(relay)) {
+      if (std::chrono::steady_clock::now() >= next) {
+        channel.Post(0, MpiTag::Heartbeat, {});
+        next += kHeartbeat;
+      }
+      if (!watch.Alive(channel)) return false;
+      pause();
     }
-    if (!watch.Alive(channel)) return false;
-    pause();
   }
   return true;
 }

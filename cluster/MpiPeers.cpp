@@ -69,20 +69,20 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
       m_lastSign[rank] = start;
       m_awaited[rank] = answered;
     }
-    // The first servers pass it on to the others.
+    // One relay after the other, so that each has all of the link in turn and passes it on
+    // while rank 0 sends to the next.
     for (const int relay : m_relays) {
       m_channel.Post(relay, MpiTag::Command, command);
       m_bytesMoved += command.size();
-    }
-    // A server takes a command at once, so a send that does not end means a lost server.
-    const CPollPause pause(kPoll);
-    while (!m_channel.Sent()) {
-      const Clock::time_point now = Clock::now();
-      for (const int relay : m_relays)
-        if (!m_channel.Sent(relay) && Silent(relay, now)) Lost(relay);
-      // The servers that took the command answer it; the others never will.
-      AbandonIfCancelled(cancel);
-      pause();
+      m_lastSign[relay] = Clock::now();
+      // A server takes a command at once, so a send that does not end means a lost server.
+      const CPollPause pause(kPoll);
+      while (!m_channel.Sent(relay)) {
+        if (Silent(relay, Clock::now())) Lost(relay);
+        // The servers that took the command answer it; the others never will.
+        AbandonIfCancelled(cancel);
+        pause();
+      }
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
