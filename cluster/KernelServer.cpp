@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cluster/CommandInbox.h"
 #include "cluster/KernelCommands.h"
 #include "cluster/PollPause.h"
 #include "cluster/ShareWorker.h"
@@ -141,19 +142,13 @@ KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& v
   return KernelReply::Done;
 }
 
-// Where a server's commands come from and where it passes them on.
-struct CCommandWay {
-  int source;
-  std::vector<int> relays;
-};
-
 // Passes the command on and waits until it has left, sending heartbeats meanwhile: a large one
 // may take a while on a slow link. False when rank 0 fell silent meanwhile.
-bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const CCommandWay& way,
+bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const std::vector<int>& relays,
             const CBytes& command) {
   auto next = std::chrono::steady_clock::now() + kHeartbeat;
   // One relay after the other, as rank 0 sends, each passing it on while the next gets it.
-  for (const int relay : way.relays) {
+  for (const int relay : relays) {
     channel.Post(relay, MpiTag::Command, command);
     const CPollPause pause(kIdlePoll);
     while (!channel.Sent(relay)) {
@@ -171,8 +166,8 @@ bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const CCommandWay& way,
 // Runs the work on the worker's thread and answers rank 0, sending heartbeats meanwhile and
 // setting the work's cancel flag when rank 0 cancels this command. False, without an answer,
 // when rank 0 fell silent meanwhile.
-bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker,
-            const CCommandWay& way, std::uint64_t sequence, const CWork& work) {
+bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker, CCommandInbox& inbox,
+            std::uint64_t sequence, const CWork& work) {
   std::atomic<std::uint8_t> cancel{0};
   KernelReply status = KernelReply::Failed;
   CWireWriter values;
@@ -195,10 +190,8 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker,
       next += kHeartbeat;
     }
     channel.Sent();
-    if (std::optional<CBytes> message = channel.TryReceive(way.source, MpiTag::Command)) {
-      // Only a cancel comes meanwhile; the ranks it was passed on to work on the command too.
-      for (const int relay : way.relays) channel.Post(relay, MpiTag::Command, *message);
-      CWireReader reader(*message);
+    if (std::optional<CInboxCommand> message = inbox.TryNext()) {
+      CWireReader reader(message->message);
       KernelCommand kind{};
       std::uint64_t number = 0;
       watch.Sign();
@@ -238,10 +231,11 @@ int ServeKernels(CMpiChannel& channel) {
   CShareWorker worker;
   CPollPause pause(kIdlePoll);
   const int rank = channel.Rank(), ranks = channel.Size();
-  const CCommandWay way{CommandSource(rank), CommandRelays(rank, ranks)};
+  const std::vector<int> relays = CommandRelays(rank, ranks);
+  CCommandInbox inbox(channel, rank);
   try {
     for (;;) {
-      std::optional<CBytes> message = channel.TryReceive(way.source, MpiTag::Command);
+      std::optional<CInboxCommand> message = inbox.TryNext();
       channel.Sent();
       if (!message) {
         if (!watch.Alive(channel)) return RankZeroLost(rank);
@@ -250,8 +244,9 @@ int ServeKernels(CMpiChannel& channel) {
       }
       watch.Sign();
       // The ranks further along the tree start on it before this one does.
-      if (!PassOn(channel, watch, way, *message)) return RankZeroLost(rank);
-      CWireReader reader(*message);
+      if (message->alongTree && !PassOn(channel, watch, relays, message->message))
+        return RankZeroLost(rank);
+      CWireReader reader(message->message);
       KernelCommand kind{};
       std::uint64_t sequence = 0;
       if (!reader.Get(kind) || !reader.Get(sequence)) return 1;
@@ -263,14 +258,14 @@ int ServeKernels(CMpiChannel& channel) {
           TakeDataPiece(reader, state);
           break;
         case KernelCommand::BuildQuasiHessian:
-          if (!Answer(channel, watch, worker, way, sequence,
+          if (!Answer(channel, watch, worker, inbox, sequence,
                       [&](CWireWriter& values, CCancelFlag cancel) {
                         return BuildShare(reader, state, rank, ranks, values, cancel);
                       }))
             return RankZeroLost(rank);
           break;
         case KernelCommand::Invert:
-          if (!Answer(channel, watch, worker, way, sequence,
+          if (!Answer(channel, watch, worker, inbox, sequence,
                       [&](CWireWriter& values, CCancelFlag cancel) {
                         return InvertShare(reader, rank, ranks, values, cancel);
                       }))

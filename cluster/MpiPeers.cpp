@@ -35,7 +35,9 @@ CMpiPeers::CMpiPeers(CMpiChannel& channel)
       m_awaited(channel.Size(), false),
       m_abandoned(channel.Size(), false),
       m_lastSign(channel.Size()),
-      m_relays(CommandRelays(0, channel.Size())) {}
+      m_relays(CommandRelays(0, channel.Size())) {
+  for (int rank = 1; rank < channel.Size(); ++rank) m_servers.push_back(rank);
+}
 
 void CMpiPeers::Lost(int rank) {
   m_lost = rank;
@@ -69,20 +71,29 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
       m_lastSign[rank] = start;
       m_awaited[rank] = answered;
     }
-    // One relay after the other, so that each has all of the link in turn and passes it on
-    // while rank 0 sends to the next.
-    for (const int relay : m_relays) {
-      m_channel.Post(relay, MpiTag::Command, command);
-      m_bytesMoved += command.size();
-      m_lastSign[relay] = Clock::now();
+    // A large command goes along the tree, to one relay after the other, so that each has all
+    // of the link in turn and passes it on while rank 0 sends to the next; a small one to every
+    // server at once, as passing it on would only add a link's delay.
+    const bool alongTree = command.size() > kTreeCommandBytes;
+    const std::vector<int>& to = alongTree ? m_relays : m_servers;
+    for (std::size_t first = 0; first < to.size();) {
+      const std::size_t end = alongTree ? first + 1 : to.size();
+      for (std::size_t i = first; i < end; ++i) {
+        m_channel.Post(to[i], MpiTag::Command, command);
+        m_bytesMoved += command.size();
+        m_lastSign[to[i]] = Clock::now();
+      }
       // A server takes a command at once, so a send that does not end means a lost server.
       const CPollPause pause(kPoll);
-      while (!m_channel.Sent(relay)) {
-        if (Silent(relay, Clock::now())) Lost(relay);
+      while (!m_channel.Sent()) {
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = first; i < end; ++i)
+          if (!m_channel.Sent(to[i]) && Silent(to[i], now)) Lost(to[i]);
         // The servers that took the command answer it; the others never will.
         AbandonIfCancelled(cancel);
         pause();
       }
+      first = end;
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -141,18 +152,14 @@ void CMpiPeers::Abandon() {
   CWireWriter cancel;
   cancel.Put(KernelCommand::Cancel);
   cancel.Put(m_sequence);
-  if (std::find(m_awaited.begin(), m_awaited.end(), true) == m_awaited.end()) return;
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
-    m_abandoned[rank] = m_awaited[rank];
+    if (!m_awaited[rank]) continue;
+    m_abandoned[rank] = true;
     m_awaited[rank] = false;
-  }
-  // Along the tree as the command went, so that it never overtakes it; a server that answered
-  // already takes it for nothing.
-  for (const int relay : m_relays) {
     try {
-      m_channel.Post(relay, MpiTag::Command, cancel.Bytes());
+      m_channel.Post(rank, MpiTag::Command, cancel.Bytes());
     } catch (const CPeerError&) {
-      m_lost = relay;
+      m_lost = rank;
     }
   }
 }
@@ -311,15 +318,15 @@ bool CMpiPeers::Close(std::chrono::milliseconds patience) {
     CWireWriter quit;
     quit.Put(KernelCommand::Quit);
     quit.Put(++m_sequence);
-    for (const int relay : m_relays) {
-      m_channel.Post(relay, MpiTag::Command, quit.Bytes());
-      m_lastSign[relay] = Clock::now();
+    for (int rank = 1; rank < m_channel.Size(); ++rank) {
+      m_channel.Post(rank, MpiTag::Command, quit.Bytes());
+      m_lastSign[rank] = Clock::now();
     }
     const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
-      for (const int relay : m_relays)
-        if (!m_channel.Sent(relay) && Silent(relay, now)) return false;
+      for (int rank = 1; rank < m_channel.Size(); ++rank)
+        if (!m_channel.Sent(rank) && Silent(rank, now)) return false;
       pause();
     }
   } catch (const CPeerError&) {

@@ -1,4 +1,4 @@
-// quorvane-batch under mpirun: on 1, 2 and 3 ranks (and 4 for growth) every algorithm writes
+// quorvane-batch under mpirun: on 1, 2 and 3 ranks (and 4 for the tree) every algorithm writes
 // the plain program's results and output files byte for byte and prints its final error, a run
 // killed under mpirun and resumed ends as the plain one, and a rank that dies or stops
 // answering in the middle of a run ends it with a failure status, never a hang, leaving the
@@ -90,10 +90,13 @@ TEST_F(MpiRun, EveryAlgorithmOnSeveralRanksWritesThePlainProgramsFiles) {
     const char* name;
     std::vector<std::string> args;
     bool growing = false;
+    bool tree = false;  // its factors (207 KB) take the tree
   } cases[] = {
       {"Second Order Gradient Method, M = 161, verified",
        {"--algorithm", "sogm", "--units", "40", "--iterations", "12", "--trials", "2", "--verify",
-        "training"}},
+        "training"},
+       false,
+       true},
       {"Second Order with a held-out validation set, weight decay and the best network kept",
        {"--algorithm", "sogm", "--units", "25", "--iterations", "15", "--validation-fraction",
         "0.25", "--weight-decay", "0.001", "--patience", "4", "--keep", "best"}},
@@ -125,11 +128,12 @@ TEST_F(MpiRun, EveryAlgorithmOnSeveralRanksWritesThePlainProgramsFiles) {
     const auto expectedFiles = FilesOf(plainFolder.Path());
     ASSERT_FALSE(expectedFiles.empty());
 
-    // On a fit whose kernels grow from call to call, rank 0's own choice too, and 4 ranks, where
-    // rank 1 passes the commands on to rank 3.
+    // On a fit whose kernels grow from call to call, rank 0's own choice too; with large
+    // commands 4 ranks, where rank 1 passes them on to rank 3.
     for (const auto& [ranks, share] :
          {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}, {4, "always"}}) {
-      if ((std::string(share) == "auto" || ranks == 4) && !c.growing) continue;
+      if (std::string(share) == "auto" && !c.growing) continue;
+      if (ranks == 4 && !c.tree) continue;
       SCOPED_TRACE(std::to_string(ranks) + " ranks, sharing " + share);
       CTempFolder folder;
       std::vector<std::string> command = Launcher(ranks, {}, share);
