@@ -1,7 +1,8 @@
 // One Second Order iteration's kernels on K ranks of T threads against one process of K x T
 // threads: the quasi-Hessian build (P M^2 / 2 multiply-adds), the LU decomposition on rank 0
 // (M^3 / 3) and the inverse (M^3), for P = 20000 patterns of N = 2 inputs and H = 100, 200 and
-// 400 units (M = 401, 801 and 1601); beside them the work a split cannot share: forming the
+// 400 units (M = 401, 801 and 1601), and for small fits whose calls cost mostly their messages'
+// waits (P = 1000, H = 8 and 30); beside them the work a split cannot share: forming the
 // Jacobian rows (every rank forms all of them) and evaluating the error (rank 0). Run it plainly
 // with QUORVANE_THREADS=KxT, and under
 //   mpirun -n K -x QUORVANE_THREADS=T quorvane_cluster_bench
@@ -29,9 +30,11 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::uint32_t kPatterns = 20000;
 constexpr std::uint32_t kInputs = 2;
-constexpr std::uint32_t kUnits[] = {100, 200, 400};
+constexpr struct {
+  std::uint32_t P;
+  std::uint32_t H;
+} kSizes[] = {{20000, 100}, {20000, 200}, {20000, 400}, {1000, 8}, {1000, 30}};
 constexpr double kMu = 0.1;
 
 std::uint64_t BytesMoved() {
@@ -53,9 +56,9 @@ void SetCounters(benchmark::State& state, double multiplyAdds, std::uint64_t byt
   state.counters["threads"] = EngineThreads();
 }
 
-void BuildBench(benchmark::State& state, std::uint32_t H) {
+void BuildBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
-  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
   BuildQuasiHessian(s);  // the data set reaches the servers once, as in a run
   const std::uint64_t before = BytesMoved();
   for (auto _ : state) {
@@ -63,13 +66,13 @@ void BuildBench(benchmark::State& state, std::uint32_t H) {
     benchmark::DoNotOptimize(s.m_pHessian.Data());
   }
   const double M = s.m_nParams;
-  SetCounters(state, double(kPatterns) * M * M / 2, before);
+  SetCounters(state, double(P) * M * M / 2, before);
 }
 
 // The damped step: LU decomposition and inverse from the built quasi-Hessian.
-void DampedStepBench(benchmark::State& state, std::uint32_t H) {
+void DampedStepBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
-  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false) || !BuildQuasiHessian(s))
+  if (!MakeBenchNetwork(s, P, kInputs, H, false) || !BuildQuasiHessian(s))
     return state.SkipWithError("no memory");
   const std::size_t M = s.m_nParams;
   std::vector<double> damped(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
@@ -87,39 +90,39 @@ void DampedStepBench(benchmark::State& state, std::uint32_t H) {
 
 // The work every rank repeats in a build, whatever the split: forming all P Jacobian rows (the
 // gradient builder forms them and adds only P M for the gradient).
-void RowsBench(benchmark::State& state, std::uint32_t H) {
+void RowsBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
-  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
   for (auto _ : state) {
     if (!BuildGradient(s)) return state.SkipWithError("no memory");
     benchmark::DoNotOptimize(s.m_pGradient.Data());
   }
-  SetCounters(state, double(kPatterns) * s.m_nParams, BytesMoved());
+  SetCounters(state, double(P) * s.m_nParams, BytesMoved());
   state.counters["M"] = s.m_nParams;
 }
 
 // The error of a damped step's attempt, evaluated on rank 0 alone.
-void EvaluationBench(benchmark::State& state, std::uint32_t H) {
+void EvaluationBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
-  if (!MakeBenchNetwork(s, kPatterns, kInputs, H, false)) return state.SkipWithError("no memory");
+  if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
   for (auto _ : state) benchmark::DoNotOptimize(ComputeError(s));
-  SetCounters(state, double(kPatterns) * H * kInputs, BytesMoved());
+  SetCounters(state, double(P) * H * kInputs, BytesMoved());
 }
 
 void RegisterAll() {
-  for (const std::uint32_t H : kUnits) {
-    const std::string size = "P:" + std::to_string(kPatterns) + "/N:" + std::to_string(kInputs) +
-                             "/H:" + std::to_string(H);
-    benchmark::RegisterBenchmark(("QuasiHessian/" + size).c_str(), BuildBench, H)
+  for (const auto& [P, H] : kSizes) {
+    const std::string size =
+        "P:" + std::to_string(P) + "/N:" + std::to_string(kInputs) + "/H:" + std::to_string(H);
+    benchmark::RegisterBenchmark(("QuasiHessian/" + size).c_str(), BuildBench, P, H)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("DampedStep/" + size).c_str(), DampedStepBench, H)
+    benchmark::RegisterBenchmark(("DampedStep/" + size).c_str(), DampedStepBench, P, H)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("Rows/" + size).c_str(), RowsBench, H)
+    benchmark::RegisterBenchmark(("Rows/" + size).c_str(), RowsBench, P, H)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("Evaluation/" + size).c_str(), EvaluationBench, H)
+    benchmark::RegisterBenchmark(("Evaluation/" + size).c_str(), EvaluationBench, P, H)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -1,9 +1,11 @@
-// The inverse of a damped quasi-Hessian (N = 2, M = 401, 801, 1601) on 1, 2, 4, 8 and all
+// The inverse of a damped quasi-Hessian (N = 2, M = 201, 401, 801, 1601) on 1, 2, 4, 8 and all
 // threads: the engine's decomposition, its column solves and both together, beside LAPACK's
 // dgetrf + dgetri on the same thread counts. The closing table gives, per size and thread
 // count, the medians of the repetitions, our time over LAPACK's at its best thread count and
-// our speed-up over one thread. Alternate the sides between processes with --benchmark_filter
-// (Engine or LAPACK) on a shared machine; each process prints the rows it ran.
+// our speed-up over one thread beside the machine's ceiling on as many threads (the speed-up of
+// the same tile kernel work on every thread, which other work on the machine lowers). Alternate
+// the sides between processes with --benchmark_filter (Engine or LAPACK) on a shared machine;
+// each process prints the rows it ran.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/LUSolve.h"
 #include "engine/kernels/ThreadPool.h"
+#include "engine/kernels/TileKernel.h"
 #include "engine/training/StateOperations.h"
 
 namespace quorvane {
@@ -27,7 +30,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::uint32_t kInputs = 2;
-constexpr std::uint32_t kUnits[] = {100, 200, 400};  // M = 4 H + 1
+constexpr std::uint32_t kUnits[] = {50, 100, 200, 400};  // M = 4 H + 1
 constexpr std::uint32_t kPatterns = 1000;
 constexpr double kMu = 0.1;
 
@@ -97,6 +100,25 @@ void LapackBench(benchmark::State& state, std::uint32_t H, unsigned threads) {
   }
 }
 
+// The same tile kernel work, in the first-level cache, on each of `threads` threads: on ideal
+// cores as fast on all as on one.
+void CeilingBench(benchmark::State& state, unsigned threads) {
+  SetEngineThreads(threads);
+  constexpr std::size_t kDepth = 256;
+  constexpr int kCalls = 4000;
+  std::vector<std::vector<double>> work(threads);
+  for (std::vector<double>& w : work) w.assign(kDepth * (kTileRows + kTileColumns) + 64, 0.001);
+  for (auto _ : state) {
+    ParallelFor(threads, [&](std::size_t t) {
+      double* w = work[t].data();
+      double* tile = w + kDepth * (kTileRows + kTileColumns);
+      for (int i = 0; i < kCalls; ++i)
+        TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile, kTileColumns);
+    });
+    benchmark::DoNotOptimize(work[0].data());
+  }
+}
+
 const char* PartName(Part part) {
   switch (part) {
     case Part::kDecomposition:
@@ -141,7 +163,17 @@ class CMedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> m_seconds;
 };
 
+std::string CeilingName(unsigned threads) {
+  return "Inverse/Ceiling/threads:" + std::to_string(threads);
+}
+
 void RegisterAll() {
+  for (unsigned threads : ThreadCounts()) {
+    benchmark::RegisterBenchmark(CeilingName(threads).c_str(), CeilingBench, threads)
+        ->MinTime(0.1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   for (std::uint32_t H : kUnits) {
     for (unsigned threads : ThreadCounts()) {
       for (Part part : {Part::kBoth, Part::kDecomposition, Part::kColumns}) {
@@ -166,8 +198,9 @@ void RegisterAll() {
 }
 
 void PrintTable(const CMedianReporter& reporter) {
-  std::printf("\n%5s %7s %10s %10s %10s %10s %11s %9s\n", "M", "threads", "ours ms", "LU ms",
-              "columns ms", "LAPACK ms", "ours/best", "speed-up");
+  std::printf("\n%5s %7s %10s %10s %10s %10s %11s %9s %9s\n", "M", "threads", "ours ms", "LU ms",
+              "columns ms", "LAPACK ms", "ours/best", "speed-up", "ceiling");
+  const double ceilingOne = reporter.Milliseconds(CeilingName(1));
   for (std::uint32_t H : kUnits) {
     double best = -1.0;
     for (unsigned threads : ThreadCounts()) {
@@ -181,8 +214,10 @@ void PrintTable(const CMedianReporter& reporter) {
                   reporter.Milliseconds(Name("Engine/Decomposition", H, threads)),
                   reporter.Milliseconds(Name("Engine/Columns", H, threads)),
                   reporter.Milliseconds(Name("LAPACK", H, threads)));
-      std::printf(" %11.2f %9.2f\n", ours > 0 && best > 0 ? ours / best : 0.0,
-                  ours > 0 && one > 0 ? one / ours : 0.0);
+      const double ceiling = reporter.Milliseconds(CeilingName(threads));
+      std::printf(" %11.2f %9.2f %9.2f\n", ours > 0 && best > 0 ? ours / best : 0.0,
+                  ours > 0 && one > 0 ? one / ours : 0.0,
+                  ceiling > 0 && ceilingOne > 0 ? threads * ceilingOne / ceiling : 0.0);
     }
   }
 }

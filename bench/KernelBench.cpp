@@ -1,16 +1,20 @@
-// Engine kernels against OpenBLAS/LAPACK on the same work, each on one thread and on all cores,
-// for P in {1000, 10000}, N in {2, 10} and H in {10, 50, 100}, with dgemm's full J^T J on the
-// same Jacobian as the dense ceiling; then whole training work on P = 10000, N = 2: one Second
-// Order iteration (build and its attempts) and an Error Correction run to 30 units; and one
-// Second Order iteration for P in {2000, 20000, 200000} and H in {10, 50, 100, 200} on 1, 2, 4,
-// 8 and all threads. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
-// for an inverse, P H N for an error evaluation. After the runs two tables give each kernel's
-// time beside OpenBLAS's with their ratio, and the speed-up of the training work on all cores
-// beside the speed-up that the machine's cores allow at all.
+// Engine kernels against OpenBLAS/LAPACK on the same work, the engine on one thread and on all
+// cores, OpenBLAS on 1, 2, 4, 8 and all threads (on a shared machine it can collapse on all of
+// them), for P in {1000, 10000}, N in {2, 10} and H in {10, 50, 100}, with dgemm's full J^T J on
+// the same Jacobian as the dense ceiling; then whole training work on P = 10000, N = 2: one Second
+// Order iteration (build and its attempts) and an Error Correction run to 30 units; one Second
+// Order iteration for P in {2000, 20000, 200000} and H in {10, 50, 100, 200} on 1, 2, 4, 8 and
+// all threads; and the iteration's kernels (build, evaluation, inverse) at P = 20000, H = 100 on
+// those threads. Rates count multiply-adds: P M^2 / 2 for a quasi-Hessian (the triangle), M^3
+// for an inverse, P H N for an error evaluation. After the runs the tables give each kernel's
+// time beside OpenBLAS's on as many threads and on its best thread count, with their ratios,
+// and every speed-up on all cores beside the speed-up that the machine's cores allow at all
+// (the machine ceiling of the same run).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -67,11 +71,21 @@ std::string ScalingName(std::uint32_t P, std::uint32_t H, unsigned threads) {
 // The engine on one thread or on every core.
 void UseEngineThreads(bool allCores) { SetEngineThreads(allCores ? Cores() : 1); }
 
-// OpenBLAS likewise. Its idle threads keep spinning for a while after a parallel call, which
-// would take cores from the engine, so the OpenBLAS runs are registered after all engine runs.
-void UseBlasThreads(bool allCores) { UseOpenBlasThreads(allCores ? static_cast<int>(Cores()) : 1); }
+// The thread counts of the OpenBLAS runs, one to all cores. Its idle threads keep spinning for
+// a while after a parallel call, which would take cores from the engine, so the OpenBLAS runs
+// are registered after all engine runs, in this order.
+std::vector<unsigned> BlasThreadCounts() {
+  std::vector<unsigned> counts;
+  for (unsigned threads : {1u, 2u, 4u, 8u})
+    if (threads < Cores()) counts.push_back(threads);
+  counts.push_back(Cores());
+  return counts;
+}
 
 const char* ThreadsName(bool allCores) { return allCores ? "all" : "1"; }
+std::string ThreadsName(unsigned threads) {
+  return threads == Cores() ? "all" : std::to_string(threads);
+}
 
 std::string SizeName(std::uint32_t P, std::uint32_t N, std::uint32_t H) {
   return "P:" + std::to_string(P) + "/N:" + std::to_string(N) + "/H:" + std::to_string(H);
@@ -106,9 +120,9 @@ void EngineQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint
 }
 
 void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::uint32_t N,
-                               std::uint32_t H, bool withInWeights, bool allCores) {
-  UseBlasThreads(allCores);
-  UseEngineThreads(allCores);  // the rows of J, formed on as many cores as OpenBLAS uses
+                               std::uint32_t H, bool withInWeights, unsigned threads) {
+  UseOpenBlasThreads(static_cast<int>(threads));
+  SetEngineThreads(threads);  // the rows of J, formed on as many cores as OpenBLAS uses
   CSharedState s;
   CExplicitJacobian work;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
@@ -125,9 +139,9 @@ void OpenBlasQuasiHessianBench(benchmark::State& state, std::uint32_t P, std::ui
 
 // dgemm's speed on the same Jacobian: the full J^T J, the dense ceiling of the machine.
 void DgemmBench(benchmark::State& state, std::uint32_t P, std::uint32_t N, std::uint32_t H,
-                bool withInWeights, bool allCores) {
-  UseBlasThreads(allCores);
-  UseEngineThreads(allCores);
+                bool withInWeights, unsigned threads) {
+  UseOpenBlasThreads(static_cast<int>(threads));
+  SetEngineThreads(threads);
   CSharedState s;
   CExplicitJacobian work;
   if (!MakeBenchNetwork(s, P, N, H, withInWeights) ||
@@ -172,8 +186,8 @@ void EngineInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
 }
 
 void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t H,
-                        bool withInWeights, bool allCores) {
-  UseBlasThreads(allCores);
+                        bool withInWeights, unsigned threads) {
+  UseOpenBlasThreads(static_cast<int>(threads));
   // The matrix is built by the engine on this thread alone: no engine thread is awake to take
   // cores from LAPACK's.
   SetEngineThreads(1);
@@ -193,7 +207,13 @@ void LapackInverseBench(benchmark::State& state, std::uint32_t N, std::uint32_t 
   SetRate(state, double(M) * M * M);
 }
 
-double Error(CSharedState& s) { return ComputeError(s); }
+// Evaluations through Error since the count was last reset: one per damped attempt.
+long g_evaluations = 0;
+
+double Error(CSharedState& s) {
+  ++g_evaluations;
+  return ComputeError(s);
+}
 
 // One iteration of the Second Order Gradient Method from the same start every time: the build
 // and as many damped attempts as the acceptance rule takes (counted as "attempts").
@@ -215,14 +235,70 @@ void SecondOrderIterationBench(benchmark::State& state, std::uint32_t P, std::ui
     CDoubleArray history;
     history.Add(ComputeError(s));
     history.Add(0.0);
+    g_evaluations = 0;
     state.ResumeTiming();
     step.Iterate(s, history, 1);
-    // mu starts at 0.01 and moves tenfold per attempt: the attempts follow from its end value.
-    const double mu = step.Mu();
-    attempts += mu < 0.01 ? 1 : 1 + std::max(0.0, std::round(std::log10(mu / 0.01)));
+    attempts += double(g_evaluations);
   }
   step.Finish();
   state.counters["attempts"] = attempts / double(state.iterations());
+}
+
+// The kernels of one Second Order iteration on their own, at the size of the scaling goal: the
+// build (after an evaluation of the same network, whose activations it takes, as in training),
+// one error evaluation and the inverse of the damped quasi-Hessian.
+enum class IterationKernel { kBuild, kEvaluation, kInverse };
+constexpr IterationKernel kIterationKernels[] = {
+    IterationKernel::kBuild, IterationKernel::kEvaluation, IterationKernel::kInverse};
+constexpr std::uint32_t kKernelPatterns = 20000;
+constexpr std::uint32_t kKernelUnits = 100;
+
+const char* KernelName(IterationKernel kernel) {
+  switch (kernel) {
+    case IterationKernel::kBuild:
+      return "Build";
+    case IterationKernel::kEvaluation:
+      return "Evaluation";
+    case IterationKernel::kInverse:
+      return "Inverse";
+  }
+  return "";
+}
+
+std::string KernelScalingName(IterationKernel kernel, unsigned threads) {
+  return std::string("IterationKernel/") + KernelName(kernel) +
+         "/P:" + std::to_string(kKernelPatterns) + "/H:" + std::to_string(kKernelUnits) +
+         "/threads:" + std::to_string(threads);
+}
+
+void IterationKernelBench(benchmark::State& state, IterationKernel kernel, unsigned threads) {
+  SetEngineThreads(threads);
+  CSharedState s;
+  if (!MakeBenchNetwork(s, kKernelPatterns, kRunInputs, kKernelUnits, false) ||
+      !BuildQuasiHessian(s)) {
+    return state.SkipWithError("no memory");
+  }
+  const std::size_t M = s.m_nParams;
+  std::vector<double> damped(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
+  for (std::size_t i = 0; i < M; ++i) damped[i * M + i] += kMu;
+  ComputeError(s);
+  for (auto _ : state) {
+    switch (kernel) {
+      case IterationKernel::kBuild:
+        if (!BuildQuasiHessian(s)) return state.SkipWithError("no memory");
+        break;
+      case IterationKernel::kEvaluation:
+        benchmark::DoNotOptimize(ComputeError(s));
+        break;
+      case IterationKernel::kInverse:
+        state.PauseTiming();
+        std::copy(damped.begin(), damped.end(), s.m_pHessian.Data());
+        state.ResumeTiming();
+        if (!InvertHessian(s)) return state.SkipWithError("no memory");
+        break;
+    }
+    benchmark::DoNotOptimize(s.m_pHessianInv.Data());
+  }
 }
 
 // A whole Error Correction run from no units to kGrowthUnits, kGrowthIterations iterations each.
@@ -257,6 +333,8 @@ void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
 // What the machine's cores give together: every thread runs the same fixed amount of the tile
 // kernel on its own data in the first-level cache, so on ideal cores the time with all threads
 // equals the time with one. The speed-up it allows is cores x (time of one) / (time of all).
+// It runs first and again after the engine's runs; the tables take the best time of each side,
+// since other work on the machine only slows them.
 void MachineCeilingBench(benchmark::State& state, bool allCores) {
   UseEngineThreads(allCores);
   constexpr std::size_t kDepth = 256;
@@ -299,24 +377,55 @@ class CTableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_seconds;
 };
 
-// Our time beside the reference's; with `dgemm` (the run name of DgemmBench at this size) and
-// the flops of our kernel, also our GFLOP/s, dgemm's and their quotient.
+// The speed-up that the machine's cores allow at all, from the ceiling of this run, or a
+// negative value when it did not run.
+double CeilingSpeedUp(const CTableReporter& reporter) {
+  const double one = reporter.Milliseconds("MachineCeiling/threads:1");
+  const double all = reporter.Milliseconds("MachineCeiling/threads:all");
+  return one > 0 && all > 0 ? Cores() * one / all : -1.0;
+}
+
+// OpenBLAS's best time over its thread counts for `theirs` (a name without its threads), and
+// the count that gave it; a negative time when none ran.
+std::pair<double, unsigned> BestBlas(const CTableReporter& reporter, const std::string& theirs) {
+  std::pair<double, unsigned> best{-1.0, 0};
+  for (unsigned threads : BlasThreadCounts()) {
+    const double ms = reporter.Milliseconds(theirs + "/threads:" + ThreadsName(threads));
+    if (ms > 0 && (best.first < 0 || ms < best.first)) best = {ms, threads};
+  }
+  return best;
+}
+
+// Our time beside the reference's on as many threads and on its best thread count; with
+// `dgemm` (the run name of DgemmBench at this size) and the flops of our kernel, also our
+// GFLOP/s, dgemm's and their quotient. All-core rows end with our speed-up over one thread
+// beside the ceiling's.
 void PrintRow(const CTableReporter& reporter, const char* kernel, const std::string& size,
               std::uint32_t M, const std::string& ours, const std::string& theirs,
               const std::string& dgemm = "", double ourFlops = 0, double dgemmFlops = 0) {
+  const auto [bestMs, bestThreads] = BestBlas(reporter, theirs);
   for (bool allCores : {false, true}) {
     const std::string threads = std::string("/threads:") + ThreadsName(allCores);
     const double oursMs = reporter.Milliseconds(ours + threads);
     const double theirsMs = reporter.Milliseconds(theirs + threads);
     if (oursMs < 0 || theirsMs < 0) continue;
-    std::printf("%-26s %-22s %5u %7s %12.3f %12.3f %8.2f", kernel, size.c_str(), M,
+    std::printf("%-26s %-22s %5u %7s %10.3f %10.3f %6.2f", kernel, size.c_str(), M,
                 ThreadsName(allCores), oursMs, theirsMs, oursMs / theirsMs);
+    if (allCores && bestMs > 0)
+      std::printf(" %10.3f %4s %6.2f", bestMs, ThreadsName(bestThreads).c_str(), oursMs / bestMs);
+    else
+      std::printf(" %10s %4s %6s", "", "", "");
     const double dgemmMs = dgemm.empty() ? -1.0 : reporter.Milliseconds(dgemm + threads);
     if (dgemmMs > 0) {
       const double oursRate = ourFlops / oursMs / 1e6;
       const double dgemmRate = dgemmFlops / dgemmMs / 1e6;
-      std::printf(" %9.1f %9.1f %9.2f", oursRate, dgemmRate, oursRate / dgemmRate);
+      std::printf(" %8.1f %8.1f %6.2f", oursRate, dgemmRate, oursRate / dgemmRate);
+    } else {
+      std::printf(" %8s %8s %6s", "", "", "");
     }
+    const double oneMs = reporter.Milliseconds(ours + "/threads:1");
+    const double ceiling = CeilingSpeedUp(reporter);
+    if (allCores && oneMs > 0 && ceiling > 0) std::printf(" %7.2f %7.2f", oneMs / oursMs, ceiling);
     std::printf("\n");
   }
 }
@@ -325,8 +434,33 @@ void PrintScalingRow(const CTableReporter& reporter, const std::string& name) {
   const double one = reporter.Milliseconds(name + "/threads:1");
   const double all = reporter.Milliseconds(name + "/threads:all");
   if (one < 0 || all < 0) return;
-  std::printf("%-40s %12.3f %12.3f %9.2f %9.2f\n", name.c_str(), one, all, one / all,
-              one / all / Cores());
+  const double ceiling = CeilingSpeedUp(reporter);
+  std::printf("%-40s %12.3f %12.3f %9.2f %9.2f %9.2f %9.2f\n", name.c_str(), one, all, one / all,
+              one / all / Cores(), ceiling, ceiling > 0 ? one / all / ceiling : 0.0);
+}
+
+// One row of times over ScalingThreads() from `name(threads)`, then the speed-up on all cores,
+// the ceiling's and their quotient.
+template <class Name>
+void PrintThreadsRow(const CTableReporter& reporter, const std::string& label, Name name) {
+  const double one = reporter.Milliseconds(name(1u));
+  if (one < 0) return;
+  std::printf("%-34s", label.c_str());
+  double last = -1;
+  for (unsigned threads : ScalingThreads()) {
+    last = reporter.Milliseconds(name(threads));
+    std::printf(" %9.2f", last);
+  }
+  const double speedUp = last > 0 ? one / last : 0.0;
+  const double ceiling = CeilingSpeedUp(reporter);
+  std::printf(" %9.2f %9.2f %9.2f\n", speedUp, ceiling, ceiling > 0 ? speedUp / ceiling : 0.0);
+}
+
+void PrintThreadsHeader(const char* title) {
+  std::printf("\n%-34s", title);
+  for (unsigned threads : ScalingThreads())
+    std::printf(" %9s", ("t:" + std::to_string(threads)).c_str());
+  std::printf(" %9s %9s %9s\n", "speed-up", "ceiling", "of it");
 }
 
 // Large sizes take longer than kMinTime in one iteration and so run once.
@@ -339,9 +473,10 @@ void Register(const std::string& name, Args&&... args) {
 }
 
 std::string Threads(bool allCores) { return std::string("/threads:") + ThreadsName(allCores); }
+std::string Threads(unsigned threads) { return "/threads:" + ThreadsName(threads); }
 
-// Engine runs first, then OpenBLAS on one thread, then OpenBLAS on all cores (see
-// UseBlasThreads); the training work runs before anything else.
+// Engine runs first, then OpenBLAS from one thread to all cores (see BlasThreadCounts); the
+// training work runs before anything else.
 void RegisterAll() {
   for (bool allCores : {false, true})
     Register(std::string("MachineCeiling") + Threads(allCores), MachineCeilingBench, allCores);
@@ -359,46 +494,62 @@ void RegisterAll() {
         Register(ScalingName(P, H, threads), SecondOrderIterationBench, P, H, threads);
     }
   }
+  for (IterationKernel kernel : kIterationKernels) {
+    for (unsigned threads : ScalingThreads())
+      Register(KernelScalingName(kernel, threads), IterationKernelBench, kernel, threads);
+  }
   for (std::uint32_t P : kPatterns) {
     for (std::uint32_t N : kInputs) {
       for (std::uint32_t H : kUnits)
         Register("ComputeError/" + SizeName(P, N, H), ComputeErrorBench, P, N, H);
     }
   }
-  for (int pass = 0; pass < 3; ++pass) {
-    const bool engine = pass == 0;
-    for (bool allCores : {false, true}) {
-      if (pass == 1 && allCores) continue;
-      if (pass == 2 && !allCores) continue;
-      for (std::uint32_t P : kPatterns) {
-        for (std::uint32_t N : kInputs) {
-          for (std::uint32_t H : kUnits) {
-            const std::string size = SizeName(P, N, H) + Threads(allCores);
-            for (bool withInWeights : {false, true}) {
-              const std::string name = std::string("QuasiHessian") + Layout(withInWeights);
-              if (engine)
-                Register(name + "/Engine/" + size, EngineQuasiHessianBench, P, N, H, withInWeights,
-                         allCores);
-              else {
-                Register(name + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N, H,
-                         withInWeights, allCores);
-                Register(name + "/Dgemm/" + size, DgemmBench, P, N, H, withInWeights, allCores);
-              }
-            }
+  for (bool allCores : {false, true}) {
+    for (std::uint32_t P : kPatterns) {
+      for (std::uint32_t N : kInputs) {
+        for (std::uint32_t H : kUnits) {
+          const std::string size = SizeName(P, N, H) + Threads(allCores);
+          for (bool withInWeights : {false, true}) {
+            Register(std::string("QuasiHessian") + Layout(withInWeights) + "/Engine/" + size,
+                     EngineQuasiHessianBench, P, N, H, withInWeights, allCores);
           }
         }
       }
+    }
+    for (std::uint32_t N : kInputs) {
+      for (std::uint32_t H : kUnits) {
+        const std::string size =
+            "N:" + std::to_string(N) + "/H:" + std::to_string(H) + Threads(allCores);
+        for (bool withInWeights : {false, true}) {
+          Register(std::string("Inverse") + Layout(withInWeights) + "/Engine/" + size,
+                   EngineInverseBench, N, H, withInWeights, allCores);
+        }
+      }
+    }
+  }
+  for (bool allCores : {false, true})
+    Register(std::string("MachineCeiling") + Threads(allCores), MachineCeilingBench, allCores);
+  for (unsigned threads : BlasThreadCounts()) {
+    for (std::uint32_t P : kPatterns) {
       for (std::uint32_t N : kInputs) {
         for (std::uint32_t H : kUnits) {
-          const std::string size =
-              "N:" + std::to_string(N) + "/H:" + std::to_string(H) + Threads(allCores);
+          const std::string size = SizeName(P, N, H) + Threads(threads);
           for (bool withInWeights : {false, true}) {
-            const std::string name = std::string("Inverse") + Layout(withInWeights);
-            if (engine)
-              Register(name + "/Engine/" + size, EngineInverseBench, N, H, withInWeights, allCores);
-            else
-              Register(name + "/LAPACK/" + size, LapackInverseBench, N, H, withInWeights, allCores);
+            const std::string name = std::string("QuasiHessian") + Layout(withInWeights);
+            Register(name + "/OpenBLAS/" + size, OpenBlasQuasiHessianBench, P, N, H, withInWeights,
+                     threads);
+            Register(name + "/Dgemm/" + size, DgemmBench, P, N, H, withInWeights, threads);
           }
+        }
+      }
+    }
+    for (std::uint32_t N : kInputs) {
+      for (std::uint32_t H : kUnits) {
+        const std::string size =
+            "N:" + std::to_string(N) + "/H:" + std::to_string(H) + Threads(threads);
+        for (bool withInWeights : {false, true}) {
+          Register(std::string("Inverse") + Layout(withInWeights) + "/LAPACK/" + size,
+                   LapackInverseBench, N, H, withInWeights, threads);
         }
       }
     }
@@ -406,11 +557,14 @@ void RegisterAll() {
 }
 
 void PrintTables(const CTableReporter& reporter) {
-  std::printf("\n%-26s %-22s %5s %7s %12s %12s %8s %9s %9s %9s\n", "kernel", "size", "M", "threads",
-              "ours ms", "OpenBLAS ms", "ratio", "GFLOP/s", "dgemm", "of dgemm");
+  std::printf("\n%-26s %-22s %5s %7s %10s %10s %6s %10s %4s %6s %8s %8s %6s %7s %7s\n", "kernel",
+              "size", "M", "threads", "ours ms", "BLAS ms", "ratio", "best BLAS", "t", "ratio",
+              "GFLOP/s", "dgemm", "of it", "speedup", "ceiling");
   std::printf(
       "(quasi-Hessian: OpenBLAS is dsyrk on the explicit Jacobian, formed on as many cores;"
-      " GFLOP/s counted as P M (M + 1), dgemm's as 2 P M^2 for the full J^T J)\n");
+      " GFLOP/s counted as P M (M + 1), dgemm's as 2 P M^2 for the full J^T J; best BLAS: its"
+      " fastest thread count t; speedup: ours on all cores over one thread, beside the machine"
+      " ceiling's)\n");
   for (bool withInWeights : {false, true}) {
     const std::string layout = Layout(withInWeights);
     const char* kernel = withInWeights ? "BuildQuasiHessianImproved" : "BuildQuasiHessian";
@@ -439,8 +593,8 @@ void PrintTables(const CTableReporter& reporter) {
       }
     }
   }
-  std::printf("\n%-40s %12s %12s %9s %9s   (%u cores)\n", "training work", "1 thread ms", "all ms",
-              "speed-up", "per core", Cores());
+  std::printf("\n%-40s %12s %12s %9s %9s %9s %9s   (%u cores)\n", "training work", "1 thread ms",
+              "all ms", "speed-up", "per core", "ceiling", "of it", Cores());
   const double one = reporter.Milliseconds("MachineCeiling/threads:1");
   const double all = reporter.Milliseconds("MachineCeiling/threads:all");
   if (one > 0 && all > 0) {
@@ -452,24 +606,19 @@ void PrintTables(const CTableReporter& reporter) {
     PrintScalingRow(reporter, "SecondOrderIteration/" + SizeName(kRunPatterns, kRunInputs, H));
   PrintScalingRow(reporter, "ErrorCorrectionTo30Units/P:10000/N:2");
 
-  std::printf("\n%-34s", "Second Order iteration, N:2, ms");
-  for (unsigned threads : ScalingThreads())
-    std::printf(" %9s", ("t:" + std::to_string(threads)).c_str());
-  std::printf(" %9s\n", "speed-up");
+  PrintThreadsHeader("Second Order iteration, N:2, ms");
   for (std::uint32_t P : kScalingPatterns) {
     for (std::uint32_t H : kScalingUnits) {
-      const double one = reporter.Milliseconds(ScalingName(P, H, 1));
-      if (one < 0) continue;
-      std::printf("%-34s", ("P:" + std::to_string(P) + "/H:" + std::to_string(H) +
-                            "/M:" + std::to_string(ParamLayout(false, H, kRunInputs, 1)->count))
-                               .c_str());
-      double last = -1;
-      for (unsigned threads : ScalingThreads()) {
-        last = reporter.Milliseconds(ScalingName(P, H, threads));
-        std::printf(" %9.2f", last);
-      }
-      std::printf(" %9.2f\n", last > 0 ? one / last : 0.0);
+      const std::string label = "P:" + std::to_string(P) + "/H:" + std::to_string(H) +
+                                "/M:" + std::to_string(ParamLayout(false, H, kRunInputs, 1)->count);
+      PrintThreadsRow(reporter, label,
+                      [&](unsigned threads) { return ScalingName(P, H, threads); });
     }
+  }
+  PrintThreadsHeader("its kernels, P:20000/H:100, ms");
+  for (IterationKernel kernel : kIterationKernels) {
+    PrintThreadsRow(reporter, KernelName(kernel),
+                    [&](unsigned threads) { return KernelScalingName(kernel, threads); });
   }
 }
 
@@ -480,6 +629,9 @@ void PrintTables(const CTableReporter& reporter) {
 using namespace quorvane;
 
 int main(int argc, char** argv) {
+  // OpenBLAS's threads, started with the library, spin for some 0.2 s before they sleep: the
+  // first runs (the machine ceiling) would share the cores with them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

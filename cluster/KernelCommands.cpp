@@ -5,6 +5,19 @@
 
 namespace quorvane {
 
+int CommandSource(int rank) {
+  int highest = 1;
+  while (highest * 2 <= rank) highest *= 2;
+  return rank - highest;
+}
+
+std::vector<int> CommandRelays(int rank, int ranks) {
+  std::vector<int> relays;
+  for (long long step = 1; rank + step < ranks; step *= 2)
+    if (step > rank) relays.push_back(static_cast<int>(rank + step));
+  return relays;
+}
+
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts) {
   constexpr std::size_t kGroup = 32;
   const std::size_t groups = (n + kGroup - 1) / kGroup;

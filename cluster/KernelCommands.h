@@ -32,6 +32,17 @@ enum class KernelReply : std::uint32_t {
 // set itself to take it, so one short of memory still answers.
 constexpr std::size_t kDataPieceValues = std::size_t{1} << 17;
 
+// The way a large command travels, a binomial tree: rank 0 sends it to ranks 1, 2, 4, ... and
+// rank r passes it on to r + 2^k for every power of two 2^k above r before its own work. Each
+// rank gets it once, after at most ceil(log2 K) links, and rank 0's link carries that many
+// copies, not K - 1. A command up to this size (Open MPI's TCP eager limit: one message, no
+// go-ahead) goes straight to every server, its copies costing less than a further link's delay.
+constexpr std::size_t kTreeCommandBytes = std::size_t{64} << 10;
+// The rank the commands of a rank above 0 come from: itself less its highest bit.
+int CommandSource(int rank);
+// The ranks a rank passes its commands on to, nearest first.
+std::vector<int> CommandRelays(int rank, int ranks);
+
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
 

@@ -6,11 +6,13 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "cluster/CommandInbox.h"
 #include "cluster/KernelCommands.h"
+#include "cluster/PollPause.h"
+#include "cluster/ShareWorker.h"
 #include "engine/kernels/Cancellation.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/QuasiHessian.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kHeartbeat{250};
 constexpr std::chrono::microseconds kIdlePoll{500};
+// How often a server at work looks for rank 0's cancel and signs of life.
+constexpr std::chrono::microseconds kWorkingPoll{1000};
 
 // What a server holds between commands.
 struct CServerState {
@@ -138,16 +142,36 @@ KernelReply InvertShare(CWireReader& reader, int rank, int ranks, CWireWriter& v
   return KernelReply::Done;
 }
 
-// Runs the work on a thread of its own and answers rank 0, sending heartbeats meanwhile and
+// Passes the command on and waits until it has left, sending heartbeats meanwhile: a large one
+// may take a while on a slow link. False when rank 0 fell silent meanwhile.
+bool PassOn(CMpiChannel& channel, CRankZeroWatch& watch, const std::vector<int>& relays,
+            const CBytes& command) {
+  auto next = std::chrono::steady_clock::now() + kHeartbeat;
+  // One relay after the other, as rank 0 sends, each passing it on while the next gets it.
+  for (const int relay : relays) {
+    channel.Post(relay, MpiTag::Command, command);
+    const CPollPause pause(kIdlePoll);
+    while (!channel.Sent(relay)) {
+      if (std::chrono::steady_clock::now() >= next) {
+        channel.Post(0, MpiTag::Heartbeat, {});
+        next += kHeartbeat;
+      }
+      if (!watch.Alive(channel)) return false;
+      pause();
+    }
+  }
+  return true;
+}
+
+// Runs the work on the worker's thread and answers rank 0, sending heartbeats meanwhile and
 // setting the work's cancel flag when rank 0 cancels this command. False, without an answer,
 // when rank 0 fell silent meanwhile.
-bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
-            const CWork& work) {
+bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, CShareWorker& worker, CCommandInbox& inbox,
+            std::uint64_t sequence, const CWork& work) {
   std::atomic<std::uint8_t> cancel{0};
-  std::atomic<bool> done{false};
   KernelReply status = KernelReply::Failed;
   CWireWriter values;
-  auto run = [&] {
+  worker.Start([&] {
     try {
       status = work(values, &cancel);
     } catch (const CTrainingCancelled&) {
@@ -157,24 +181,17 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
     } catch (...) {
       status = KernelReply::Failed;
     }
-    done = true;
-  };
-  std::thread worker;
-  try {
-    worker = std::thread(run);
-  } catch (const std::system_error&) {
-    run();  // without a thread there are no heartbeats; a long share may then count as lost
-  }
+  });
   auto next = std::chrono::steady_clock::now();
   bool alive = true;
-  while (!done.load()) {
+  while (!worker.WaitDone(kWorkingPoll)) {
     if (std::chrono::steady_clock::now() >= next) {
       channel.Post(0, MpiTag::Heartbeat, {});
       next += kHeartbeat;
     }
     channel.Sent();
-    if (std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command)) {
-      CWireReader reader(*message);
+    if (std::optional<CInboxCommand> message = inbox.TryNext()) {
+      CWireReader reader(message->message);
       KernelCommand kind{};
       std::uint64_t number = 0;
       watch.Sign();
@@ -186,9 +203,7 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
       alive = false;
       cancel = 1;
     }
-    std::this_thread::sleep_for(kIdlePoll);
   }
-  if (worker.joinable()) worker.join();
   if (!alive) return false;
   CWireWriter reply;
   reply.Put(sequence);
@@ -197,6 +212,7 @@ bool Answer(CMpiChannel& channel, CRankZeroWatch& watch, std::uint64_t sequence,
   if (status == KernelReply::Done)
     bytes.insert(bytes.end(), values.Bytes().begin(), values.Bytes().end());
   channel.Post(0, MpiTag::Reply, std::move(bytes));
+  channel.Sent();
   return true;
 }
 
@@ -212,18 +228,25 @@ int RankZeroLost(int rank) {
 int ServeKernels(CMpiChannel& channel) {
   CServerState state;
   CRankZeroWatch watch;
+  CShareWorker worker;
+  CPollPause pause(kIdlePoll);
   const int rank = channel.Rank(), ranks = channel.Size();
+  const std::vector<int> relays = CommandRelays(rank, ranks);
+  CCommandInbox inbox(channel, rank);
   try {
     for (;;) {
-      std::optional<CBytes> message = channel.TryReceive(0, MpiTag::Command);
+      std::optional<CInboxCommand> message = inbox.TryNext();
       channel.Sent();
       if (!message) {
         if (!watch.Alive(channel)) return RankZeroLost(rank);
-        std::this_thread::sleep_for(kIdlePoll);
+        pause();
         continue;
       }
       watch.Sign();
-      CWireReader reader(*message);
+      // The ranks further along the tree start on it before this one does.
+      if (message->alongTree && !PassOn(channel, watch, relays, message->message))
+        return RankZeroLost(rank);
+      CWireReader reader(message->message);
       KernelCommand kind{};
       std::uint64_t sequence = 0;
       if (!reader.Get(kind) || !reader.Get(sequence)) return 1;
@@ -235,15 +258,17 @@ int ServeKernels(CMpiChannel& channel) {
           TakeDataPiece(reader, state);
           break;
         case KernelCommand::BuildQuasiHessian:
-          if (!Answer(channel, watch, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
-                return BuildShare(reader, state, rank, ranks, values, cancel);
-              }))
+          if (!Answer(channel, watch, worker, inbox, sequence,
+                      [&](CWireWriter& values, CCancelFlag cancel) {
+                        return BuildShare(reader, state, rank, ranks, values, cancel);
+                      }))
             return RankZeroLost(rank);
           break;
         case KernelCommand::Invert:
-          if (!Answer(channel, watch, sequence, [&](CWireWriter& values, CCancelFlag cancel) {
-                return InvertShare(reader, rank, ranks, values, cancel);
-              }))
+          if (!Answer(channel, watch, worker, inbox, sequence,
+                      [&](CWireWriter& values, CCancelFlag cancel) {
+                        return InvertShare(reader, rank, ranks, values, cancel);
+                      }))
             return RankZeroLost(rank);
           break;
         case KernelCommand::Cancel:
@@ -252,6 +277,7 @@ int ServeKernels(CMpiChannel& channel) {
           while (!channel.Sent()) std::this_thread::sleep_for(kIdlePoll);
           return 0;
       }
+      pause.Restart();
     }
   } catch (const CPeerError&) {
     return 1;

@@ -1,8 +1,8 @@
 #include "cluster/MpiPeers.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "cluster/PollPause.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/training/TrainingStep.h"
@@ -11,7 +11,8 @@ namespace quorvane {
 
 namespace {
 
-// How long a wait loop sleeps between its looks: short beside any kernel worth sharing.
+// How long a wait loop sleeps between its looks once it has looked without pause for a while:
+// short beside any kernel worth sharing.
 constexpr std::chrono::microseconds kPoll{200};
 
 std::span<const double> Values(const std::vector<double>& v) { return {v.data(), v.size()}; }
@@ -33,7 +34,10 @@ CMpiPeers::CMpiPeers(CMpiChannel& channel)
       m_timeout(PeerTimeout()),
       m_awaited(channel.Size(), false),
       m_abandoned(channel.Size(), false),
-      m_lastSign(channel.Size()) {}
+      m_lastSign(channel.Size()),
+      m_relays(CommandRelays(0, channel.Size())) {
+  for (int rank = 1; rank < channel.Size(); ++rank) m_servers.push_back(rank);
+}
 
 void CMpiPeers::Lost(int rank) {
   m_lost = rank;
@@ -64,19 +68,32 @@ void CMpiPeers::Broadcast(KernelCommand kind, const CBytes& body, bool answered,
   const Clock::time_point start = Clock::now();
   try {
     for (int rank = 1; rank < m_channel.Size(); ++rank) {
-      m_channel.Post(rank, MpiTag::Command, command);
-      m_bytesMoved += command.size();
       m_lastSign[rank] = start;
       m_awaited[rank] = answered;
     }
-    // A server takes a command at once, so a send that does not end means a lost server.
-    while (!m_channel.Sent()) {
-      const Clock::time_point now = Clock::now();
-      for (int rank = 1; rank < m_channel.Size(); ++rank)
-        if (!m_channel.Sent(rank) && Silent(rank, now)) Lost(rank);
-      // The servers that took the command answer it; the others never will.
-      AbandonIfCancelled(cancel);
-      std::this_thread::sleep_for(kPoll);
+    // A large command goes along the tree, to one relay after the other, so that each has all
+    // of the link in turn and passes it on while rank 0 sends to the next; a small one to every
+    // server at once, as passing it on would only add a link's delay.
+    const bool alongTree = command.size() > kTreeCommandBytes;
+    const std::vector<int>& to = alongTree ? m_relays : m_servers;
+    for (std::size_t first = 0; first < to.size();) {
+      const std::size_t end = alongTree ? first + 1 : to.size();
+      for (std::size_t i = first; i < end; ++i) {
+        m_channel.Post(to[i], MpiTag::Command, command);
+        m_bytesMoved += command.size();
+        m_lastSign[to[i]] = Clock::now();
+      }
+      // A server takes a command at once, so a send that does not end means a lost server.
+      const CPollPause pause(kPoll);
+      while (!m_channel.Sent()) {
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = first; i < end; ++i)
+          if (!m_channel.Sent(to[i]) && Silent(to[i], now)) Lost(to[i]);
+        // The servers that took the command answer it; the others never will.
+        AbandonIfCancelled(cancel);
+        pause();
+      }
+      first = end;
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -89,6 +106,7 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
   try {
     const Clock::time_point start = Clock::now();
     for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    const CPollPause pause(kPoll);
     while (std::find(m_awaited.begin(), m_awaited.end(), true) != m_awaited.end()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank) {
@@ -109,7 +127,7 @@ std::vector<std::vector<double>> CMpiPeers::Collect(CCancelFlag cancel) {
       }
       m_channel.Sent();
       AbandonIfCancelled(cancel);
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -151,6 +169,7 @@ void CMpiPeers::TakeAbandoned() {
   try {
     const Clock::time_point start = Clock::now();
     for (int rank = 1; rank < m_channel.Size(); ++rank) m_lastSign[rank] = start;
+    const CPollPause pause(kPoll);
     while (std::find(m_abandoned.begin(), m_abandoned.end(), true) != m_abandoned.end()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank) {
@@ -163,7 +182,7 @@ void CMpiPeers::TakeAbandoned() {
           Lost(rank);
       }
       m_channel.Sent();
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError& e) {
     Lost(e.Rank());
@@ -303,11 +322,12 @@ bool CMpiPeers::Close(std::chrono::milliseconds patience) {
       m_channel.Post(rank, MpiTag::Command, quit.Bytes());
       m_lastSign[rank] = Clock::now();
     }
+    const CPollPause pause(kPoll);
     while (!m_channel.Sent()) {
       const Clock::time_point now = Clock::now();
       for (int rank = 1; rank < m_channel.Size(); ++rank)
         if (!m_channel.Sent(rank) && Silent(rank, now)) return false;
-      std::this_thread::sleep_for(kPoll);
+      pause();
     }
   } catch (const CPeerError&) {
     return false;

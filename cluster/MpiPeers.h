@@ -2,7 +2,8 @@
 // Rank 0's side of an MPI run: the kernel peers that share each quasi-Hessian build and each
 // inverse with the other ranks of MPI_COMM_WORLD and put their shares together exactly (the
 // values as they were computed, never sums of partial sums). The data set goes to the servers
-// before the first build and again whenever it changes. While it waits, rank 0 watches the
+// before the first build and again whenever it changes. Large commands travel along a tree
+// (CommandRelays), the others and the answers straight. While it waits, rank 0 watches the
 // servers' heartbeats: one silent for PeerTimeout(), or one MPI reports failed, ends the call
 // with RunFailure::PeerLost, and every later call too. A call whose sharing would cost more
 // than it saves (CShareChoice) runs on rank 0 alone; a server lost meanwhile is found at the
@@ -73,6 +74,9 @@ class CMpiPeers final : public CKernelPeers {
   std::vector<bool> m_awaited;    // per rank: its answer to the last command is due
   std::vector<bool> m_abandoned;  // per rank: its answer is due but no longer wanted
   std::vector<Clock::time_point> m_lastSign;
+  std::vector<int> m_servers;  // every rank but 0, for the small commands
+  std::vector<int> m_relays;   // the servers rank 0 sends its large commands to
+  bool m_lastByTree = false;   // the last command went along the tree
   int m_lost = 0;
   std::uint64_t m_bytesMoved = 0;
 };

@@ -56,15 +56,15 @@ double PatternOutput(const CNetworkView& net, const double* __restrict x,
   return y;
 }
 
-// Patterns whose outputs are computed in parallel before their squared errors are summed, and
-// the patterns of one task. Memory is one chunk of squares, whatever the number of patterns.
-constexpr std::size_t kChunkPatterns = 8192;
-constexpr std::size_t kTaskPatterns = 256;
+// Patterns of one task: small enough that the tasks left when the first thread runs out of
+// them end soon after, large enough that taking one costs nothing beside it.
+constexpr std::size_t kTaskPatterns = 64;
 
 // Shared loop of the two error functions; outputs is null when the outputs are not kept. The
-// outputs of a chunk are computed on the engine's threads; the squares are then summed on this
-// thread in pattern order, so the sum has the same bits on any number of threads. The weighted
-// loop is a copy of its own, so the unweighted one stays as it was.
+// outputs and squared errors of all patterns are computed in one loop on the engine's threads;
+// the squares are then summed on this thread in pattern order, so the sum has the same bits on
+// any number of threads. The weighted loop is a copy of its own, so the unweighted one stays as
+// it was.
 template <bool kWeighted>
 double SumSquareError(const CDataView& data, const CNetworkView& net, double* outputs) {
   const std::size_t P = data.patterns;
@@ -72,9 +72,9 @@ double SumSquareError(const CDataView& data, const CNetworkView& net, double* ou
   const double* x = data.x.data();
   const double* t = data.targets.data();
   const double* weights = data.weights.data();
-  // Kept by the calling thread between calls.
+  // P squares, kept by the calling thread between calls.
   thread_local CScratch memory;
-  double* squares = memory.Get(std::max<std::size_t>(1, std::min(P, kChunkPatterns)));
+  double* squares = memory.Get(std::max<std::size_t>(1, P));
   if (!squares) throw std::bad_alloc();
   // A pattern's work in multiply-adds: its distances and an exponential (some 20) per unit.
   const double patternWork = double(net.units) * (N + 20);
@@ -83,28 +83,22 @@ double SumSquareError(const CDataView& data, const CNetworkView& net, double* ou
   CActivationCache& cache = ThreadActivations();
   double* activations = cache.Begin(data, net);
   const std::size_t H = net.units;
+  ParallelForWork((P + kTaskPatterns - 1) / kTaskPatterns, P * patternWork, [&](std::size_t task) {
+    const std::size_t end = std::min(P, (task + 1) * kTaskPatterns);
+    for (std::size_t p = task * kTaskPatterns; p < end; ++p) {
+      const double y = PatternOutput(net, x + p * N, activations ? activations + p * H : nullptr);
+      if (outputs) outputs[p] = y;
+      const double diff = y - t[p];
+      if constexpr (kWeighted) {
+        // 1 * s is s to the bit; 0 * inf would be NaN, so weight 0 stores 0.
+        squares[p] = weights[p] == 0.0 ? 0.0 : weights[p] * (diff * diff);
+      } else {
+        squares[p] = diff * diff;
+      }
+    }
+  });
   double sum = 0.0;
-  for (std::size_t p0 = 0; p0 < P; p0 += kChunkPatterns) {
-    const std::size_t count = std::min(kChunkPatterns, P - p0);
-    ParallelForWork(
-        (count + kTaskPatterns - 1) / kTaskPatterns, count * patternWork, [&](std::size_t task) {
-          const std::size_t end = std::min(count, (task + 1) * kTaskPatterns);
-          for (std::size_t b = task * kTaskPatterns; b < end; ++b) {
-            const std::size_t p = p0 + b;
-            const double y =
-                PatternOutput(net, x + p * N, activations ? activations + p * H : nullptr);
-            if (outputs) outputs[p] = y;
-            const double diff = y - t[p];
-            if constexpr (kWeighted) {
-              // 1 * s is s to the bit; 0 * inf would be NaN, so weight 0 stores 0.
-              squares[b] = weights[p] == 0.0 ? 0.0 : weights[p] * (diff * diff);
-            } else {
-              squares[b] = diff * diff;
-            }
-          }
-        });
-    for (std::size_t b = 0; b < count; ++b) sum += squares[b];
-  }
+  for (std::size_t p = 0; p < P; ++p) sum += squares[p];
   if (activations) cache.Complete();
   return sum / PatternWeightSum(data);
 }

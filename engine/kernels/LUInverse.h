@@ -1,9 +1,10 @@
 #pragma once
 // The inverse of a matrix from its LU factors: every unit column solved as LUSolve solves it,
-// bit for bit, in groups of 32 columns of neighbouring starts (the row their 1 lands on after the
-// pivots' swaps) that share each pass over the factors: the forward substitution in tiles of four
-// rows from the group's first start, the back substitution row by row. Groups are shared out
-// between the engine's threads. Factors with a non-finite multiplier are solved column by column.
+// bit for bit, in groups of 32 or 16 columns of neighbouring starts (the row their 1 lands on
+// after the pivots' swaps) that share each pass over the factors: the forward substitution in
+// tiles of four rows from the group's first start, the back substitution row by row. Groups are
+// shared out between the engine's threads. Factors with a non-finite multiplier are solved
+// column by column.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/kernels/Scratch.h"
 #include "engine/kernels/ThreadPool.h"
 #include "engine/kernels/TileKernel.h"
+#include "engine/kernels/Vector4.h"
 #include "model/OwnedArray.h"
 
 namespace quorvane {
@@ -19,22 +22,27 @@ CSingularMatrixError::CSingularMatrixError() : std::runtime_error("Singular matr
 
 namespace {
 
-// Pivot columns eliminated together: their updates of the columns to the right are applied
-// after the panel, through the tile kernel, in the same pivot order as the plain elimination.
-// Each of a panel's columns is a step that all its threads wait for, so it is kept narrow.
-constexpr std::size_t kPanel = 32;
-// Trailing columns one task of the update takes (four tile panels): the first task's columns
-// are the next panel, which that task and the threads without an update task then factor while
-// the others update the rest.
-constexpr std::size_t kUpdateColumns = 4 * kTileColumns;
-static_assert(kUpdateColumns == kPanel, "the first update task holds the next panel");
+// Columns of one block: the decomposition's unit of work. A block takes the updates of the
+// panels left of it in order and is then factored as the next panel; its update by one panel is
+// a row of tiles of the tile kernel, whose depth is the panel's width. Blocks are 32 columns
+// wide; on one thread, 64 from kWideBlocksFromOrder on: each update then streams a block's
+// rows through the cache half as often (order 1601: a tenth faster; 401 to 801 alike), while
+// the panels, factored column by column, cost twice as much, which shared out would lengthen
+// the chain of panels that the other threads wait for.
+constexpr std::size_t kNarrowBlock = 4 * kTileColumns;
+constexpr std::size_t kWideBlock = 2 * kNarrowBlock;
+constexpr std::size_t kWideBlocksFromOrder = 512;
+// Columns of a row held in registers at once.
+constexpr std::size_t kRegisterColumns = 4 * kTileColumns;
+constexpr std::size_t kLanes = 4;
 
-// Work, in multiply-adds, from which a step of the decomposition (an update and the next panel)
-// is shared: its threads factor the panel together, so sharing pays from about order 200
-// (measured on the inverse at orders 121 to 401), earlier than the inverse's kLUSharedWork.
+std::size_t BlockWidth(std::size_t n, std::size_t threads) {
+  return threads == 1 && n >= kWideBlocksFromOrder ? kWideBlock : kNarrowBlock;
+}
+
+// Work, in multiply-adds, from which the decomposition is shared out: below it, the waits of
+// threads for the panels they need cost more than their help (measured at orders 121 to 401).
 constexpr double kDecompositionSharedWork = 1e6;
-// Chunks of rows a panel is cut into at most.
-constexpr std::size_t kMaxChunks = 64;
 
 // A pause in a wait for another thread; after a while the core is offered to others, so a
 // thread that holds the work awaited gets to run where threads outnumber cores.
@@ -57,12 +65,128 @@ void ApplySwaps(double* a, std::size_t n, const std::size_t* perm, std::size_t k
   }
 }
 
-// Columns [c0, c1) right of the panel [k0, k1), before the rows below: the panel rows (each row
-// k takes the updates of the pivots k0 .. k-1 in order), then packed into `right` for the tile
-// kernel.
-void PreparePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, std::size_t c0,
-                      std::size_t c1, double* right) {
+// Row i of the panel takes pivot k's elimination: its multiplier, then columns k+1 .. k1-1.
+inline __attribute__((always_inline)) void EliminateRow(double* __restrict rowI,
+                                                        const double* __restrict rowK,
+                                                        std::size_t k, std::size_t k1) {
+  const double factor = rowI[k] / rowK[k];
+  rowI[k] = factor;
+  const V4 f = {factor, factor, factor, factor};
+  std::size_t j = k + 1;
+  for (; j + kLanes <= k1; j += kLanes) Store(rowI + j, Load(rowI + j) - f * Load(rowK + j));
+  for (; j < k1; ++j) rowI[j] -= factor * rowK[j];
+}
+
+// Row-scaled pivoting and elimination of the panel [k0, k1) in rows k0 .. n-1, whose columns
+// have every earlier panel's update: the pass that eliminates column k also searches column
+// k+1 (the largest candidate, the first of equal ones). Swaps move the panel's part of the rows
+// only; the others' wait for ApplySwaps. The multipliers below the panel are then packed per
+// four rows for the tile kernel (depth-major within a tile, rows past n zero).
+inline __attribute__((always_inline)) void FactorPanelRows(double* a, std::size_t n, std::size_t k0,
+                                                           std::size_t k1, double* scale,
+                                                           std::size_t* perm, double* packed) {
+  std::size_t pivot = k0;
+  double big = 0.0;
+  for (std::size_t i = k0; i < n; ++i) {
+    const double candidate = scale[i] * std::fabs(a[i * n + k0]);
+    if (candidate > big) {
+      big = candidate;
+      pivot = i;
+    }
+  }
+  for (std::size_t k = k0; k < k1; ++k) {
+    double* rowK = a + k * n;
+    if (pivot != k) {
+      std::swap_ranges(a + pivot * n + k0, a + pivot * n + k1, rowK + k0);
+      scale[pivot] = scale[k];
+    }
+    perm[k] = pivot;
+    if (rowK[k] == 0.0) rowK[k] = 1e-40;
+    const std::size_t next = k + 1;
+    pivot = next;
+    big = 0.0;
+    for (std::size_t i = next; i < n; ++i) {
+      double* rowI = a + i * n;
+      EliminateRow(rowI, rowK, k, k1);
+      if (next < k1) {
+        const double candidate = scale[i] * std::fabs(rowI[next]);
+        if (candidate > big) {
+          big = candidate;
+          pivot = i;
+        }
+      }
+    }
+  }
+  if (k1 >= n) return;
   const std::size_t depth = k1 - k0;
+  for (std::size_t i = k1; i < n; ++i) {
+    const double* row = a + i * n + k0;
+    double* out = packed + (i - k1) / kTileRows * depth * kTileRows + (i - k1) % kTileRows;
+    for (std::size_t b = 0; b < depth; ++b) out[b * kTileRows] = row[b];
+  }
+  const std::size_t filled = (n - k1) % kTileRows;
+  if (filled == 0) return;
+  double* last = packed + (n - k1) / kTileRows * depth * kTileRows;
+  for (std::size_t b = 0; b < depth; ++b)
+    std::fill_n(last + b * kTileRows + filled, kTileRows - filled, 0.0);
+}
+
+__attribute__((target("avx2"))) void FactorPanelWide(double* a, std::size_t n, std::size_t k0,
+                                                     std::size_t k1, double* scale,
+                                                     std::size_t* perm, double* packed) {
+  FactorPanelRows(a, n, k0, k1, scale, perm, packed);
+}
+
+void FactorPanel(double* a, std::size_t n, std::size_t k0, std::size_t k1, double* scale,
+                 std::size_t* perm, double* packed) {
+  if (UseAvx2Kernels()) return FactorPanelWide(a, n, k0, k1, scale, perm, packed);
+  FactorPanelRows(a, n, k0, k1, scale, perm, packed);
+}
+
+// The panel [k0, k0 + depth)'s rows in columns [c0, c1), a whole number of kRegisterColumns:
+// each row k, kRegisterColumns of it at a time held in registers, takes the updates of the
+// pivots k0 .. k-1 in order, then goes to the matrix and to `right` for the tile kernel.
+inline __attribute__((always_inline)) void SolveBlockRows(double* a, std::size_t n, std::size_t k0,
+                                                          std::size_t depth, std::size_t c0,
+                                                          std::size_t c1,
+                                                          double* __restrict right) {
+  constexpr std::size_t kVectors = kRegisterColumns / kLanes;
+  for (std::size_t h0 = c0; h0 < c1; h0 += kRegisterColumns) {
+    double* __restrict tiles = right + (h0 - c0) / kTileColumns * depth * kTileColumns;
+    for (std::size_t k = k0; k < k0 + depth; ++k) {
+      double* __restrict rowK = a + k * n;
+      V4 acc[kVectors];
+      for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Load(rowK + h0 + v * kLanes);
+      for (std::size_t m = k0; m < k; ++m) {
+        const V4 factor = {rowK[m], rowK[m], rowK[m], rowK[m]};
+        const double* __restrict rowM = a + m * n + h0;
+        for (std::size_t v = 0; v < kVectors; ++v)
+          acc[v] = acc[v] - factor * Load(rowM + v * kLanes);
+      }
+      const std::size_t b = k - k0;
+      for (std::size_t v = 0; v < kVectors; ++v) {
+        Store(rowK + h0 + v * kLanes, acc[v]);
+        Store(tiles + ((v / 2) * depth + b) * kTileColumns + (v % 2) * kLanes, acc[v]);
+      }
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void SolveBlockRowsWide(double* a, std::size_t n, std::size_t k0,
+                                                        std::size_t depth, std::size_t c0,
+                                                        std::size_t c1, double* right) {
+  SolveBlockRows(a, n, k0, depth, c0, c1, right);
+}
+
+// Columns [c0, c1) of the panel [k0, k1)'s rows, as SolveBlockRows does: a block at the right
+// edge that is not a whole number of register rows wide goes element by element.
+void SolvePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, std::size_t c0,
+                    std::size_t c1, double* right) {
+  const std::size_t depth = k1 - k0;
+  if ((c1 - c0) % kRegisterColumns == 0) {
+    if (UseAvx2Kernels()) return SolveBlockRowsWide(a, n, k0, depth, c0, c1, right);
+    return SolveBlockRows(a, n, k0, depth, c0, c1, right);
+  }
   for (std::size_t k = k0 + 1; k < k1; ++k) {
     double* __restrict rowK = a + k * n;
     for (std::size_t m = k0; m < k; ++m) {
@@ -82,14 +206,18 @@ void PreparePanelRows(double* a, std::size_t n, std::size_t k0, std::size_t k1, 
   }
 }
 
-// Rows [i0, i1) below the panel (i0 - k1 a multiple of four) of columns [c0, c1) through the tile
-// kernel, each element taking the panel's pivots in order.
-void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth,
-                    const double* left, const double* right, std::size_t c0, std::size_t c1,
-                    std::size_t i0, std::size_t i1) {
+// Rows [k1, n) of columns [c0, c1) through the tile kernel, each element taking the panel's
+// `depth` pivots in order; from the bottom up when `upwards`. Neighbouring blocks share a cache
+// line in most rows: updated at once by two threads in opposite directions, they meet in one
+// stretch of rows rather than fight over every line.
+void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth, const double* left,
+                    const double* right, std::size_t c0, std::size_t c1, bool upwards) {
   const std::size_t panels = (c1 - c0 + kTileColumns - 1) / kTileColumns;
+  const std::size_t tiles = (n - k1 + kTileRows - 1) / kTileRows;
   double tile[kTileRows * kTileColumns];
-  for (std::size_t t = (i0 - k1) / kTileRows; i0 < i1; i0 += kTileRows, ++t) {
+  for (std::size_t step = 0; step < tiles; ++step) {
+    const std::size_t t = upwards ? tiles - 1 - step : step;
+    const std::size_t i0 = k1 + t * kTileRows;
     const std::size_t rows = std::min(kTileRows, n - i0);
     for (std::size_t q = 0; q < panels; ++q) {
       const std::size_t j0 = c0 + q * kTileColumns;
@@ -111,190 +239,166 @@ void UpdateTileRows(double* a, std::size_t n, std::size_t k1, std::size_t depth,
   }
 }
 
-// Row-scaled pivoting and elimination of panel columns [k0, k1), shared by whichever threads
-// call Work: the rows [k0, n) are cut into fixed chunks, one for each thread expected. In every
-// column's step a thread takes its own chunk first, so its rows stay in its cache, then any chunk
-// still untaken: no thread ever waits for one that has not joined (one alone does it all).
-// Step 0 may first apply the last update to a chunk's rows (UpdateFirst); step p eliminates
-// column k0 + p - 1 in a chunk's rows below its pivot, then searches column
-// k0 + p among them; whoever finishes a step's last chunk picks the pivot (the largest
-// candidate, the lowest row of equal ones: the first that a search from the top keeps), swaps
-// the panel's part of the two rows and opens the next step. Every element gets the updates of
-// the panel's pivots in order, as in the plain elimination; the row swaps in columns left of
-// the panel wait for the decomposition's end, those right of it for ApplySwaps (values move,
-// none changes).
-class CPanelTeam {
+// The decomposition in blocks of columns. Block c takes, for each panel p < c in order, the
+// panel's swaps, its rows of the panel and the update of the rows below; with the last of them
+// it is factored as panel c. Each element so takes the pivots' updates in order, as in the plain
+// elimination. Whichever thread calls Work does the next step of the leftmost block that can
+// take one (each block is held by one thread at a time), so the next panel is factored as soon
+// as the panel before it is, while others update the blocks beyond: no thread waits at a
+// panel's end, only for a panel that the block it could work on still lacks.
+class CBlockedLU {
  public:
-  CPanelTeam(double* a, std::size_t n, std::size_t k0, std::size_t k1, double* scale,
-             std::size_t* perm, double* packed, std::size_t threads)
-      : m_a(a), m_n(n), m_k0(k0), m_k1(k1), m_scale(scale), m_perm(perm), m_packed(packed) {
-    const std::size_t rows = n - k0;
-    const std::size_t wanted =
-        std::clamp<std::size_t>(std::min(threads, rows / kMinRows), 1, kMaxChunks);
-    // Whole tiles of rows, so that each chunk's share of the update is its own.
-    m_rows = ((rows + wanted - 1) / wanted + kTileRows - 1) / kTileRows * kTileRows;
-    m_chunks = (rows + m_rows - 1) / m_rows;
+  CBlockedLU(double* a, std::size_t n, std::size_t width, std::size_t* perm, double* scale,
+             double* lefts, double* rights, CCancelFlag cancel)
+      : m_a(a),
+        m_n(n),
+        m_width(width),
+        m_perm(perm),
+        m_scale(scale),
+        m_lefts(lefts),
+        m_rights(rights),
+        m_cancel(cancel),
+        m_blocks((n + m_width - 1) / m_width) {}
+
+  // Doubles of the packed multipliers of every panel but the last, and of the blocks' packed
+  // rows of a panel.
+  static std::size_t LeftsSize(std::size_t n, std::size_t width) {
+    std::size_t size = 0;
+    for (std::size_t k1 = width; k1 < n; k1 += width) size += LeftSize(n, k1, width);
+    return size;
+  }
+  static std::size_t RightsSize(std::size_t n, std::size_t width) {
+    return (n + width - 1) / width * width * width;
   }
 
-  // The panel's columns still lack the tile update of the rows below the previous panel, whose
-  // multipliers `left` holds (`depth` of them) and whose rows `right` holds: each chunk applies
-  // it to its own rows before the first search.
-  void UpdateFirst(const double* left, const double* right, std::size_t depth) {
-    m_left = left;
-    m_right = right;
-    m_depth = depth;
+  // False when the blocks' states cannot be allocated.
+  bool Prepare() {
+    m_state.reset(new (std::nothrow) CBlockState[m_blocks]);
+    return m_state != nullptr;
   }
 
-  // Lets Work past its wait: the panel's columns have every earlier panel's update.
-  void Open() { m_phase.store(0, std::memory_order_release); }
-
-  // Takes part until the panel is factored; waits first for Open.
+  // Takes part until every block is factored or the decomposition is cancelled.
   void Work() {
-    const std::size_t own = m_joined.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t steps = m_k1 - m_k0 + 1;
-    std::size_t p = 0;
-    for (;;) {
-      std::size_t open;
-      unsigned spins = 0;
-      while ((open = m_phase.load(std::memory_order_acquire)) == kClosedPanel || open < p)
+    unsigned spins = 0;
+    while (m_factored.load(std::memory_order_acquire) < m_blocks &&
+           !m_cancelled.load(std::memory_order_relaxed)) {
+      if (Step())
+        spins = 0;
+      else
         Pause(spins);
-      p = open;
-      if (p >= steps) return;
-      CStep& step = m_steps[p];
-      if (own < m_chunks) Take(p, own);
-      for (std::size_t chunk = 0; chunk < m_chunks; ++chunk) {
-        if (!step.taken[chunk].load(std::memory_order_relaxed)) Take(p, chunk);
-      }
-      ++p;
     }
   }
+
+  bool Cancelled() const { return m_cancelled.load(); }
 
  private:
-  static constexpr std::size_t kMinRows = 16;
-  static constexpr std::size_t kClosedPanel = ~std::size_t{0};
-
-  struct CStep {
-    std::atomic<bool> taken[kMaxChunks] = {};
-    alignas(64) std::atomic<std::size_t> done{0};
-    // Each chunk's search: its first row of the largest candidate, or none (candidate 0).
-    alignas(64) std::size_t row[kMaxChunks];
-    double big[kMaxChunks];
+  struct alignas(64) CBlockState {
+    // Panels whose update the block has taken; c + 1 once block c is factored.
+    std::atomic<std::size_t> applied{0};
+    std::atomic<bool> held{false};
   };
 
-  // Does the chunk of step p unless another thread has taken it; the last chunk done opens
-  // the next step.
-  void Take(std::size_t p, std::size_t chunk) {
-    CStep& step = m_steps[p];
-    if (step.taken[chunk].exchange(true, std::memory_order_relaxed)) return;
-    DoChunk(p, chunk);
-    if (step.done.fetch_add(1, std::memory_order_acq_rel) + 1 == m_chunks) {
-      if (p + 1 < m_k1 - m_k0 + 1) Pivot(m_k0 + p);
-      m_phase.store(p + 1, std::memory_order_release);
-    }
+  static std::size_t LeftSize(std::size_t n, std::size_t k1, std::size_t width) {
+    return (n - k1 + kTileRows - 1) / kTileRows * kTileRows * width;
   }
 
-  void DoChunk(std::size_t p, std::size_t chunk) {
-    const std::size_t n = m_n;
-    double* const a = m_a;
-    const std::size_t r0 = m_k0 + chunk * m_rows;
-    const std::size_t r1 = std::min(n, r0 + m_rows);
-    if (p > 0) {
-      const std::size_t k = m_k0 + p - 1;
-      const double* __restrict rowK = a + k * n;
-      for (std::size_t i = std::max(r0, k + 1); i < r1; ++i) {
-        double* __restrict rowI = a + i * n;
-        const double factor = rowI[k] / rowK[k];
-        rowI[k] = factor;
-        for (std::size_t j = k + 1; j < m_k1; ++j) rowI[j] -= factor * rowK[j];
+  // One step of the leftmost block that can take one; false when none can.
+  bool Step() {
+    const std::size_t factored = m_factored.load(std::memory_order_acquire);
+    for (std::size_t c = factored; c < m_blocks; ++c) {
+      CBlockState& state = m_state[c];
+      std::size_t applied = state.applied.load(std::memory_order_relaxed);
+      if (applied >= factored && applied != c) continue;
+      if (state.held.exchange(true, std::memory_order_acquire)) continue;
+      applied = state.applied.load(std::memory_order_relaxed);
+      if (applied < factored) {
+        Update(c, applied);
+        state.applied.store(++applied, std::memory_order_relaxed);
       }
-    }
-    if (p == 0 && m_left)
-      UpdateTileRows(a, n, m_k0, m_depth, m_left, m_right, m_k0, m_k1, r0, r1);
-    const std::size_t k = m_k0 + p;
-    if (k >= m_k1) return Pack(r0, r1);
-    double big = 0.0;
-    std::size_t pivot = n;
-    for (std::size_t i = std::max(r0, k); i < r1; ++i) {
-      const double candidate = m_scale[i] * std::fabs(a[i * n + k]);
-      if (candidate > big) {
-        big = candidate;
-        pivot = i;
+      if (applied == c) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
+          m_cancelled = true;
+        } else {
+          const std::size_t k0 = c * m_width;
+          FactorPanel(m_a, m_n, k0, std::min(m_n, k0 + m_width), m_scale, m_perm, Left(c));
+          // Past c: a thread that read the count before this store must not factor it again.
+          state.applied.store(c + 1, std::memory_order_relaxed);
+          m_factored.store(c + 1, std::memory_order_release);
+        }
       }
+      state.held.store(false, std::memory_order_release);
+      return true;
     }
-    m_steps[p].big[chunk] = big;
-    m_steps[p].row[chunk] = pivot;
+    return false;
   }
 
-  // The finished multipliers of rows [r0, r1) below the panel, packed per four rows for the
-  // tile kernel of the next update (depth-major within a tile); the last chunk zeroes the rows
-  // past n of the last tile.
-  void Pack(std::size_t r0, std::size_t r1) {
-    const std::size_t n = m_n;
-    const std::size_t depth = m_k1 - m_k0;
-    for (std::size_t i = std::max(r0, m_k1); i < r1; ++i) {
-      const double* row = m_a + i * n + m_k0;
-      double* out = m_packed + (i - m_k1) / kTileRows * depth * kTileRows + (i - m_k1) % kTileRows;
-      for (std::size_t b = 0; b < depth; ++b) out[b * kTileRows] = row[b];
-    }
-    if (r1 != n || n <= m_k1) return;
-    const std::size_t filled = (n - m_k1) % kTileRows;
-    if (filled == 0) return;
-    double* last = m_packed + (n - m_k1) / kTileRows * depth * kTileRows;
-    for (std::size_t b = 0; b < depth; ++b)
-      std::fill_n(last + b * kTileRows + filled, kTileRows - filled, 0.0);
+  // Block c takes panel p's update.
+  void Update(std::size_t c, std::size_t p) {
+    const std::size_t k0 = p * m_width, k1 = k0 + m_width;
+    const std::size_t c0 = c * m_width, c1 = std::min(m_n, c0 + m_width);
+    double* right = m_rights + c * m_width * m_width;
+    ApplySwaps(m_a, m_n, m_perm, k0, k1, c0, c1);
+    SolvePanelRows(m_a, m_n, k0, k1, c0, c1, right);
+    UpdateTileRows(m_a, m_n, k1, m_width, Left(p), right, c0, c1, c % 2 == 1);
   }
 
-  void Pivot(std::size_t k) {
-    const CStep& step = m_steps[k - m_k0];
-    double big = 0.0;
-    std::size_t pivot = k;
-    for (std::size_t c = 0; c < m_chunks; ++c) {
-      if (step.big[c] > big) {
-        big = step.big[c];
-        pivot = step.row[c];
-      }
-    }
-    const std::size_t n = m_n;
-    double* const a = m_a;
-    if (pivot != k) {
-      std::swap_ranges(a + pivot * n + m_k0, a + pivot * n + m_k1, a + k * n + m_k0);
-      m_scale[pivot] = m_scale[k];
-    }
-    m_perm[k] = pivot;
-    if (a[k * n + k] == 0.0) a[k * n + k] = 1e-40;
+  // Panel p's packed multipliers.
+  double* Left(std::size_t p) {
+    double* left = m_lefts;
+    for (std::size_t k1 = m_width; k1 <= p * m_width; k1 += m_width)
+      left += LeftSize(m_n, k1, m_width);
+    return left;
   }
 
   double* m_a;
-  std::size_t m_n, m_k0, m_k1;
-  double* m_scale;
+  std::size_t m_n;
+  std::size_t m_width;
   std::size_t* m_perm;
-  double* m_packed;
-  const double* m_left = nullptr;
-  const double* m_right = nullptr;
-  std::size_t m_depth = 0;
-  std::size_t m_rows = 0, m_chunks = 0;
-  std::atomic<std::size_t> m_phase{kClosedPanel};
-  std::atomic<std::size_t> m_joined{0};
-  CStep m_steps[kPanel + 1];
+  double* m_scale;
+  double* m_lefts;
+  double* m_rights;
+  CCancelFlag m_cancel;
+  std::size_t m_blocks;
+  std::unique_ptr<CBlockState[]> m_state;
+  alignas(64) std::atomic<std::size_t> m_factored{0};
+  std::atomic<bool> m_cancelled{false};
 };
 
 }  // namespace
 
+std::size_t LUdcmpWorkDoubles(std::size_t n) {
+  std::size_t most = 0;
+  for (const std::size_t width : {kNarrowBlock, kWideBlock}) {
+    most = std::max(most, n + CBlockedLU::LeftsSize(n, width) + CBlockedLU::RightsSize(n, width));
+  }
+  return most;
+}
+
+namespace {
+
+// Kept by the calling thread between calls: the panels of a large matrix are megabytes.
+CScratch& DecompositionScratch() {
+  thread_local CScratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
+std::size_t HeldLUdcmpWorkDoubles() { return DecompositionScratch().Held(); }
+
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm) { return LUdcmp(a, n, perm, nullptr); }
 
 bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
-  // Kept by the calling thread between calls: the panels of a large matrix are megabytes.
-  thread_local CScratch scratch;
-  const std::size_t updateTasks = (n + kUpdateColumns - 1) / kUpdateColumns;
-  const std::size_t leftSize = (n / kTileRows + 1) * kTileRows * kPanel;
-  const std::size_t rightSize = kUpdateColumns * kPanel;
-  double* work = scratch.Get(n + 2 * leftSize + updateTasks * rightSize);
+  CScratch& scratch = DecompositionScratch();
+  // The multiply-adds: a third of n^3.
+  const double madds = double(n) * double(n) * double(n) / 3;
+  const bool shared = madds >= kDecompositionSharedWork;
+  const std::size_t threads = shared ? EngineThreads() : 1;
+  const std::size_t width = BlockWidth(n, threads);
+  const std::size_t blocks = (n + width - 1) / width;
+  double* work = scratch.Get(LUdcmpWorkDoubles(n));
   if (!work) return false;
   double* scale = work;
-  // The multipliers of panels in turn: a panel's team packs them while the update before it
-  // still reads the previous panel's.
-  double* lefts[2] = {work + n, work + n + leftSize};
-  double* rights = work + n + 2 * leftSize;
   // Every row is scaled before the first elimination, so a zero row fails on an untouched matrix.
   for (std::size_t i = 0; i < n; ++i) {
     const double* row = a + i * n;
@@ -306,53 +410,17 @@ bool LUdcmp(double* a, std::size_t n, std::size_t* perm, CCancelFlag cancel) {
     if (big == 0.0) throw CSingularMatrixError();
     scale[i] = 1.0 / big;
   }
-
-  // Each panel but the first is factored by the first task of the previous panel's update,
-  // right after its own columns' update, and by the threads that have no update left, while
-  // the other tasks update the columns beyond.
-  const std::size_t threads = EngineThreads();
+  double* lefts = work + n;
+  CBlockedLU lu(a, n, width, perm, scale, lefts, lefts + CBlockedLU::LeftsSize(n, width), cancel);
+  if (!lu.Prepare()) return false;
   ThrowIfCancelled(cancel);
-  {
-    const std::size_t k1 = std::min(n, kPanel);
-    // The panel's multiply-adds: its rows times half its width times its width.
-    const double work = double(n) * double(k1) * double(k1) / 2;
-    const bool shared = work >= kDecompositionSharedWork;
-    CPanelTeam team(a, n, 0, k1, scale, perm, lefts[0], shared ? threads : 1);
-    team.Open();
-    ParallelForWork(shared ? threads : 1, shared ? work : 0.0, [&](std::size_t) { team.Work(); });
-  }
-  for (std::size_t k0 = 0; k0 + kPanel < n; k0 += kPanel) {
-    ThrowIfCancelled(cancel);
-    const std::size_t k1 = k0 + kPanel;
-    const double* left = lefts[k0 / kPanel % 2];
-    const std::size_t tasks = (n - k1 + kUpdateColumns - 1) / kUpdateColumns;
-    // The update's multiply-adds: the trailing rows times its columns times the panel's depth.
-    const double work = double(n - k1) * double(n - k1) * kPanel;
-    const bool shared = work >= kDecompositionSharedWork;
-    CPanelTeam team(a, n, k1, std::min(n, k1 + kUpdateColumns), scale, perm,
-                    lefts[k1 / kPanel % 2], shared ? threads : 1);
-    // Past the update's tasks, one for each other thread that joins the next panel.
-    ParallelForWork(tasks + (shared ? threads - 1 : 0), shared ? work : 0.0,
-                    [&](std::size_t task) {
-                      if (task >= tasks) return team.Work();
-                      const std::size_t c0 = k1 + task * kUpdateColumns;
-                      const std::size_t c1 = std::min(n, c0 + kUpdateColumns);
-                      double* right = rights + task * rightSize;
-                      ApplySwaps(a, n, perm, k0, k1, c0, c1);
-                      PreparePanelRows(a, n, k0, k1, c0, c1, right);
-                      if (task != 0)
-                        return UpdateTileRows(a, n, k1, kPanel, left, right, c0, c1, k1, n);
-                      // The next panel's rows below are updated by its team.
-                      team.UpdateFirst(left, right, kPanel);
-                      team.Open();
-                      team.Work();
-                    });
-  }
+  const std::size_t workers = std::min(threads, blocks);
+  ParallelForWork(workers, shared ? madds : 0.0, [&](std::size_t) { lu.Work(); });
+  if (lu.Cancelled()) ThrowIfCancelled(cancel);
   // The pivots' row swaps in the columns left of their panels, in order: no panel reads them.
-  const std::size_t panels = (n + kPanel - 1) / kPanel;
-  ParallelForWork(panels, double(n) * double(n), [&](std::size_t panel) {
-    const std::size_t c0 = panel * kPanel;
-    const std::size_t c1 = std::min(n, c0 + kPanel);
+  ParallelForWork(blocks, double(n) * double(n), [&](std::size_t block) {
+    const std::size_t c0 = block * width;
+    const std::size_t c1 = std::min(n, c0 + width);
     ApplySwaps(a, n, perm, c1, n, c0, c1);
   });
   return true;

@@ -23,6 +23,12 @@ class CSingularMatrixError : public std::runtime_error {
 // 121 is slower on 15 threads than on one, 201 faster).
 constexpr double kLUSharedWork = 4e6;
 
+// Doubles of work memory that LUdcmp of order n allocates and keeps on its calling thread: the
+// packed multipliers of every panel, near n^2 / 2.
+std::size_t LUdcmpWorkDoubles(std::size_t n);
+// Doubles of that work memory the calling thread holds now.
+std::size_t HeldLUdcmpWorkDoubles();
+
 // Overwrites `a` with the unit lower (below the diagonal) and upper factors of its row-permuted
 // self and records the pivot row of each column in perm (n entries). Returns false when the row
 // scales cannot be allocated (`a` is then unchanged); throws CSingularMatrixError for a zero row.

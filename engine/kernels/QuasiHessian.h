@@ -45,8 +45,9 @@ bool BuildGradientImproved(const CBuildInputs& in, COwnedArray& gradient);
 // here.
 
 // The doubles a build over M positions takes on its calling thread beside the arrays it fills
-// (two blocks of Jacobian rows and the row tasks' rows: about 1000 M, whatever the number of
-// patterns), and what the calling thread holds of them now, which its next build reuses.
+// (up to three blocks of 256 Jacobian rows, more where M is small, and a row for each engine
+// thread, whatever the number of patterns), and what the calling thread holds of them now,
+// which its next build reuses.
 std::size_t BuildWorkDoubles(std::size_t M);
 std::size_t HeldBuildWorkDoubles();
 

@@ -1,5 +1,7 @@
 #include "engine/kernels/TileKernel.h"
 
+#include <immintrin.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,12 @@ namespace quorvane {
 namespace {
 
 // Each product is rounded and then added: no fused multiply-add, which would change the bits.
-template <bool kSubtract>
+// Right's row b is read at right0 + b kRightStride (columns 0-3) and right1 + b kRightStride
+// (columns 4-7): one packed panel of 8 (stride 8, right1 = right0 + 4) or two of 4 (stride 4).
+template <bool kSubtract, std::size_t kRightStride>
 inline __attribute__((always_inline)) void TileProducts(const double* __restrict left,
-                                                        const double* __restrict right,
+                                                        const double* __restrict right0,
+                                                        const double* __restrict right1,
                                                         std::size_t depth, double* __restrict tile,
                                                         std::size_t stride) {
   V4 acc[kTileRows][2];
@@ -23,8 +28,8 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
   }
 #pragma GCC unroll 2
   for (std::size_t b = 0; b < depth; ++b) {
-    const V4 r0 = Load(right + b * kTileColumns);
-    const V4 r1 = Load(right + b * kTileColumns + 4);
+    const V4 r0 = Load(right0 + b * kRightStride);
+    const V4 r1 = Load(right1 + b * kRightStride);
     const double* l = left + b * kTileRows;
     for (std::size_t r = 0; r < kTileRows; ++r) {
       const V4 a = {l[r], l[r], l[r], l[r]};
@@ -50,13 +55,19 @@ inline __attribute__((always_inline)) void TileProducts(const double* __restrict
 // start-up cannot run.
 __attribute__((target("avx2"))) void AddWide(const double* left, const double* right,
                                              std::size_t depth, double* tile, std::size_t stride) {
-  TileProducts<false>(left, right, depth, tile, stride);
+  TileProducts<false, kTileColumns>(left, right, right + 4, depth, tile, stride);
+}
+
+__attribute__((target("avx2"))) void AddSplitWide(const double* left, const double* right0,
+                                                  const double* right1, std::size_t depth,
+                                                  double* tile, std::size_t stride) {
+  TileProducts<false, kTileRows>(left, right0, right1, depth, tile, stride);
 }
 
 __attribute__((target("avx2"))) void SubtractWide(const double* left, const double* right,
                                                   std::size_t depth, double* tile,
                                                   std::size_t stride) {
-  TileProducts<true>(left, right, depth, tile, stride);
+  TileProducts<true, kTileColumns>(left, right, right + 4, depth, tile, stride);
 }
 
 // Eight doubles, one AVX-512 register; like V4, only in always-inlined helpers. The helpers
@@ -73,19 +84,27 @@ inline __attribute__((always_inline, target("avx512f"))) void Store8(double* p, 
   std::memcpy(p, &v, sizeof v);
 }
 
-// The 8 x 8 tile in eight 512-bit accumulators: one load of the right row and eight broadcasts
-// a pattern, twice the products of the 4 x 8 kernel per instruction. AVX-512F without FMA.
-__attribute__((target("avx512f"))) void PairAddWidest(const double* __restrict left0,
-                                                      const double* __restrict left1,
-                                                      const double* __restrict right,
-                                                      std::size_t depth, double* __restrict tile,
-                                                      std::size_t stride) {
+// Four doubles at `low`, then four at `high`: two loads and an insert (a copy through memory
+// would stall every pattern's row).
+inline __attribute__((always_inline, target("avx512f"))) V8 Load8Halves(const double* low,
+                                                                        const double* high) {
+  return __builtin_shufflevector(_mm256_loadu_pd(low), _mm256_loadu_pd(high), 0, 1, 2, 3, 4, 5, 6,
+                                 7);
+}
+
+// The 8 x 8 tile in eight 512-bit accumulators: one load of the right row (its two halves) and
+// eight broadcasts a pattern, twice the products of the 4 x 8 kernel per instruction.
+// AVX-512F without FMA.
+__attribute__((target("avx512f"))) void PairAddSplitWidest(
+    const double* __restrict left0, const double* __restrict left1, const double* __restrict right0,
+    const double* __restrict right1, std::size_t depth, double* __restrict tile,
+    std::size_t stride) {
   constexpr std::size_t kRows = 2 * kTileRows;
   V8 acc[kRows];
   for (std::size_t r = 0; r < kRows; ++r) acc[r] = Load8(tile + r * stride);
 #pragma GCC unroll 2
   for (std::size_t b = 0; b < depth; ++b) {
-    const V8 columns = Load8(right + b * kTileColumns);
+    const V8 columns = Load8Halves(right0 + b * kTileRows, right1 + b * kTileRows);
     const double* l0 = left0 + b * kTileRows;
     const double* l1 = left1 + b * kTileRows;
     for (std::size_t r = 0; r < kTileRows; ++r) {
@@ -159,21 +178,28 @@ bool UseAvx2Kernels() { return ActiveVectorPath() != VectorPath::kPlain; }
 void TileAddProducts(const double* left, const double* right, std::size_t depth, double* tile,
                      std::size_t stride) {
   if (UseAvx2Kernels()) return AddWide(left, right, depth, tile, stride);
-  TileProducts<false>(left, right, depth, tile, stride);
+  TileProducts<false, kTileColumns>(left, right, right + 4, depth, tile, stride);
 }
 
-void TilePairAddProducts(const double* left0, const double* left1, const double* right,
-                         std::size_t depth, double* tile, std::size_t stride) {
+void TileAddSplitProducts(const double* left, const double* right0, const double* right1,
+                          std::size_t depth, double* tile, std::size_t stride) {
+  if (UseAvx2Kernels()) return AddSplitWide(left, right0, right1, depth, tile, stride);
+  TileProducts<false, kTileRows>(left, right0, right1, depth, tile, stride);
+}
+
+void TilePairAddSplitProducts(const double* left0, const double* left1, const double* right0,
+                              const double* right1, std::size_t depth, double* tile,
+                              std::size_t stride) {
   if (ActiveVectorPath() == VectorPath::kAvx512)
-    return PairAddWidest(left0, left1, right, depth, tile, stride);
-  TileAddProducts(left0, right, depth, tile, stride);
-  TileAddProducts(left1, right, depth, tile + kTileRows * stride, stride);
+    return PairAddSplitWidest(left0, left1, right0, right1, depth, tile, stride);
+  TileAddSplitProducts(left0, right0, right1, depth, tile, stride);
+  TileAddSplitProducts(left1, right0, right1, depth, tile + kTileRows * stride, stride);
 }
 
 void TileSubtractProducts(const double* left, const double* right, std::size_t depth, double* tile,
                           std::size_t stride) {
   if (UseAvx2Kernels()) return SubtractWide(left, right, depth, tile, stride);
-  TileProducts<true>(left, right, depth, tile, stride);
+  TileProducts<true, kTileColumns>(left, right, right + 4, depth, tile, stride);
 }
 
 }  // namespace quorvane

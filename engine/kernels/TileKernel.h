@@ -36,11 +36,18 @@ bool UseAvx2Kernels();
 void TileAddProducts(const double* left, const double* right, std::size_t depth, double* tile,
                      std::size_t stride);
 
+// TileAddProducts with right's columns 0-3 and 4-7 in two panels of depth rows of 4 values,
+// right0 and right1, the way the quasi-Hessian packs its rows: one layout for both sides.
+void TileAddSplitProducts(const double* left, const double* right0, const double* right1,
+                          std::size_t depth, double* tile, std::size_t stride);
+
 // Two tiles one above the other, an 8 x 8 tile: rows 0-3 take left0, rows 4-7 left1 (each a
-// 4-wide panel), all against the same right panel. The AVX-512 path keeps all eight rows in
-// registers; the others run the 4 x 8 kernel twice. The bits are those of two TileAddProducts.
-void TilePairAddProducts(const double* left0, const double* left1, const double* right,
-                         std::size_t depth, double* tile, std::size_t stride);
+// 4-wide panel), all against the same split right panels. The AVX-512 path keeps all eight rows
+// in registers; the others run the 4 x 8 kernel twice. The bits are those of two
+// TileAddSplitProducts.
+void TilePairAddSplitProducts(const double* left0, const double* left1, const double* right0,
+                              const double* right1, std::size_t depth, double* tile,
+                              std::size_t stride);
 
 // tile(r, c) -= left(b, r) * right(b, c) for b = 0 .. depth-1.
 void TileSubtractProducts(const double* left, const double* right, std::size_t depth, double* tile,

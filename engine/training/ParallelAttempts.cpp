@@ -56,8 +56,10 @@ std::size_t CParallelAttempts::WidthFor(std::size_t M) {
 }
 
 double CParallelAttempts::ExtraDoubles(std::size_t M, std::size_t width) {
+  // Each attempt beyond the state's has its matrices, its vector and, on its thread, the
+  // decomposition's work.
   const double m = double(M);
-  return double(width - 1) * (2.0 * m * m + m);
+  return double(width - 1) * (2.0 * m * m + m + double(LUdcmpWorkDoubles(M)));
 }
 
 bool CParallelAttempts::Reserve(std::size_t M, std::size_t width) {

@@ -21,7 +21,8 @@ class CParallelAttempts {
   // attempt alone, its kernels shared) on one thread, while kernel peers take the inverse, and
   // for orders too small to pay a loop or large enough for one inverse to use the threads.
   static std::size_t WidthFor(std::size_t M);
-  // The doubles that `width` attempts at once take beside the state's arrays.
+  // The doubles that `width` attempts at once take beside the state's arrays and the calling
+  // thread's work.
   static double ExtraDoubles(std::size_t M, std::size_t width);
 
   // Work for `width` attempts at once at order M; blocks of that size already held are kept.

@@ -1,5 +1,6 @@
 #include "engine/training/TrainingStep.h"
 
+#include "engine/kernels/LUSolve.h"
 #include "engine/kernels/QuasiHessian.h"
 
 namespace quorvane {
@@ -22,9 +23,11 @@ void RequireMemory(bool ok) {
 bool MatrixMemoryFits(const CMemoryRoom& room, const CSharedState& s,
                       const COwnedArray& savedHessian, double extra, double extraHeld) {
   const double m = double(s.m_nParams);
-  const double needed = 3.0 * m * m + double(BuildWorkDoubles(s.m_nParams)) + extra;
+  const double needed = 3.0 * m * m + double(BuildWorkDoubles(s.m_nParams)) +
+                        double(LUdcmpWorkDoubles(s.m_nParams)) + extra;
   const double held = double(s.m_pHessian.Size()) + double(s.m_pHessianInv.Size()) +
-                      double(savedHessian.Size()) + double(HeldBuildWorkDoubles()) + extraHeld;
+                      double(savedHessian.Size()) + double(HeldBuildWorkDoubles()) +
+                      double(HeldLUdcmpWorkDoubles()) + extraHeld;
   return Fits(room, needed, held);
 }
 

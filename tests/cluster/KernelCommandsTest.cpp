@@ -46,6 +46,35 @@ TEST(WireReader, RefusesWhatTheBytesDoNotHold) {
   EXPECT_FALSE(claimed.GetArray(read));
 }
 
+// Followed from rank 0, the relays reach every rank once, from the rank it takes commands from,
+// within ceil(log2 K) links, rank 0 sending ceil(log2 K) copies.
+TEST(CommandTree, ReachesEveryRankOnceWithinLog2KLinks) {
+  for (int ranks = 1; ranks <= 70; ++ranks) {
+    SCOPED_TRACE(ranks);
+    int links = 0;
+    while ((1 << links) < ranks) ++links;
+    std::vector<int> reached(ranks, 0), depth(ranks, 0);
+    std::vector<int> due = {0};
+    while (!due.empty()) {
+      const int rank = due.back();
+      due.pop_back();
+      for (const int relay : CommandRelays(rank, ranks)) {
+        ASSERT_GT(relay, 0);
+        ASSERT_LT(relay, ranks);
+        EXPECT_EQ(CommandSource(relay), rank);
+        ++reached[relay];
+        depth[relay] = depth[rank] + 1;
+        due.push_back(relay);
+      }
+    }
+    for (int rank = 1; rank < ranks; ++rank) {
+      EXPECT_EQ(reached[rank], 1) << rank;
+      EXPECT_LE(depth[rank], links) << rank;
+    }
+    EXPECT_EQ(CommandRelays(0, ranks).size(), std::size_t(links));
+  }
+}
+
 TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
   // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
   constexpr std::size_t kLargestPiece = 16 * 32;

@@ -1,7 +1,8 @@
-// quorvane-batch under mpirun: on 1, 2 and 3 ranks every algorithm writes the plain program's
-// results and output files byte for byte and prints its final error, and a rank that dies or
-// stops answering in the middle of a run ends it with a failure status, never a hang, leaving
-// the results file with whole blocks.
+// quorvane-batch under mpirun: on 1, 2 and 3 ranks (and 4 for the tree) every algorithm writes
+// the plain program's results and output files byte for byte and prints its final error, a run
+// killed under mpirun and resumed ends as the plain one, and a rank that dies or stops
+// answering in the middle of a run ends it with a failure status, never a hang, leaving the
+// results file with whole blocks.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -79,7 +80,7 @@ std::multiset<std::pair<std::string, std::string>> FilesOf(const std::string& fo
   return files;
 }
 
-TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
+TEST_F(MpiRun, EveryAlgorithmOnSeveralRanksWritesThePlainProgramsFiles) {
   CTempFolder inputs;
   const std::string surface = inputs.Write("surface.txt", SurfacePatterns(1200, 0.0));
   const std::string moved = inputs.Write("moved.txt", SurfacePatterns(500, 0.5));
@@ -89,10 +90,13 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     const char* name;
     std::vector<std::string> args;
     bool growing = false;
+    bool tree = false;  // its factors (207 KB) take the tree
   } cases[] = {
       {"Second Order Gradient Method, M = 161, verified",
        {"--algorithm", "sogm", "--units", "40", "--iterations", "12", "--trials", "2", "--verify",
-        "training"}},
+        "training"},
+       false,
+       true},
       {"Second Order with a held-out validation set, weight decay and the best network kept",
        {"--algorithm", "sogm", "--units", "25", "--iterations", "15", "--validation-fraction",
         "0.25", "--weight-decay", "0.001", "--patience", "4", "--keep", "best"}},
@@ -124,10 +128,12 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
     const auto expectedFiles = FilesOf(plainFolder.Path());
     ASSERT_FALSE(expectedFiles.empty());
 
-    // Rank 0's own choice too, on a fit whose kernels grow from call to call.
+    // On a fit whose kernels grow from call to call, rank 0's own choice too; with large
+    // commands 4 ranks, where rank 1 passes them on to rank 3.
     for (const auto& [ranks, share] :
-         {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}}) {
+         {std::pair{1, "always"}, {2, "always"}, {3, "always"}, {3, "auto"}, {4, "always"}}) {
       if (std::string(share) == "auto" && !c.growing) continue;
+      if (ranks == 4 && !c.tree) continue;
       SCOPED_TRACE(std::to_string(ranks) + " ranks, sharing " + share);
       CTempFolder folder;
       std::vector<std::string> command = Launcher(ranks, {}, share);
@@ -141,6 +147,76 @@ TEST_F(MpiRun, EveryAlgorithmOnOneToThreeRanksWritesThePlainProgramsFiles) {
       EXPECT_TRUE(FilesOf(folder.Path()) == expectedFiles) << "the files differ";
     }
   }
+}
+
+// What a run leaves: the final error it prints and the network and results files it names.
+struct CRunEnd {
+  std::string finalError;
+  std::string network;
+  std::string results;
+};
+
+CRunEnd RunEndOf(const std::string& out) {
+  CRunEnd end;
+  const std::vector<std::string> lines = Lines(out);
+  if (!lines.empty()) end.finalError = lines[0];
+  for (const std::string& line : lines) {
+    if (line.ends_with("net.ini")) end.network = ReadWhole(line);
+    if (line.ends_with("_result.txt")) end.results = ReadWhole(line);
+  }
+  return end;
+}
+
+// Rank 0 killed mid-trial (as its host lost) and the job started again with --resume: the plain
+// program's unbroken run, byte for byte.
+TEST_F(MpiRun, AKilledRunResumedEndsAsThePlainUnbrokenRun) {
+  CTempFolder inputs, logs, plainFolder, folder;
+  const std::string surface = inputs.Write("surface.txt", SurfacePatterns(300, 0.0));
+  const std::vector<std::string> training = {surface,
+                                             "--type",
+                                             "approximation",
+                                             "--units",
+                                             "10",
+                                             "--iterations",
+                                             "15",
+                                             "--trials",
+                                             "2",
+                                             "--desired-error",
+                                             "0",
+                                             "--seed",
+                                             "5",
+                                             "--save-results"};
+  auto args = [&](const std::string& output) {
+    std::vector<std::string> all = training;
+    all.insert(all.end(), {"--output-folder", output, "--save-network", output + "/net.ini"});
+    return all;
+  };
+  CBatchProcess plain(args(plainFolder.Path()), logs.Path() + "/plain");
+  const CProcessOutcome unbroken = plain.Wait();
+  ASSERT_EQ(unbroken.exit, 0) << unbroken.err;
+  const CRunEnd expected = RunEndOf(unbroken.out);
+  ASSERT_FALSE(expected.network.empty());
+  ASSERT_FALSE(expected.results.empty());
+
+  const std::string checkpoint = folder.Path() + "/run.ckpt";
+  std::vector<std::string> broken = args(folder.Path());
+  broken.insert(broken.end(), {"--checkpoint", checkpoint, "--checkpoint-every", "4"});
+  // Checkpoints at iterations 4, 8 and 12 of the first trial: killed after the third.
+  ::setenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS", "3", 1);
+  CBatchProcess killed(Launcher(2, {"-x", "QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS"}), broken,
+                       logs.Path() + "/killed");
+  ::unsetenv("QUORVANE_BATCH_KILL_AFTER_CHECKPOINTS");
+  EXPECT_NE(killed.Wait().exit, 0);
+  ASSERT_TRUE(std::filesystem::exists(checkpoint));
+
+  broken.insert(broken.end(), {"--resume", checkpoint});
+  CBatchProcess resumed(Launcher(2), broken, logs.Path() + "/resumed");
+  const CProcessOutcome outcome = resumed.Wait();
+  ASSERT_EQ(outcome.exit, 0) << outcome.err;
+  const CRunEnd end = RunEndOf(outcome.out);
+  EXPECT_EQ(end.finalError, expected.finalError);
+  EXPECT_EQ(end.network, expected.network);
+  EXPECT_EQ(end.results, expected.results);
 }
 
 // mpirun's status is rank 0's for a run that failed, whether mpirun ends the job at a non-zero

@@ -197,6 +197,34 @@ TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThrea
 INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVectorPath),
                          VectorPathName);
 
+// On one thread, large orders go in wider blocks of columns: an edge block narrower than its
+// register rows, rows past the last whole tile, and two equal rows, so a zero pivot late: the
+// plain elimination's bits on every vector path.
+TEST(LUdcmp, WideBlocksOnOneThreadMatchThePlainElimination) {
+  const std::size_t n = 553;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& value : a) value = uniform(random);
+  std::copy_n(a.begin() + 299 * n, n, a.begin() + 300 * n);
+  std::vector<double> expected = a;
+  std::vector<std::size_t> expectedPerm;
+  ReferenceDecomposition(expected, n, expectedPerm);
+  const VectorPath before = ActiveVectorPath();
+  SetEngineThreads(1);
+  for (const VectorPath path : kEveryVectorPath) {
+    if (!VectorPathSupported(path)) continue;
+    SetVectorPath(path);
+    std::vector<double> factors = a;
+    std::vector<std::size_t> perm(n);
+    ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
+    EXPECT_EQ(perm, expectedPerm);
+    EXPECT_TRUE(SameBits(factors.data(), expected.data(), n * n));
+  }
+  SetEngineThreads(0);
+  SetVectorPath(before);
+}
+
 // The kinds of matrix the column solves meet: pivoting that scatters the columns' starts far
 // from their own index (and so the leading zeros of each permuted unit vector), none at all, and
 // a zero pivot that becomes 1e-40.

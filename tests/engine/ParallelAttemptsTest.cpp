@@ -102,7 +102,9 @@ TEST(ParallelAttempts, GiveTheBitsOfTheAttemptsOneAfterTheOther) {
 
 TEST(ParallelAttempts, TakeOnlyTheMemoryLeftBesideTheIterationsMatrices) {
   const double m = 193.0;
-  const double iteration = (3.0 * m * m + double(BuildWorkDoubles(193))) * sizeof(double);
+  const double iteration =
+      (3.0 * m * m + double(BuildWorkDoubles(193)) + double(LUdcmpWorkDoubles(193))) *
+      sizeof(double);
   const struct {
     double room;
     bool atOnce;
@@ -110,8 +112,7 @@ TEST(ParallelAttempts, TakeOnlyTheMemoryLeftBesideTheIterationsMatrices) {
   const CIterations plain = Iterate(1, &BuildQuasiHessian, false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
-    const CIterations many =
-        Iterate(4, &BuildQuasiHessian, false, [&](double) { return c.room; });
+    const CIterations many = Iterate(4, &BuildQuasiHessian, false, [&](double) { return c.room; });
     EXPECT_EQ(many.atOnce > 1, c.atOnce);
     EXPECT_TRUE(SameBits(many.history.data(), plain.history.data(), plain.history.size()));
   }

@@ -118,6 +118,33 @@ TEST_P(JacobianLayouts, EveryThreadCountGivesTheReferenceBits) {
   SetEngineThreads(0);
 }
 
+// More blocks of rows than the build keeps at once, the last one partial, without and with
+// weights (some 0): threads form rows into the memory of blocks that all parts of Q have taken
+// while other parts still take later ones, and every thread count gives the reference's bits.
+TEST_P(JacobianLayouts, MoreBlocksThanTheBuildKeepsGiveTheReferenceBits) {
+  const bool withInWeights = GetParam();
+  for (const bool weighted : {false, true}) {
+    CSharedState s;
+    FillRandomNetwork(s, 7000, 2, 4, 31);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    if (weighted) {
+      ASSERT_TRUE(s.m_pWeights.Allocate(s.m_nPatterns));
+      for (std::uint32_t p = 0; p < s.m_nPatterns; ++p) s.m_pWeights[p] = (p % 7) * 0.25;
+    }
+    std::vector<double> g, Q;
+    ReferenceQuasiHessian(s, withInWeights, g, Q);
+    const std::size_t M = s.m_nParams;
+    for (unsigned threads : {1u, 3u, 16u}) {
+      SetEngineThreads(threads);
+      ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+      EXPECT_TRUE(SameBits(s.m_pGradient.Data(), g.data(), M)) << weighted << ", " << threads;
+      EXPECT_TRUE(SameBits(s.m_pHessian.Data(), Q.data(), M * M)) << weighted << ", " << threads;
+    }
+  }
+  SetEngineThreads(0);
+}
+
 // The builders keep their row builders and the state's arrays between calls: networks that
 // grow and shrink in turn, on one thread and on several, each give their own reference's bits.
 TEST_P(JacobianLayouts, KeptBuildersAndArraysGiveEachNetworkItsReferenceBits) {

@@ -6,8 +6,7 @@
 
 namespace quorvane {
 
-std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
-                                     std::vector<std::size_t>& perm) {
+void ReferenceDecomposition(std::vector<double>& a, std::size_t n, std::vector<std::size_t>& perm) {
   auto A = [&](std::size_t i, std::size_t k) -> double& { return a.at(i * n + k); };
   std::vector<double> scale(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -37,7 +36,12 @@ std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
       for (std::size_t j = k + 1; j < n; ++j) A(i, j) = A(i, j) - A(i, k) * A(k, j);
     }
   }
+}
 
+std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
+                                     std::vector<std::size_t>& perm) {
+  ReferenceDecomposition(a, n, perm);
+  auto A = [&](std::size_t i, std::size_t k) -> double& { return a.at(i * n + k); };
   std::vector<double> inverse(n * n);
   for (std::size_t column = 0; column < n; ++column) {
     std::vector<double> x(n, 0.0);

@@ -9,6 +9,9 @@
 
 namespace quorvane {
 
+// The factors of the n x n row-major matrix `a`, in place; the pivot list is returned in perm.
+void ReferenceDecomposition(std::vector<double>& a, std::size_t n, std::vector<std::size_t>& perm);
+
 // Inverse of the n x n row-major matrix `a`; the pivot list is returned in perm.
 std::vector<double> ReferenceInverse(std::vector<double> a, std::size_t n,
                                      std::vector<std::size_t>& perm);
