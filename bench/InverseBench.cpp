@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "BenchNetwork.h"
+#include "MachineCeiling.h"
 #include "OpenBlasReference.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/LUSolve.h"
 #include "engine/kernels/ThreadPool.h"
-#include "engine/kernels/TileKernel.h"
 #include "engine/training/StateOperations.h"
 
 namespace quorvane {
@@ -104,19 +104,8 @@ void LapackBench(benchmark::State& state, std::uint32_t H, unsigned threads) {
 // cores as fast on all as on one.
 void CeilingBench(benchmark::State& state, unsigned threads) {
   SetEngineThreads(threads);
-  constexpr std::size_t kDepth = 256;
-  constexpr int kCalls = 4000;
-  std::vector<std::vector<double>> work(threads);
-  for (std::vector<double>& w : work) w.assign(kDepth * (kTileRows + kTileColumns) + 64, 0.001);
-  for (auto _ : state) {
-    ParallelFor(threads, [&](std::size_t t) {
-      double* w = work[t].data();
-      double* tile = w + kDepth * (kTileRows + kTileColumns);
-      for (int i = 0; i < kCalls; ++i)
-        TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile, kTileColumns);
-    });
-    benchmark::DoNotOptimize(work[0].data());
-  }
+  CCeilingWork work(threads);
+  for (auto _ : state) work.Run(4000);
 }
 
 const char* PartName(Part part) {

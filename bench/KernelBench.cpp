@@ -26,12 +26,12 @@
 
 #include "BenchNetwork.h"
 #include "BenchRunWindow.h"
+#include "MachineCeiling.h"
 #include "OpenBlasReference.h"
 #include "engine/kernels/Evaluation.h"
 #include "engine/kernels/ParamVector.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/kernels/ThreadPool.h"
-#include "engine/kernels/TileKernel.h"
 #include "engine/training/DampedStep.h"
 #include "engine/training/SecondOrderStep.h"
 #include "engine/training/StateOperations.h"
@@ -337,20 +337,8 @@ void ErrorCorrectionBench(benchmark::State& state, bool allCores) {
 // since other work on the machine only slows them.
 void MachineCeilingBench(benchmark::State& state, bool allCores) {
   UseEngineThreads(allCores);
-  constexpr std::size_t kDepth = 256;
-  constexpr int kCalls = 20000;
-  const unsigned threads = allCores ? Cores() : 1;
-  std::vector<std::vector<double>> work(threads);
-  for (std::vector<double>& w : work) w.assign(kDepth * (kTileRows + kTileColumns) + 64, 0.001);
-  for (auto _ : state) {
-    ParallelFor(threads, [&](std::size_t t) {
-      double* w = work[t].data();
-      double* tile = w + kDepth * (kTileRows + kTileColumns);
-      for (int i = 0; i < kCalls; ++i)
-        TileAddProducts(w, w + kDepth * kTileRows, kDepth, tile, kTileColumns);
-    });
-    benchmark::DoNotOptimize(work[0].data());
-  }
+  CCeilingWork work(allCores ? Cores() : 1);
+  for (auto _ : state) work.Run(20000);
 }
 
 // Keeps the real time per iteration of every run, by name, for the closing tables; with
