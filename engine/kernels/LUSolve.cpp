@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "engine/kernels/Cancellation.h"
 #include "engine/kernels/Scratch.h"
+#include "engine/kernels/SpinWait.h"
 #include "engine/kernels/ThreadPool.h"
 #include "engine/kernels/TileKernel.h"
 #include "engine/kernels/Vector4.h"
@@ -43,19 +43,6 @@ std::size_t BlockWidth(std::size_t n, std::size_t threads) {
 // Work, in multiply-adds, from which the decomposition is shared out: below it, the waits of
 // threads for the panels they need cost more than their help (measured at orders 121 to 401).
 constexpr double kDecompositionSharedWork = 1e6;
-
-// A pause in a wait for another thread; after a while the core is offered to others, so a
-// thread that holds the work awaited gets to run where threads outnumber cores.
-inline void Pause(unsigned& spins) {
-  if (++spins < 4096) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    return;
-  }
-  spins = 0;
-  std::this_thread::yield();
-}
 
 // The row swaps of pivots [k0, k1) in order, in columns [c0, c1).
 void ApplySwaps(double* a, std::size_t n, const std::size_t* perm, std::size_t k0, std::size_t k1,
@@ -279,13 +266,13 @@ class CBlockedLU {
 
   // Takes part until every block is factored or the decomposition is cancelled.
   void Work() {
-    unsigned spins = 0;
+    CSpinWait wait(4096);
     while (m_factored.load(std::memory_order_acquire) < m_blocks &&
            !m_cancelled.load(std::memory_order_relaxed)) {
       if (Step())
-        spins = 0;
+        wait.Reset();
       else
-        Pause(spins);
+        wait.Wait();
     }
   }
 

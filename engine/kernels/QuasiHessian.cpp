@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "engine/kernels/ActivationCache.h"
@@ -17,6 +16,7 @@
 #include "engine/kernels/ParallelCopy.h"
 #include "engine/kernels/Preconditions.h"
 #include "engine/kernels/Scratch.h"
+#include "engine/kernels/SpinWait.h"
 #include "engine/kernels/ThreadPool.h"
 #include "engine/kernels/TileKernel.h"
 
@@ -295,24 +295,6 @@ struct alignas(64) CBlockProgress {
   std::atomic<std::size_t> added{0};
 };
 
-// Waits of a thread that found nothing to do: a pause, and after a while the core for others.
-class CBackOff {
- public:
-  void Wait() {
-    if (++m_idle < 64) {
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-      return;
-    }
-    m_idle = 0;
-    std::this_thread::yield();
-  }
-  void Reset() { m_idle = 0; }
-
- private:
-  unsigned m_idle = 0;
-};
 
 // The quasi-Hessian and its inverse are null unless wanted; `only` null for all pieces (and
 // then the mirror), else the pieces to build.
@@ -482,7 +464,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   auto region = [&](std::size_t thread) {
     const std::size_t firstOwn = thread * partCount / threads;
     const std::size_t endOwn = (thread + 1) * partCount / threads;
-    CBackOff backOff;
+    CSpinWait backOff(64);
     while (!stop.load(std::memory_order_relaxed)) {
       if (in.cancel && in.cancel->load(std::memory_order_relaxed)) {
         stop = true;
