@@ -101,18 +101,21 @@ TEST(ParallelAttempts, GiveTheBitsOfTheAttemptsOneAfterTheOther) {
 }
 
 TEST(ParallelAttempts, TakeOnlyTheMemoryLeftBesideTheIterationsMatrices) {
-  const double m = 193.0;
-  const double iteration =
-      (3.0 * m * m + double(BuildWorkDoubles(193)) + double(LUdcmpWorkDoubles(193))) *
-      sizeof(double);
+  // Counted when the step asks, so with the run's thread count, whatever the machine's.
+  const auto iteration = [] {
+    const double m = 193.0;
+    return (3.0 * m * m + double(BuildWorkDoubles(193)) + double(LUdcmpWorkDoubles(193))) *
+           sizeof(double);
+  };
   const struct {
-    double room;
+    double iterations;
     bool atOnce;
-  } cases[] = {{iteration, false}, {2.0 * iteration, true}};
+  } cases[] = {{1.0, false}, {2.0, true}};
   const CIterations plain = Iterate(1, &BuildQuasiHessian, false);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.room);
-    const CIterations many = Iterate(4, &BuildQuasiHessian, false, [&](double) { return c.room; });
+    SCOPED_TRACE(c.iterations);
+    const CIterations many =
+        Iterate(4, &BuildQuasiHessian, false, [&](double) { return c.iterations * iteration(); });
     EXPECT_EQ(many.atOnce > 1, c.atOnce);
     EXPECT_TRUE(SameBits(many.history.data(), plain.history.data(), plain.history.size()));
   }
