@@ -24,24 +24,6 @@ namespace quorvane {
 
 namespace {
 
-// The final error and the files a run named on standard output, by kind.
-struct CRunFiles {
-  std::string finalError;
-  std::string network;
-  std::string results;
-};
-
-CRunFiles FilesOf(const std::string& out) {
-  CRunFiles files;
-  const std::vector<std::string> lines = Lines(out);
-  if (!lines.empty()) files.finalError = lines[0];
-  for (const std::string& line : lines) {
-    if (line.ends_with("_result.txt")) files.results = ReadWhole(line);
-    if (line.ends_with("net.ini")) files.network = ReadWhole(line);
-  }
-  return files;
-}
-
 std::vector<std::string> Command(const std::vector<std::string>& args, const std::string& folder) {
   std::vector<std::string> command = args;
   for (const std::string& arg : {std::string("--save-results"), std::string("--output-folder"),
@@ -104,7 +86,7 @@ TEST(BatchCheckpoint, AKilledRunResumedEndsAsTheUnbrokenRunByteForByte) {
       {"First Order with validation and the best kept", kept, "25", "3"},
   };
   // The unbroken run of each command, run once.
-  std::map<const std::vector<std::string>*, CRunFiles> unbroken;
+  std::map<const std::vector<std::string>*, CRunEnd> unbroken;
   CTempFolder logs;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,9 +95,9 @@ TEST(BatchCheckpoint, AKilledRunResumedEndsAsTheUnbrokenRunByteForByte) {
       const CProcessOutcome whole =
           RunChild(Command(c.args, folder.Path()), logs.Path() + "/u", "");
       ASSERT_EQ(whole.exit, 0) << whole.err;
-      unbroken[&c.args] = FilesOf(whole.out);
+      unbroken[&c.args] = RunEndOf(whole.out);
     }
-    const CRunFiles& expected = unbroken[&c.args];
+    const CRunEnd& expected = unbroken[&c.args];
     ASSERT_FALSE(expected.results.empty());
     ASSERT_FALSE(expected.network.empty());
 
@@ -132,7 +114,7 @@ TEST(BatchCheckpoint, AKilledRunResumedEndsAsTheUnbrokenRunByteForByte) {
     args.push_back(checkpoint);
     const CProcessOutcome resumed = RunChild(args, logs.Path() + "/r", "");
     ASSERT_EQ(resumed.exit, 0) << resumed.err;
-    const CRunFiles files = FilesOf(resumed.out);
+    const CRunEnd files = RunEndOf(resumed.out);
     EXPECT_EQ(files.finalError, expected.finalError);
     EXPECT_EQ(files.network, expected.network);
     EXPECT_EQ(files.results, expected.results);
@@ -164,8 +146,8 @@ TEST(BatchCheckpoint, ARunWithoutSeedResumesWithTheSeedItDrew) {
   seeded.insert(seeded.end(), {"--seed", std::to_string(seed)});
   const CProcessOutcome whole = RunChild(seeded, logs.Path() + "/u", "");
   ASSERT_EQ(whole.exit, 0) << whole.err;
-  const CRunFiles expected = FilesOf(whole.out);
-  const CRunFiles files = FilesOf(resumed.out);
+  const CRunEnd expected = RunEndOf(whole.out);
+  const CRunEnd files = RunEndOf(resumed.out);
   EXPECT_EQ(files.finalError, expected.finalError);
   EXPECT_EQ(files.network, expected.network);
   EXPECT_EQ(files.results, expected.results);
@@ -183,7 +165,7 @@ TEST(BatchCheckpoint, AFinishedRunResumedWritesItsFilesAgainAlike) {
   if (pictures) args.insert(args.end(), {"--plots", output.Path()});
   const CBatchOutcome whole = RunBatchInProcess(args);
   ASSERT_EQ(whole.exit, 0) << whole.err;
-  const CRunFiles expected = FilesOf(whole.out);
+  const CRunEnd expected = RunEndOf(whole.out);
   const std::vector<std::string> names = {"/iterations.png", "/summary.png", "/map.png"};
   std::vector<std::string> drawn;
   if (pictures) {
@@ -193,7 +175,7 @@ TEST(BatchCheckpoint, AFinishedRunResumedWritesItsFilesAgainAlike) {
   const CBatchOutcome resumed = RunBatchInProcess(args);
   ASSERT_EQ(resumed.exit, 0) << resumed.err;
   EXPECT_EQ(Lines(resumed.out), Lines(whole.out)) << "the same final error and files";
-  const CRunFiles files = FilesOf(resumed.out);
+  const CRunEnd files = RunEndOf(resumed.out);
   EXPECT_EQ(files.network, expected.network);
   EXPECT_EQ(files.results, expected.results);
   for (std::size_t i = 0; i < drawn.size(); ++i)

@@ -41,6 +41,24 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// What a run leaves: the final error it prints and the network and results files it names.
+struct CRunEnd {
+  std::string finalError;
+  std::string network;
+  std::string results;
+};
+
+inline CRunEnd RunEndOf(const std::string& out) {
+  CRunEnd end;
+  const std::vector<std::string> lines = Lines(out);
+  if (!lines.empty()) end.finalError = lines[0];
+  for (const std::string& line : lines) {
+    if (line.ends_with("net.ini")) end.network = ReadWhole(line);
+    if (line.ends_with("_result.txt")) end.results = ReadWhole(line);
+  }
+  return end;
+}
+
 // Two inputs and a class: a noisy exclusive-or over the unit square.
 inline std::string TwoClassPatterns(int count) {
   std::string text;

@@ -149,24 +149,6 @@ TEST_F(MpiRun, EveryAlgorithmOnSeveralRanksWritesThePlainProgramsFiles) {
   }
 }
 
-// What a run leaves: the final error it prints and the network and results files it names.
-struct CRunEnd {
-  std::string finalError;
-  std::string network;
-  std::string results;
-};
-
-CRunEnd RunEndOf(const std::string& out) {
-  CRunEnd end;
-  const std::vector<std::string> lines = Lines(out);
-  if (!lines.empty()) end.finalError = lines[0];
-  for (const std::string& line : lines) {
-    if (line.ends_with("net.ini")) end.network = ReadWhole(line);
-    if (line.ends_with("_result.txt")) end.results = ReadWhole(line);
-  }
-  return end;
-}
-
 // Rank 0 killed mid-trial (as its host lost) and the job started again with --resume: the plain
 // program's unbroken run, byte for byte.
 TEST_F(MpiRun, AKilledRunResumedEndsAsThePlainUnbrokenRun) {
