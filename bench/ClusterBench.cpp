@@ -2,8 +2,9 @@
 // threads: the quasi-Hessian build (P M^2 / 2 multiply-adds), the LU decomposition on rank 0
 // (M^3 / 3) and the inverse (M^3), for P = 20000 patterns of N = 2 inputs and H = 100, 200 and
 // 400 units (M = 401, 801 and 1601), and for small fits whose calls cost mostly their messages'
-// waits (P = 1000, H = 8 and 30); beside them the work a split cannot share: forming the
-// Jacobian rows (every rank forms all of them) and evaluating the error (rank 0). Run it plainly
+// waits (P = 1000, H = 8 and 30); beside them the parts of a build: forming all Jacobian rows
+// (each rank forms the columns of its blocks of Q) and evaluating the error (each rank its share
+// of the patterns). Run it plainly
 // with QUORVANE_THREADS=KxT, and under
 //   mpirun -n K -x QUORVANE_THREADS=T quorvane_cluster_bench
 // where rank 0 measures and the other ranks serve. Counters: ranks, threads per rank and the
@@ -88,8 +89,8 @@ void DampedStepBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) 
   SetCounters(state, 4.0 / 3.0 * double(M) * double(M) * double(M), before);
 }
 
-// The work every rank repeats in a build, whatever the split: forming all P Jacobian rows (the
-// gradient builder forms them and adds only P M for the gradient).
+// Forming all P Jacobian rows on this process (the gradient builder forms them and adds only
+// P M for the gradient): each rank of a shared build forms its blocks' columns of them.
 void RowsBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
   if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
@@ -101,7 +102,7 @@ void RowsBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   state.counters["M"] = s.m_nParams;
 }
 
-// The error of a damped step's attempt, evaluated on rank 0 alone.
+// The error of a damped step's attempt, each rank evaluating its share of the patterns.
 void EvaluationBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
   if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");

@@ -8,15 +8,18 @@
 #include <span>
 #include <vector>
 
+#include "cluster/WireFormat.h"
 #include "engine/kernels/QuasiHessian.h"
+#include "engine/kernels/Views.h"
 
 namespace quorvane {
 
 enum class KernelCommand : std::uint32_t {
   DataSet = 1,            // the counts of the patterns the builds run over
   DataPiece = 6,          // a stretch of their inputs, then targets, after DataSet
-  BuildQuasiHessian = 2,  // the network: each rank builds its pieces of Q
+  BuildQuasiHessian = 2,  // the network and errors: each rank builds its pieces of Q
   Invert = 3,             // LU factors and permutation: each rank solves its inverse columns
+  Evaluate = 7,           // the network: each rank computes the outputs of its patterns
   Cancel = 4,             // the command with this number is no longer wanted
   Quit = 5,               // the run is over
 };
@@ -43,16 +46,25 @@ int CommandSource(int rank);
 // The ranks a rank passes its commands on to, nearest first.
 std::vector<int> CommandRelays(int rank, int ranks);
 
+// Ranks' patterns of an evaluation: equal ranges in pattern order, parts + 1 bounds.
+std::vector<std::size_t> PatternBounds(std::size_t patterns, std::size_t parts);
+
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
 
-// The pieces of the quasi-Hessian (QuasiHessianPieces(M, true)) that a rank builds: each piece
-// goes to the rank with the fewest elements so far, in the pieces' order, so every rank gets
-// about as many.
+// What forming one position of a pattern's Jacobian row costs, in products of the tiles: its
+// unit's exponential and the entries' divisions (about 3 ns a position against 38 ps a product,
+// measured on 4 threads at M = 401).
+constexpr double kRowPositionWork = 80;
+
+// The pieces of the quasi-Hessian (QuasiHessianPieces(M, true)) that a rank builds: runs of
+// about equal elements in the order of square blocks of Q, so that each rank's pieces lie in
+// few blocks and it forms only those blocks' rows and columns of each Jacobian row (the
+// blocks' side chosen for the slowest rank's elements and positions).
 std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks);
 
 // The values the pieces computed, as they computed them: every element of their tiles, then
-// for the pieces of the first row tiles their panels' gradient entries; and back into Q and g.
+// for the pieces that take them their panels' gradient entries; and back into Q and g.
 std::vector<double> PieceValues(std::span<const CQuasiHessianPiece> pieces, std::size_t M,
                                 const double* Q, const double* g);
 // The count of values PieceValues gives for the pieces.
@@ -60,6 +72,20 @@ std::size_t PieceValueCount(std::span<const CQuasiHessianPiece> pieces, std::siz
 // False, before anything is written, when `values` is not the count PieceValues gives.
 bool PutPieceValues(std::span<const double> values, std::span<const CQuasiHessianPiece> pieces,
                     std::size_t M, double* Q, double* g);
+
+// A network as the commands carry it: its counts, then its four arrays.
+void PutNetwork(CWireWriter& writer, const CNetworkView& network);
+struct CNetworkCopy {
+  std::uint32_t units = 0;
+  std::uint32_t inputs = 0;
+  std::uint32_t outputs = 0;
+  std::vector<double> inWeights, outWeights, widths, centers;
+  CNetworkView View() const {
+    return {units, inputs, outputs, inWeights, outWeights, widths, centers};
+  }
+};
+// False when the bytes do not hold a network whose arrays match its counts.
+bool GetNetwork(CWireReader& reader, CNetworkCopy& network);
 
 // A 64-bit fingerprint of the bytes of a data set, to tell whether the servers hold it.
 std::uint64_t Fingerprint(std::span<const double> values, std::uint64_t seed);

@@ -14,6 +14,7 @@
 #include "cluster/PollPause.h"
 #include "cluster/ShareWorker.h"
 #include "engine/kernels/Cancellation.h"
+#include "engine/kernels/Evaluation.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/QuasiHessian.h"
 
@@ -88,21 +89,23 @@ void TakeDataPiece(CWireReader& reader, CServerState& state) {
   to.insert(to.end(), values.begin(), values.end());  // within the reserved capacity
 }
 
+bool DataHeld(const CServerState& state) {
+  return !state.dataMissing && state.x.size() == std::size_t{state.patterns} * state.inputs &&
+         state.targets.size() == state.patterns;
+}
+
 KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank, int ranks,
                        CWireWriter& values, CCancelFlag cancel) {
-  if (state.dataMissing || state.x.size() != std::size_t{state.patterns} * state.inputs ||
-      state.targets.size() != state.patterns)
-    return KernelReply::OutOfMemory;
+  if (!DataHeld(state)) return KernelReply::OutOfMemory;
   std::uint8_t withInWeights = 0;
   CBuildInputs in;
-  std::vector<double> inWeights, outWeights, widths, centers;
-  std::uint32_t units = 0, inputs = 0, outputs = 0;
-  if (!reader.Get(withInWeights) || !reader.Get(in.params) || !reader.Get(units) ||
-      !reader.Get(inputs) || !reader.Get(outputs) || !reader.GetArray(inWeights) ||
-      !reader.GetArray(outWeights) || !reader.GetArray(widths) || !reader.GetArray(centers))
+  CNetworkCopy network;
+  std::vector<double> errors;
+  if (!reader.Get(withInWeights) || !reader.Get(in.params) || !GetNetwork(reader, network) ||
+      network.inputs != state.inputs || !reader.GetArray(errors) || errors.size() != state.patterns)
     return KernelReply::Failed;
   in.data = state.Data();
-  in.network = {units, inputs, outputs, inWeights, outWeights, widths, centers};
+  in.network = network.View();
   in.cancel = cancel;
   const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(in.params, rank, ranks);
   // With few pieces some ranks have none: nothing to form.
@@ -110,11 +113,31 @@ KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank,
     values.PutArray(std::span<const double>());
     return KernelReply::Done;
   }
+  const CCompactBuild build = CompactBuildOf(pieces, in.params);
   COwnedArray gradient, hessian, inverse;
-  if (!BuildQuasiHessianPieces(in, withInWeights != 0, pieces, {gradient, hessian, inverse}))
+  if (!BuildCompactPieces(in, withInWeights != 0, build, errors.data(),
+                          {gradient, hessian, inverse}))
     return KernelReply::OutOfMemory;
-  const std::vector<double> built = PieceValues(pieces, in.params, hessian.Data(), gradient.Data());
+  const std::vector<double> built =
+      PieceValues(build.pieces, build.params, hessian.Data(), gradient.Data());
   values.PutArray(std::span<const double>(built));
+  return KernelReply::Done;
+}
+
+KernelReply EvaluateShare(CWireReader& reader, const CServerState& state, int rank, int ranks,
+                          CWireWriter& values) {
+  if (!DataHeld(state)) return KernelReply::OutOfMemory;
+  CNetworkCopy network;
+  if (!GetNetwork(reader, network) || network.inputs != state.inputs) return KernelReply::Failed;
+  const std::vector<std::size_t> bounds = PatternBounds(state.patterns, ranks);
+  const std::size_t first = bounds[rank], count = bounds[rank + 1] - first;
+  const std::size_t N = state.inputs;
+  const CDataView share{static_cast<std::uint32_t>(count), state.inputs,
+                        std::span<const double>(state.x).subspan(first * N, count * N),
+                        std::span<const double>(state.targets).subspan(first, count)};
+  std::vector<double> outputs(count);
+  ComputeOutputs(share, network.View(), outputs);
+  values.PutArray(std::span<const double>(outputs));
   return KernelReply::Done;
 }
 
@@ -261,6 +284,13 @@ int ServeKernels(CMpiChannel& channel) {
           if (!Answer(channel, watch, worker, inbox, sequence,
                       [&](CWireWriter& values, CCancelFlag cancel) {
                         return BuildShare(reader, state, rank, ranks, values, cancel);
+                      }))
+            return RankZeroLost(rank);
+          break;
+        case KernelCommand::Evaluate:
+          if (!Answer(channel, watch, worker, inbox, sequence,
+                      [&](CWireWriter& values, CCancelFlag) {
+                        return EvaluateShare(reader, state, rank, ranks, values);
                       }))
             return RankZeroLost(rank);
           break;

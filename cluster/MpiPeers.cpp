@@ -1,8 +1,10 @@
 #include "cluster/MpiPeers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cluster/PollPause.h"
+#include "engine/kernels/Evaluation.h"
 #include "engine/kernels/LUInverse.h"
 #include "engine/kernels/QuasiHessian.h"
 #include "engine/training/TrainingStep.h"
@@ -17,12 +19,35 @@ constexpr std::chrono::microseconds kPoll{200};
 
 std::span<const double> Values(const std::vector<double>& v) { return {v.data(), v.size()}; }
 
-// Work of a build beside its products, per pattern and position: forming the Jacobian row,
-// which every rank does whole.
-constexpr double kRowWork = 8;
-
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// Work of an evaluation per pattern and unit: its distances and an exponential.
+double UnitWork(const CDataView& data) { return double(data.inputs) + 20; }
+
+std::uint64_t DataFingerprint(const CDataView& data) {
+  return Fingerprint(data.x,
+                     Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) | data.inputs));
+}
+
+// The network's counts and arrays in one list, to tell it from any other bit for bit.
+std::vector<double> NetworkKey(const CNetworkView& network) {
+  std::vector<double> key = {double(network.units), double(network.inputs)};
+  for (const std::span<const double> values :
+       {network.inWeights, network.outWeights, network.widths, network.centers})
+    key.insert(key.end(), values.begin(), values.end());
+  return key;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The first `patterns` patterns of the data set.
+CDataView FirstPatterns(const CDataView& data, std::size_t patterns) {
+  return {static_cast<std::uint32_t>(patterns), data.inputs, data.x.first(patterns * data.inputs),
+          data.targets.first(patterns)};
 }
 
 }  // namespace
@@ -31,6 +56,7 @@ CMpiPeers::CMpiPeers(CMpiChannel& channel)
     : m_channel(channel),
       m_buildChoice(ShareEveryCall()),
       m_invertChoice(ShareEveryCall()),
+      m_evaluateChoice(ShareEveryCall()),
       m_timeout(PeerTimeout()),
       m_awaited(channel.Size(), false),
       m_abandoned(channel.Size(), false),
@@ -189,9 +215,7 @@ void CMpiPeers::TakeAbandoned() {
   }
 }
 
-void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
-  const std::uint64_t fingerprint = Fingerprint(
-      data.x, Fingerprint(data.targets, (std::uint64_t{data.patterns} << 32) | data.inputs));
+void CMpiPeers::ShareDataSet(const CDataView& data, std::uint64_t fingerprint, CCancelFlag cancel) {
   if (m_dataShared && fingerprint == m_dataFingerprint) return;
   CWireWriter counts;
   counts.Put(data.patterns);
@@ -210,13 +234,68 @@ void CMpiPeers::ShareDataSet(const CDataView& data, CCancelFlag cancel) {
   m_dataFingerprint = fingerprint;
 }
 
+void CMpiPeers::Outputs(const CDataView& data, const CNetworkView& network,
+                        std::span<double> outputs, CCancelFlag cancel) {
+  Evaluate(data, DataFingerprint(data), network, outputs, cancel);
+}
+
+void CMpiPeers::Evaluate(const CDataView& data, std::uint64_t fingerprint,
+                         const CNetworkView& network, std::span<double> outputs,
+                         CCancelFlag cancel) {
+  const std::vector<std::size_t> bounds = PatternBounds(data.patterns, m_channel.Size());
+  const double work = double(data.patterns) * network.units * UnitWork(data);
+  const double ownWork = double(bounds[1]) * network.units * UnitWork(data);
+  const Clock::time_point start = Clock::now();
+  if (!m_evaluateChoice.Share(work, ownWork)) {
+    // The plain evaluation, which keeps its activations for a build kept here too.
+    ComputeOutputsAndError(data, network, outputs);
+    m_evaluateChoice.Kept(work, Seconds(Clock::now() - start));
+  } else {
+    ShareDataSet(data, fingerprint, cancel);
+    const Clock::time_point shared = Clock::now();
+    CWireWriter body;
+    PutNetwork(body, network);
+    Broadcast(KernelCommand::Evaluate, body.Bytes(), true, cancel);
+    const Clock::time_point ownStart = Clock::now();
+    try {
+      ComputeOutputs(FirstPatterns(data, bounds[1]), network, outputs.first(bounds[1]));
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+    const double ownSeconds = Seconds(Clock::now() - ownStart);
+    const std::vector<std::vector<double>> shares = Collect(cancel);
+    for (int rank = 1; rank < m_channel.Size(); ++rank) {
+      if (shares[rank].size() != bounds[rank + 1] - bounds[rank]) Lost(rank);
+      std::copy(shares[rank].begin(), shares[rank].end(), outputs.begin() + bounds[rank]);
+    }
+    m_evaluateChoice.Shared(ownWork, ownSeconds, Seconds(Clock::now() - shared));
+  }
+  // Kept for the build of this network, which needs its errors.
+  m_outputsNetwork.clear();
+  if (outputs.data() != m_outputs.data()) m_outputs.assign(outputs.begin(), outputs.end());
+  m_outputsData = fingerprint;
+  m_outputsNetwork = NetworkKey(network);
+}
+
+std::span<const double> CMpiPeers::OutputsOf(const CDataView& data, std::uint64_t fingerprint,
+                                             const CNetworkView& network, CCancelFlag cancel) {
+  if (m_outputsNetwork.empty() || m_outputsData != fingerprint ||
+      m_outputs.size() != data.patterns || !SameBits(m_outputsNetwork, NetworkKey(network))) {
+    m_outputsNetwork.clear();
+    m_outputs.resize(data.patterns);
+    Evaluate(data, fingerprint, network, m_outputs, cancel);
+  }
+  return m_outputs;
+}
+
 bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   const std::size_t M = in.params;
   const Clock::time_point start = Clock::now();
   if (!BuildQuasiHessianPieces(in, withInWeights, QuasiHessianPieces(M, true), work)) return false;
   MirrorQuasiHessian(M, work.hessian.Data());
   const double values = double(M) * (M + 1) / 2 + M;
-  m_buildChoice.Kept(double(in.data.patterns) * (kRowWork * M + values),
+  m_buildChoice.Kept(double(in.data.patterns) * (kRowPositionWork * M + values),
                      Seconds(Clock::now() - start));
   return true;
 }
@@ -224,36 +303,45 @@ bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArray
 bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   const std::size_t M = in.params;
   const std::vector<CQuasiHessianPiece> own = PiecesOfRank(M, 0, m_channel.Size());
+  const CCompactBuild ownBuild = CompactBuildOf(own, M);
   const double patterns = in.data.patterns;
   const double values = double(M) * (M + 1) / 2 + M;
-  const double ownWork = patterns * (kRowWork * M + double(PieceValueCount(own, M)));
-  if (!m_buildChoice.Share(patterns * (kRowWork * M + values), ownWork))
+  const double ownWork =
+      patterns * (kRowPositionWork * double(ownBuild.params) + double(PieceValueCount(own, M)));
+  if (!m_buildChoice.Share(patterns * (kRowPositionWork * M + values), ownWork))
     return BuildHere(in, withInWeights, work);
-  ShareDataSet(in.data, in.cancel);
+  const std::uint64_t fingerprint = DataFingerprint(in.data);
+  // The gradient's ranks weigh each row by its pattern's error, which needs every unit.
+  const std::span<const double> outputs = OutputsOf(in.data, fingerprint, in.network, in.cancel);
+  std::vector<double> errors(in.data.patterns);
+  for (std::size_t p = 0; p < errors.size(); ++p) errors[p] = in.data.targets[p] - outputs[p];
+  ShareDataSet(in.data, fingerprint, in.cancel);
+  if (!SizeQuasiHessianArrays(M, work)) return false;
   const Clock::time_point start = Clock::now();
   CWireWriter body;
   body.Put<std::uint8_t>(withInWeights);
   body.Put(in.params);
-  body.Put(in.network.units);
-  body.Put(in.network.inputs);
-  body.Put(in.network.outputs);
-  body.PutArray(in.network.inWeights);
-  body.PutArray(in.network.outWeights);
-  body.PutArray(in.network.widths);
-  body.PutArray(in.network.centers);
+  PutNetwork(body, in.network);
+  body.PutArray(std::span<const double>(errors));
   Broadcast(KernelCommand::BuildQuasiHessian, body.Bytes(), true, in.cancel);
   // Rank 0 builds its own pieces while the others build theirs.
-  bool built = false;
   const Clock::time_point ownStart = Clock::now();
-  try {
-    built = BuildQuasiHessianPieces(in, withInWeights, own, work);
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-  if (!built) {
-    Abandon();
-    return false;
+  if (!own.empty()) {
+    bool built = false;
+    try {
+      built = BuildCompactPieces(in, withInWeights, ownBuild, errors.data(),
+                                 {m_ownGradient, m_ownHessian, m_ownInverse});
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+    if (!built) {
+      Abandon();
+      return false;
+    }
+    PutPieceValues(
+        PieceValues(ownBuild.pieces, ownBuild.params, m_ownHessian.Data(), m_ownGradient.Data()),
+        own, M, work.hessian.Data(), work.gradient.Data());
   }
   const double ownSeconds = Seconds(Clock::now() - ownStart);
   const std::vector<std::vector<double>> shares = Collect(in.cancel);

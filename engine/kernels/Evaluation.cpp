@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/kernels/ActivationCache.h"
+#include "engine/kernels/KernelPeers.h"
 #include "engine/kernels/Preconditions.h"
 #include "engine/kernels/Scratch.h"
 #include "engine/kernels/ThreadPool.h"
@@ -120,6 +121,39 @@ double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network
   RequireNetwork(data, network);
   RequireSize(outputs, data.patterns, 1, "m_pOutputs");
   return ErrorOf(data, network, outputs.data());
+}
+
+double ComputeRunError(const CDataView& data, const CNetworkView& network,
+                       std::span<double> outputs, CCancelFlag cancel) {
+  RequireNetwork(data, network);
+  if (!outputs.empty()) RequireSize(outputs, data.patterns, 1, "m_pOutputs");
+  CKernelPeers* peers = data.weights.empty() ? KernelPeers() : nullptr;
+  if (!peers) return ErrorOf(data, network, outputs.empty() ? nullptr : outputs.data());
+  const std::size_t P = data.patterns;
+  thread_local CScratch memory;
+  double* y = memory.Get(std::max<std::size_t>(1, P));
+  if (!y) throw std::bad_alloc();
+  peers->Outputs(data, network, {y, P}, cancel);
+  // The unweighted loop's squares, summed in the same order.
+  double sum = 0.0;
+  for (std::size_t p = 0; p < P; ++p) {
+    if (!outputs.empty()) outputs[p] = y[p];
+    const double diff = y[p] - data.targets[p];
+    sum += diff * diff;
+  }
+  return sum / PatternWeightSum(data);
+}
+
+void ComputeOutputs(const CDataView& data, const CNetworkView& network, std::span<double> outputs) {
+  RequireNetwork(data, network);
+  RequireSize(outputs, data.patterns, 1, "m_pOutputs");
+  const std::size_t P = data.patterns, N = data.inputs;
+  const double patternWork = double(network.units) * (N + 20);
+  ParallelForWork((P + kTaskPatterns - 1) / kTaskPatterns, P * patternWork, [&](std::size_t task) {
+    const std::size_t end = std::min(P, (task + 1) * kTaskPatterns);
+    for (std::size_t p = task * kTaskPatterns; p < end; ++p)
+      outputs[p] = PatternOutput(network, data.x.data() + p * N);
+  });
 }
 
 double PatternWeightSum(const CDataView& data) {

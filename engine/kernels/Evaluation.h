@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "engine/kernels/Cancellation.h"
 #include "engine/kernels/Views.h"
 
 namespace quorvane {
@@ -24,6 +25,16 @@ double PatternWeightSum(const CDataView& data);
 // ComputeError that also stores each y(p) in outputs, which must hold at least P values.
 double ComputeOutputsAndError(const CDataView& data, const CNetworkView& network,
                               std::span<double> outputs);
+
+// ComputeError (outputs empty) or ComputeOutputsAndError of a training run: while kernel peers
+// are set (KernelPeers.h) and the data set has no weights, they give the outputs, and the
+// squares are summed here in pattern order; the same bits either way. A lost peer ends it with
+// CTrainingFailure, the cancel flag with CTrainingCancelled, as for the builders.
+double ComputeRunError(const CDataView& data, const CNetworkView& network,
+                       std::span<double> outputs, CCancelFlag cancel);
+
+// Each y(p) of the data set into outputs (P values), on the engine's threads, no error.
+void ComputeOutputs(const CDataView& data, const CNetworkView& network, std::span<double> outputs);
 
 // Network output for one pattern of N inputs.
 double NetworkOutput(const CNetworkView& network, const double* inputs);

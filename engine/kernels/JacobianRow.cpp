@@ -1,6 +1,8 @@
 #include "engine/kernels/JacobianRow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "engine/kernels/ParamVector.h"
@@ -31,6 +33,8 @@ bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, b
   m_distances = m_differences + differences;
   m_activations = m_distances + lists;
   m_cached = nullptr;
+  m_selected = false;
+  m_errors = nullptr;
   m_data = data;
   m_network = network;
   m_withInWeights = withInWeights;
@@ -40,7 +44,101 @@ bool CJacobianRow::Prepare(const CDataView& data, const CNetworkView& network, b
   return true;
 }
 
+bool CJacobianRow::Select(std::span<const CPositionRange> ranges, const double* errors) {
+  const std::uint32_t H = m_network.units, N = m_network.inputs;
+  // Where each block of the layout starts, and its length.
+  struct {
+    Block block;
+    std::uint32_t at;
+    std::uint32_t length;
+  } const blocks[] = {{Block::kBias, 0, 1},
+                      {Block::kOutWeights, 1, H},
+                      {Block::kWidths, H + 1, H},
+                      {Block::kInWeights, m_inWeightsAt, m_withInWeights ? H * N : 0},
+                      {Block::kCenters, m_centersAt, H * N}};
+  try {
+    m_stretches.clear();
+    std::vector<bool> needed(H, false);
+    std::uint32_t length = 0;
+    for (const CPositionRange& range : ranges) {
+      for (const auto& b : blocks) {
+        const std::uint32_t first = std::max(range.first, b.at);
+        const std::uint32_t last = std::min(range.last, b.at + b.length);
+        if (first >= last) continue;
+        m_stretches.push_back({b.block, first - b.at, last - first});
+        length += last - first;
+        const bool perInput = b.block == Block::kInWeights || b.block == Block::kCenters;
+        if (b.block == Block::kBias) continue;
+        for (std::uint32_t i = first - b.at; i < last - b.at; ++i)
+          needed[perInput ? i / N : i] = true;
+      }
+    }
+    m_units.clear();
+    for (std::uint32_t h = 0; h < H; ++h)
+      if (needed[h]) m_units.push_back(h);
+    m_length = length;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_selected = true;
+  m_errors = errors;
+  return true;
+}
+
+double CJacobianRow::BuildSelected(std::uint32_t p, double* __restrict row) {
+  const std::size_t H = m_network.units;
+  const std::size_t N = m_network.inputs;
+  const double* __restrict x = m_data.x.data() + p * N;
+  const double* __restrict v = m_network.inWeights.data();
+  const double* __restrict c = m_network.centers.data();
+  const double* __restrict sigma = m_network.widths.data();
+  const double* __restrict w = m_network.outWeights.data();
+  double* __restrict diff = m_differences;
+  double* __restrict dist = m_distances;
+  double* __restrict phi = m_activations;
+  // The same expressions as the whole row's, for the units the selection needs.
+  for (const std::uint32_t h : m_units) {
+    double D = 0.0;
+    for (std::size_t n = 0; n < N; ++n) {
+      const double d = v[h * N + n] * x[n] - c[h * N + n];
+      diff[h * N + n] = d;
+      D += d * d;
+    }
+    dist[h] = D;
+    phi[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / sigma[h]);
+  }
+  for (const CStretch& stretch : m_stretches) {
+    const std::size_t end = std::size_t{stretch.first} + stretch.count;
+    switch (stretch.block) {
+      case Block::kBias:
+        *row++ = -1.0;
+        break;
+      case Block::kOutWeights:
+        for (std::size_t h = stretch.first; h < end; ++h) *row++ = -phi[h];
+        break;
+      case Block::kWidths:
+        for (std::size_t h = stretch.first; h < end; ++h)
+          *row++ = -w[h + 1] * phi[h] * dist[h] / (sigma[h] * sigma[h]);
+        break;
+      case Block::kInWeights:
+        for (std::size_t i = stretch.first; i < end; ++i) {
+          const std::size_t h = i / N, n = i % N;
+          *row++ = 2.0 * w[h + 1] * phi[h] * diff[i] * x[n] / sigma[h];
+        }
+        break;
+      case Block::kCenters:
+        for (std::size_t i = stretch.first; i < end; ++i) {
+          const std::size_t h = i / N;
+          *row++ = -2.0 * w[h + 1] * phi[h] * diff[i] / sigma[h];
+        }
+        break;
+    }
+  }
+  return m_errors ? m_errors[p] : 0.0;
+}
+
 double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
+  if (m_selected) return BuildSelected(p, row);
   const std::size_t H = m_network.units;
   const std::size_t N = m_network.inputs;
   const double* __restrict x = m_data.x.data() + p * N;

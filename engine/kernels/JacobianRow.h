@@ -7,11 +7,19 @@
 // 2 w phi d x / sigma; center -2 w phi d / sigma (evaluated left to right as written).
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/kernels/Views.h"
 #include "model/OwnedArray.h"
 
 namespace quorvane {
+
+// The positions [first, last) of the packed vector.
+struct CPositionRange {
+  std::uint32_t first;
+  std::uint32_t last;
+};
 
 class CJacobianRow {
  public:
@@ -21,8 +29,15 @@ class CJacobianRow {
   // place while rows are built.
   bool Prepare(const CDataView& data, const CNetworkView& network, bool withInWeights);
 
-  // Number of entries M of a row.
+  // Number of entries of a row: M, or the selected positions' count.
   std::uint32_t Length() const { return m_length; }
+
+  // Later rows hold only the positions of `ranges` (sorted, apart, within M), one after the
+  // other, and form only the units those positions belong to; their errors are taken from
+  // `errors` (e(p) of every pattern, as t(p) less an evaluation's y(p)), or are 0 when it is
+  // null and no error is wanted. The entries keep the whole row's bits. Prepare forgets it.
+  // False when the lists cannot be allocated.
+  bool Select(std::span<const CPositionRange> ranges, const double* errors);
 
   // Writes the row of pattern p (< P) into `row` (Length() values) and returns its error e(p).
   double Build(std::uint32_t p, double* row);
@@ -33,6 +48,15 @@ class CJacobianRow {
   void UseActivations(const double* activations) { m_cached = activations; }
 
  private:
+  // A stretch of selected positions within one block of the layout.
+  enum class Block : std::uint8_t { kBias, kOutWeights, kWidths, kInWeights, kCenters };
+  struct CStretch {
+    Block block;
+    std::uint32_t first;  // within the block: a unit, or h N + n for the H x N blocks
+    std::uint32_t count;
+  };
+  double BuildSelected(std::uint32_t p, double* row);
+
   CDataView m_data;
   CNetworkView m_network;
   bool m_withInWeights = false;
@@ -46,6 +70,10 @@ class CJacobianRow {
   double* m_distances = nullptr;     // D(h), H
   double* m_activations = nullptr;   // phi(h), H
   const double* m_cached = nullptr;  // phi(p, h) of every pattern, or null
+  bool m_selected = false;
+  std::vector<CStretch> m_stretches;   // the selection, in order
+  std::vector<std::uint32_t> m_units;  // the units it needs, in order
+  const double* m_errors = nullptr;
 };
 
 }  // namespace quorvane

@@ -257,7 +257,7 @@ double PieceWork(const CQuasiHessianPiece& piece, std::size_t M, bool withHessia
     const std::size_t columns = std::min(kTileColumns, M - k0);
     const std::size_t lastRow = std::min(piece.lastRow, (k0 + columns - 1) / kTileRows + 1);
     tiles += withHessian && lastRow > piece.firstRow ? double(lastRow - piece.firstRow) : 0.0;
-    if (piece.firstRow == 0) tiles += 1.0 / kTileRows;
+    if (piece.gradient) tiles += 1.0 / kTileRows;
   }
   return tiles;
 }
@@ -295,12 +295,17 @@ struct alignas(64) CBlockProgress {
   std::atomic<std::size_t> added{0};
 };
 
+// The positions a build forms: all of them, or a compact build's with the patterns' errors.
+struct CSelection {
+  const CCompactBuild* build = nullptr;
+  const double* errors = nullptr;
+};
 
 // The quasi-Hessian and its inverse are null unless wanted; `only` null for all pieces (and
 // then the mirror), else the pieces to build.
 bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradient,
                 COwnedArray* hessian, COwnedArray* hessianInv,
-                const std::span<const CQuasiHessianPiece>* only) {
+                const std::span<const CQuasiHessianPiece>* only, CSelection selection = {}) {
   // Kept by the calling thread between calls, like the memory below: one row builder per
   // thread of the build, prepared anew each call. (A thread_local named inside a task would be
   // the running thread's: tasks use this name.)
@@ -309,36 +314,14 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   if (builders.empty()) builders.emplace_back();
   CJacobianRow& layout = builders[0];
   if (!layout.Prepare(in.data, in.network, withInWeights)) return false;
+  Require(layout.Length() == in.params, "m_nParams does not match the layout of this builder");
+  if (selection.build && !layout.Select(selection.build->ranges, selection.errors)) return false;
   const std::size_t M = layout.Length();
-  Require(M == in.params, "m_nParams does not match the layout of this builder");
 
-  if (!ZeroedArray(gradient, M)) return false;
-  double* Q = nullptr;
-  if (hessian) {
-    std::size_t square = 0;
-    if (!COwnedArray::Product(M, M, square)) {
-      hessian->Release();
-      hessianInv->Release();
-      return false;
-    }
-    const bool kept = hessian->Size() == square && hessianInv->Size() == square;
-    if (!kept) {
-      hessian->Release();
-      hessianInv->Release();
-      if (!hessian->Allocate(square) || !hessianInv->Allocate(square)) return false;
-    }
-    Q = hessian->Data();
-    // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
-    // faults of many threads at once queue on the kernel's page-table lock (the inverse is
-    // written by all threads later). Kept blocks are mapped already: all threads zero them.
-    if (kept) {
-      ParallelFill(Q, square, 0.0);
-      ParallelFill(hessianInv->Data(), square, 0.0);
-    } else {
-      std::fill_n(Q, square, 0.0);
-      std::fill_n(hessianInv->Data(), square, 0.0);
-    }
-  }
+  if (hessian ? !SizeQuasiHessianArrays(M, {gradient, *hessian, *hessianInv})
+              : !ZeroedArray(gradient, M))
+    return false;
+  double* Q = hessian ? hessian->Data() : nullptr;
 
   const std::size_t P = in.data.patterns;
   const double* weights = in.data.weights.empty() ? nullptr : in.data.weights.data();
@@ -384,6 +367,8 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
   }
   for (std::size_t b = 1; b < threads; ++b) {
     if (!builders[b].Prepare(in.data, in.network, withInWeights)) return false;
+    if (selection.build && !builders[b].Select(selection.build->ranges, selection.errors))
+      return false;
   }
   // The last evaluation's activations when it evaluated this very network (the accepted
   // attempt's): the rows then skip their exponentials.
@@ -440,7 +425,7 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
     const std::size_t depth = std::min(blockPatterns, P - block * blockPatterns);
     for (std::size_t i = part.firstPiece; i < part.lastPiece; ++i) {
       const CQuasiHessianPiece& piece = pieces[i];
-      if (piece.firstRow == 0) {
+      if (piece.gradient) {
         for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel)
           AddBlockToGradient(rowsOf, depth, panel, M, g);
       }
@@ -497,6 +482,33 @@ bool Accumulate(const CBuildInputs& in, bool withInWeights, COwnedArray& gradien
 
 }  // namespace
 
+bool SizeQuasiHessianArrays(std::size_t M, CWorkArrays work) {
+  if (!ZeroedArray(work.gradient, M)) return false;
+  std::size_t square = 0;
+  if (!COwnedArray::Product(M, M, square)) {
+    work.hessian.Release();
+    work.hessianInv.Release();
+    return false;
+  }
+  const bool kept = work.hessian.Size() == square && work.hessianInv.Size() == square;
+  if (!kept) {
+    work.hessian.Release();
+    work.hessianInv.Release();
+    if (!work.hessian.Allocate(square) || !work.hessianInv.Allocate(square)) return false;
+  }
+  // Fresh blocks' pages are mapped on first touch; touched here on one thread, because the
+  // faults of many threads at once queue on the kernel's page-table lock (the inverse is
+  // written by all threads later). Kept blocks are mapped already: all threads zero them.
+  if (kept) {
+    ParallelFill(work.hessian.Data(), square, 0.0);
+    ParallelFill(work.hessianInv.Data(), square, 0.0);
+  } else {
+    std::fill_n(work.hessian.Data(), square, 0.0);
+    std::fill_n(work.hessianInv.Data(), square, 0.0);
+  }
+  return true;
+}
+
 std::size_t BuildWorkDoubles(std::size_t M) {
   return kRingBlocks * CRowBlock::Doubles(M, true) + EngineThreads() * RowStride(M) + kLine;
 }
@@ -518,7 +530,8 @@ std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessi
     const std::size_t lastRow = std::min(rowTiles, firstRow + rowTilesPerPiece);
     for (std::size_t first = firstRow * kTileRows / kTileColumns; first < panels;
          first += panelsPerPiece)
-      pieces.push_back({firstRow, lastRow, first, std::min(panels, first + panelsPerPiece)});
+      pieces.push_back(
+          {firstRow, lastRow, first, std::min(panels, first + panelsPerPiece), firstRow == 0});
   }
   return pieces;
 }
@@ -536,6 +549,49 @@ void MirrorQuasiHessian(std::size_t M, double* Q) {
 bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
                              std::span<const CQuasiHessianPiece> pieces, CWorkArrays work) {
   return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, &pieces);
+}
+
+CCompactBuild CompactBuildOf(std::span<const CQuasiHessianPiece> pieces, std::size_t M) {
+  // The panels touched, then each one's place in the smaller vector.
+  const std::size_t panels = Groups(M, kTileColumns);
+  std::vector<bool> kept(panels, false);
+  for (const CQuasiHessianPiece& piece : pieces) {
+    const std::size_t rowEnd = std::min(M, piece.lastRow * kTileRows);
+    for (std::size_t q = piece.firstRow * kTileRows; q < rowEnd; q += kTileRows)
+      kept[q / kTileColumns] = true;
+    for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel) kept[panel] = true;
+  }
+  CCompactBuild build;
+  std::vector<std::size_t> place(panels, 0);
+  for (std::size_t panel = 0; panel < panels; ++panel) {
+    if (!kept[panel]) continue;
+    place[panel] = build.params;
+    const std::size_t first = panel * kTileColumns, last = std::min(M, first + kTileColumns);
+    build.params += last - first;
+    if (!build.ranges.empty() && build.ranges.back().last == first)
+      build.ranges.back().last = static_cast<std::uint32_t>(last);
+    else
+      build.ranges.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)});
+  }
+  // A position's place: its panel's, and its offset within it.
+  auto at = [&](std::size_t q) { return place[q / kTileColumns] + q % kTileColumns; };
+  for (const CQuasiHessianPiece& piece : pieces) {
+    build.gradient = build.gradient || piece.gradient;
+    const std::size_t lastTile = std::min(piece.lastRow, Groups(M, kTileRows)) - 1;
+    build.pieces.push_back({at(piece.firstRow * kTileRows) / kTileRows,
+                            at(lastTile * kTileRows) / kTileRows + 1,
+                            place[piece.firstPanel] / kTileColumns,
+                            place[piece.lastPanel - 1] / kTileColumns + 1, piece.gradient});
+  }
+  return build;
+}
+
+bool BuildCompactPieces(const CBuildInputs& in, bool withInWeights, const CCompactBuild& build,
+                        const double* errors, CWorkArrays work) {
+  Require(errors || !build.gradient, "a build of gradient entries needs the patterns' errors");
+  const std::span<const CQuasiHessianPiece> pieces = build.pieces;
+  return Accumulate(in, withInWeights, work.gradient, &work.hessian, &work.hessianInv, &pieces,
+                    {&build, errors});
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/kernels/Cancellation.h"
+#include "engine/kernels/JacobianRow.h"
 #include "engine/kernels/Views.h"
 #include "model/OwnedArray.h"
 
@@ -53,14 +54,15 @@ std::size_t HeldBuildWorkDoubles();
 
 // One piece of a quasi-Hessian build: Q's row tiles [firstRow, lastRow) of 4 rows against its
 // column panels [firstPanel, lastPanel) of 8 columns (the tile kernel's), the tiles that
-// reach the diagonal or lie above it; pieces with firstRow 0 also take their panels' gradient
-// entries. Each element a piece covers is summed over all patterns in order, so a piece has the
-// whole build's bits wherever it is built.
+// reach the diagonal or lie above it; the pieces of Q's first rows also take their panels'
+// gradient entries. Each element a piece covers is summed over all patterns in order, so a piece
+// has the whole build's bits wherever it is built.
 struct CQuasiHessianPiece {
   std::size_t firstRow;
   std::size_t lastRow;
   std::size_t firstPanel;
   std::size_t lastPanel;
+  bool gradient;  // takes its panels' gradient entries
 };
 
 // The pieces covering the gradient and Q on and above the diagonal once each for M positions,
@@ -74,6 +76,29 @@ std::vector<CQuasiHessianPiece> QuasiHessianPieces(std::size_t M, bool withHessi
 // a distributed build builds its pieces; gathered into one array, MirrorQuasiHessian finishes.
 bool BuildQuasiHessianPieces(const CBuildInputs& in, bool withInWeights,
                              std::span<const CQuasiHessianPiece> pieces, CWorkArrays work);
+
+// A build of some pieces over only the Jacobian columns they use: the 8-position panels their
+// rows and columns touch, laid one after the other as the `params` positions of a smaller
+// vector (each panel keeps its place in the tiles, so the tiles' sums are the same), and the
+// pieces in its positions. PieceValues of the smaller build gives those of the whole one.
+struct CCompactBuild {
+  std::size_t params = 0;
+  std::vector<CPositionRange> ranges;      // the positions kept, of the whole vector
+  std::vector<CQuasiHessianPiece> pieces;  // in the kept positions
+  bool gradient = false;                   // a piece takes gradient entries, which need errors
+};
+CCompactBuild CompactBuildOf(std::span<const CQuasiHessianPiece> pieces, std::size_t M);
+
+// BuildQuasiHessianPieces of the compact build's pieces into work sized to its params, forming
+// only its positions of each row; the patterns' errors e(p) = t(p) - y(p) come from `errors`
+// (P values of an evaluation of this network), which may be null when no piece takes gradient
+// entries.
+bool BuildCompactPieces(const CBuildInputs& in, bool withInWeights, const CCompactBuild& build,
+                        const double* errors, CWorkArrays work);
+
+// Sizes and zeroes the gradient and both matrices for M positions as the builders do; false
+// when they cannot be held.
+bool SizeQuasiHessianArrays(std::size_t M, CWorkArrays work);
 
 // Copies Q's upper triangle onto its lower one, as the builders end.
 void MirrorQuasiHessian(std::size_t M, double* Q);

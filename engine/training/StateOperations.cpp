@@ -44,10 +44,13 @@ CNetworkView InitialNetworkOf(const CSharedState& s) {
   return NetworkArrays<CNetworkView>(s, true);
 }
 
-double ComputeError(const CSharedState& s) { return ComputeError(DataOf(s), NetworkOf(s)); }
+double ComputeError(CSharedState& s) {
+  return ComputeRunError(DataOf(s), NetworkOf(std::as_const(s)), {}, &s.m_bCancelKernels);
+}
 
 double ComputeOutputsAndError(CSharedState& s) {
-  return ComputeOutputsAndError(DataOf(s), NetworkOf(std::as_const(s)), ValuesOf(s.m_pOutputs));
+  return ComputeRunError(DataOf(s), NetworkOf(std::as_const(s)), ValuesOf(s.m_pOutputs),
+                         &s.m_bCancelKernels);
 }
 
 double NetworkOutput(const CSharedState& s, const double* inputs) {

@@ -19,8 +19,9 @@ CNetworkRef NetworkOf(CSharedState& s);
 // The network as it was last initialised.
 CNetworkView InitialNetworkOf(const CSharedState& s);
 
-// Average sum square error of the network arrays (not of the packed vector: unpack first).
-double ComputeError(const CSharedState& s);
+// Average sum square error of the network arrays (not of the packed vector: unpack first), on
+// the training thread: the kernel peers take it while some are set (ComputeRunError).
+double ComputeError(CSharedState& s);
 // ComputeError that also stores each y(p) in m_pOutputs, which must hold at least P values.
 double ComputeOutputsAndError(CSharedState& s);
 // Network output for one pattern of N inputs, or at the two-input point (x, y).

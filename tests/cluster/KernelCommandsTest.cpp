@@ -75,6 +75,30 @@ TEST(CommandTree, ReachesEveryRankOnceWithinLog2KLinks) {
   }
 }
 
+// Each rank forms the Jacobian columns of its pieces' rows and columns only: on many ranks a
+// small part of M, with the elements still shared about equally.
+TEST(PieceValues, ManyRanksEachFormAFewColumns) {
+  const struct {
+    std::size_t M;
+    int ranks;
+    double most;  // of M, for the rank that forms the most columns
+  } cases[] = {{401, 16, 0.5}, {1601, 16, 0.45}, {1601, 64, 0.27}, {3201, 256, 0.15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "M = " << c.M << ", " << c.ranks << " ranks");
+    std::size_t most = 0, total = 0, largest = 0;
+    for (int rank = 0; rank < c.ranks; ++rank) {
+      const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(c.M, rank, c.ranks);
+      ASSERT_FALSE(pieces.empty());
+      most = std::max(most, CompactBuildOf(pieces, c.M).params);
+      const std::size_t values = PieceValueCount(pieces, c.M);
+      total += values;
+      largest = std::max(largest, values);
+    }
+    EXPECT_LE(double(most), c.most * double(c.M));
+    EXPECT_LE(double(largest), 1.05 * double(total) / c.ranks);
+  }
+}
+
 TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
   // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
   constexpr std::size_t kLargestPiece = 16 * 32;
@@ -92,6 +116,11 @@ TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFr
         const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(M, rank, ranks);
         const std::vector<double> share = PieceValues(pieces, M, Q.data(), g.data());
         sizes.push_back(share.size());
+        // Built on only its positions, a share has the same values in the same order.
+        if (!pieces.empty()) {
+          const CCompactBuild compact = CompactBuildOf(pieces, M);
+          EXPECT_EQ(PieceValueCount(compact.pieces, compact.params), share.size());
+        }
         ASSERT_TRUE(PutPieceValues(share, pieces, M, back.data(), gradient.data()));
         std::vector<double> markQ(M * M, 0.0), markG(M, 0.0);
         ASSERT_TRUE(PutPieceValues(std::vector<double>(share.size(), 1.0), pieces, M, markQ.data(),

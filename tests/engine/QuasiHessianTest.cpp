@@ -203,7 +203,7 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
     std::vector<int> covered(order * order, 0), gradientCovered(order, 0);
     for (const CQuasiHessianPiece& piece : QuasiHessianPieces(order, true)) {
       forElements(order, piece, [&](std::size_t i, std::size_t k) { ++covered[i * order + k]; });
-      if (piece.firstRow == 0) {
+      if (piece.gradient) {
         for (std::size_t k = piece.firstPanel * 8; k < std::min(order, piece.lastPanel * 8); ++k)
           ++gradientCovered[k];
       }
@@ -233,7 +233,7 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
       forElements(M, piece, [&](std::size_t i, std::size_t k) {
         gathered[i * M + k] = part.m_pHessian[i * M + k];
       });
-      if (piece.firstRow == 0) {
+      if (piece.gradient) {
         for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
           gatheredGradient[k] = part.m_pGradient[k];
       }
@@ -242,6 +242,88 @@ TEST_P(JacobianLayouts, PiecesBuiltApartGatherIntoTheWholeBuild) {
   MirrorQuasiHessian(M, gathered.data());
   EXPECT_TRUE(SameBits(gatheredGradient.data(), g.data(), M));
   EXPECT_TRUE(SameBits(gathered.data(), Q.data(), M * M));
+}
+
+// A build of some pieces on only their positions of the Jacobian rows, the errors taken from an
+// evaluation: every element and gradient entry they cover has the whole build's bits at its
+// place in the smaller vector, for selections of the first row's pieces (the gradient), a
+// block off the diagonal, one on it, scattered pieces and all of them, on 1 and 4 threads.
+TEST_P(JacobianLayouts, ACompactBuildOfPiecesHasTheWholeBuildsBitsAtTheirPlaces) {
+  const bool withInWeights = GetParam();
+  // Small M (pieces of 8 rows, blocks of 2048 patterns) and large M.
+  for (const std::uint32_t units : {3u, 60u}) {
+    CSharedState s;
+    FillRandomNetwork(s, 1300, 3, units, 5);
+    s.m_nAlgorithm = AlgorithmFor(withInWeights);
+    ASSERT_TRUE(PackParams(s));
+    const std::size_t M = s.m_nParams;
+    SetEngineThreads(1);
+    ASSERT_TRUE(withInWeights ? BuildQuasiHessianImproved(s) : BuildQuasiHessian(s));
+    const std::vector<double> g(s.m_pGradient.Data(), s.m_pGradient.Data() + M);
+    const std::vector<double> Q(s.m_pHessian.Data(), s.m_pHessian.Data() + M * M);
+    ComputeOutputsAndError(s);
+    std::vector<double> errors(s.m_nPatterns);
+    for (std::size_t p = 0; p < errors.size(); ++p) errors[p] = s.m_pTargets[p] - s.m_pOutputs[p];
+
+    const std::vector<CQuasiHessianPiece> all = QuasiHessianPieces(M, true);
+    const std::size_t last = all.back().lastPanel;
+    const struct {
+      const char* what;
+      bool (*take)(const CQuasiHessianPiece&, std::size_t lastPanel, std::size_t index);
+    } selections[] = {
+        {"the first row",
+         [](const CQuasiHessianPiece& p, std::size_t, std::size_t) { return p.gradient; }},
+        {"a block off the diagonal",
+         [](const CQuasiHessianPiece& p, std::size_t end, std::size_t) {
+           return p.firstRow > 0 && p.firstRow * 4 < end * 4 && p.firstPanel * 2 >= end;
+         }},
+        {"a block on the diagonal",
+         [](const CQuasiHessianPiece& p, std::size_t end, std::size_t) {
+           return p.firstRow * 4 >= end * 4 && p.firstPanel * 8 < 3 * end * 8 / 4 + 8;
+         }},
+        {"scattered",
+         [](const CQuasiHessianPiece&, std::size_t, std::size_t i) { return i % 3 == 1; }},
+        {"all", [](const CQuasiHessianPiece&, std::size_t, std::size_t) { return true; }},
+    };
+    for (const auto& selection : selections) {
+      std::vector<CQuasiHessianPiece> mine;
+      for (std::size_t i = 0; i < all.size(); ++i)
+        if (selection.take(all[i], last, i)) mine.push_back(all[i]);
+      if (mine.empty()) continue;
+      const CCompactBuild build = CompactBuildOf(mine, M);
+      // Where each position of the whole vector sits in the smaller one.
+      std::vector<std::size_t> at(M, M);
+      std::size_t next = 0;
+      for (const CPositionRange& range : build.ranges)
+        for (std::size_t q = range.first; q < range.last; ++q) at[q] = next++;
+      ASSERT_EQ(next, build.params);
+      for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "H = " << units << ", " << selection.what << ", " << threads << " threads");
+        SetEngineThreads(threads);
+        COwnedArray gradient, hessian, inverse;
+        CBuildInputs in{DataOf(s), NetworkOf(s), s.m_nParams, nullptr};
+        ASSERT_TRUE(BuildCompactPieces(in, withInWeights, build,
+                                       build.gradient ? errors.data() : nullptr,
+                                       {gradient, hessian, inverse}));
+        const std::size_t m = build.params;
+        for (const CQuasiHessianPiece& piece : mine) {
+          for (std::size_t i = piece.firstRow * 4; i < std::min(M, piece.lastRow * 4); ++i) {
+            for (std::size_t k = std::max(i, piece.firstPanel * 8);
+                 k < std::min(M, piece.lastPanel * 8); ++k) {
+              ASSERT_LT(at[k], m);
+              ASSERT_TRUE(SameBits(&hessian[at[i] * m + at[k]], &Q[i * M + k], 1))
+                  << i << ", " << k;
+            }
+          }
+          if (!piece.gradient) continue;
+          for (std::size_t k = piece.firstPanel * 8; k < std::min(M, piece.lastPanel * 8); ++k)
+            ASSERT_TRUE(SameBits(&gradient[at[k]], &g[k], 1)) << k;
+        }
+      }
+    }
+  }
+  SetEngineThreads(0);
 }
 
 // The builders take the activations of the last evaluation on their thread when it evaluated
