@@ -69,22 +69,53 @@ std::size_t PieceValueCount(std::span<const CQuasiHessianPiece> pieces, std::siz
 
 namespace {
 
-// The pieces in the order of square blocks of `side` positions, cut into `ranks` runs of about
-// equal elements. The blocks go row after row, every other row from the right, so that a run
-// crossing into the next row keeps its columns; within a block the pieces go panel after panel,
-// so that a run ending inside a block adds only the panels it takes to the rows it has.
-std::vector<std::vector<CQuasiHessianPiece>> CutInBlocks(
-    const std::vector<CQuasiHessianPiece>& pieces, std::size_t M, std::size_t side, int ranks) {
-  std::vector<std::size_t> order(pieces.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const std::size_t blocksAcross = (M + side - 1) / side;
+// What a row's parts cost a pattern, in products of the tiles (measured on one thread at
+// M = 401): forming a position's entry, and a unit's distance and exponential.
+constexpr double kPositionWork = 40;
+constexpr double kUnitWork = 160;
+
+// The unit whose activation position q of the packed vector needs (the bias: unit 0).
+class CUnitOfPosition {
+ public:
+  explicit CUnitOfPosition(const CBuildShape& shape)
+      : m_H(shape.units),
+        m_N(std::max<std::size_t>(1, shape.inputs)),
+        m_inWeights(2 * m_H + 1),
+        m_centers(shape.withInWeights ? m_inWeights + m_H * shape.inputs : m_inWeights) {}
+  std::size_t operator()(std::size_t q) const {
+    if (q == 0) return 0;
+    if (q <= m_H) return q - 1;
+    if (q < m_inWeights) return q - m_H - 1;
+    if (q < m_centers) return (q - m_inWeights) / m_N;
+    return std::min(m_H - 1, (q - m_centers) / m_N);
+  }
+
+ private:
+  std::size_t m_H, m_N, m_inWeights, m_centers;
+};
+
+// The pieces in the order of the blocks of Q between `groups` groups of units, cut into `ranks`
+// runs of about equal elements. A piece's block is the pair of the groups of its rows' first
+// unit and its panel's first unit, the lower first; the blocks go row after row, every other
+// row from the right, so that a run crossing into the next row keeps its columns; within a
+// block the pieces go panel after panel, so that a run ending inside a block adds only the
+// panels it takes to the rows it has.
+std::vector<std::vector<CQuasiHessianPiece>> CutInGroups(
+    const std::vector<CQuasiHessianPiece>& pieces, const CBuildShape& shape, std::size_t groups,
+    int ranks) {
+  const std::size_t M = shape.params;
+  const CUnitOfPosition unitOf(shape);
+  const std::size_t H = std::max<std::size_t>(1, shape.units);
+  auto group = [&](std::size_t q) { return unitOf(q) * groups / H; };
   auto place = [&](const CQuasiHessianPiece& piece) {
-    const std::size_t row = piece.firstRow * kRows / side;
-    const std::size_t column = piece.firstPanel * kColumns / side;
+    const std::size_t a = group(piece.firstRow * kRows), b = group(piece.firstPanel * kColumns);
+    const std::size_t row = std::min(a, b), column = std::max(a, b);
     const bool fromRight = row % 2 == 1;
     const std::size_t panel = fromRight ? ~piece.firstPanel : piece.firstPanel;
-    return std::tuple{row, fromRight ? blocksAcross - column : column, panel, piece.firstRow};
+    return std::tuple{row, fromRight ? groups - column : column, panel, piece.firstRow};
   };
+  std::vector<std::size_t> order(pieces.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return place(pieces[a]) < place(pieces[b]);
   });
@@ -105,46 +136,56 @@ std::vector<std::vector<CQuasiHessianPiece>> CutInBlocks(
   return runs;
 }
 
-// The slowest rank's work a pattern: its elements and the positions of its rows.
-double SlowestRank(const std::vector<std::vector<CQuasiHessianPiece>>& runs, std::size_t M) {
+// The slowest rank's work a pattern.
+double SlowestRank(const std::vector<std::vector<CQuasiHessianPiece>>& runs,
+                   const CBuildShape& shape) {
   double slowest = 0;
-  for (const std::vector<CQuasiHessianPiece>& run : runs) {
-    if (run.empty()) continue;
-    const double work =
-        double(PieceValueCount(run, M)) + kRowPositionWork * double(CompactBuildOf(run, M).params);
-    slowest = std::max(slowest, work);
-  }
+  for (const std::vector<CQuasiHessianPiece>& run : runs)
+    if (!run.empty()) slowest = std::max(slowest, PiecesWork(shape, run));
   return slowest;
 }
 
 }  // namespace
 
-std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks) {
-  // Both ends ask for every build: the division of the last (M, ranks) is kept.
-  thread_local std::size_t keptM = 0;
+double PiecesWork(const CBuildShape& shape, std::span<const CQuasiHessianPiece> pieces) {
+  const CUnitOfPosition unitOf(shape);
+  const CCompactBuild build = CompactBuildOf(pieces, shape.params);
+  std::vector<bool> needed(shape.units + std::size_t{1}, false);
+  double units = 0;
+  for (const CPositionRange& range : build.ranges) {
+    for (std::size_t q = range.first; q < range.last; ++q) {
+      if (needed[unitOf(q)]) continue;
+      needed[unitOf(q)] = true;
+      ++units;
+    }
+  }
+  return double(PieceValueCount(pieces, shape.params)) + kPositionWork * double(build.params) +
+         kUnitWork * units;
+}
+
+std::vector<CQuasiHessianPiece> PiecesOfRank(const CBuildShape& shape, int rank, int ranks) {
+  // Both ends ask for every build: the division of the last shape and ranks is kept.
+  thread_local CBuildShape keptShape;
   thread_local int keptRanks = 0;
   thread_local std::vector<std::vector<CQuasiHessianPiece>> kept;
-  if (kept.empty() || keptM != M || keptRanks != ranks) {
-    const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(M, true);
-    // A band of pieces' rows; blocks are whole bands, from one block to one per band. A block
-    // a rank keeps the sum of its rows' and columns' positions low: the blocks' side that makes
-    // the slowest rank fastest.
-    const std::size_t band = (pieces.front().lastRow - pieces.front().firstRow) * kRows;
-    const std::size_t bands = (M + band - 1) / band;
+  if (kept.empty() || keptShape.params != shape.params || keptShape.units != shape.units ||
+      keptShape.inputs != shape.inputs || keptShape.withInWeights != shape.withInWeights ||
+      keptRanks != ranks) {
+    const std::vector<CQuasiHessianPiece> pieces = QuasiHessianPieces(shape.params, true);
     std::size_t most = 1;
     while (most * most < 8 * std::size_t(ranks)) ++most;
     kept.clear();
     double best = 0;
-    for (std::size_t across = 1; across <= std::min(bands, most + 1); ++across) {
-      const std::size_t side = (bands + across - 1) / across * band;
-      std::vector<std::vector<CQuasiHessianPiece>> runs = CutInBlocks(pieces, M, side, ranks);
-      const double slowest = SlowestRank(runs, M);
+    for (std::size_t groups = 1;
+         groups <= std::min<std::size_t>(shape.units, most + 1) || groups == 1; ++groups) {
+      std::vector<std::vector<CQuasiHessianPiece>> runs = CutInGroups(pieces, shape, groups, ranks);
+      const double slowest = SlowestRank(runs, shape);
       if (kept.empty() || slowest < best) {
         best = slowest;
         kept = std::move(runs);
       }
     }
-    keptM = M;
+    keptShape = shape;
     keptRanks = ranks;
   }
   return kept[static_cast<std::size_t>(rank)];

@@ -52,16 +52,24 @@ std::vector<std::size_t> PatternBounds(std::size_t patterns, std::size_t parts);
 // Ranks' columns of the inverse: equal ranges on the kernel's groups of 32, parts + 1 bounds.
 std::vector<std::size_t> InverseColumnBounds(std::size_t n, std::size_t parts);
 
-// What forming one position of a pattern's Jacobian row costs, in products of the tiles: its
-// unit's exponential and the entries' divisions (about 3 ns a position against 38 ps a product,
-// measured on 4 threads at M = 401).
-constexpr double kRowPositionWork = 80;
+// The shape of a build: M and the units and inputs its positions belong to.
+struct CBuildShape {
+  std::size_t params = 0;      // M
+  std::uint32_t units = 0;     // H
+  std::uint32_t inputs = 0;    // N
+  bool withInWeights = false;  // the layout with the input weights' block
+};
+
+// The work of building `pieces` a pattern, in products of the tiles: their elements, and
+// forming only the positions and units they need of each row.
+double PiecesWork(const CBuildShape& shape, std::span<const CQuasiHessianPiece> pieces);
 
 // The pieces of the quasi-Hessian (QuasiHessianPieces(M, true)) that a rank builds: runs of
-// about equal elements in the order of square blocks of Q, so that each rank's pieces lie in
-// few blocks and it forms only those blocks' rows and columns of each Jacobian row (the
-// blocks' side chosen for the slowest rank's elements and positions).
-std::vector<CQuasiHessianPiece> PiecesOfRank(std::size_t M, int rank, int ranks);
+// about equal elements in the order of the blocks of Q between groups of units, so that a rank
+// forms the rows and columns of each Jacobian row of few units only (the groups' count chosen
+// for the slowest rank's work: its elements, the positions it forms, and its units'
+// exponentials).
+std::vector<CQuasiHessianPiece> PiecesOfRank(const CBuildShape& shape, int rank, int ranks);
 
 // The values the pieces computed, as they computed them: every element of their tiles, then
 // for the pieces that take them their panels' gradient entries; and back into Q and g.

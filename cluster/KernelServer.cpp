@@ -107,7 +107,8 @@ KernelReply BuildShare(CWireReader& reader, const CServerState& state, int rank,
   in.data = state.Data();
   in.network = network.View();
   in.cancel = cancel;
-  const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(in.params, rank, ranks);
+  const std::vector<CQuasiHessianPiece> pieces =
+      PiecesOfRank({in.params, network.units, network.inputs, withInWeights != 0}, rank, ranks);
   // With few pieces some ranks have none: nothing to form.
   if (pieces.empty()) {
     values.PutArray(std::span<const double>());

@@ -292,23 +292,23 @@ std::span<const double> CMpiPeers::OutputsOf(const CDataView& data, std::uint64_
 bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   const std::size_t M = in.params;
   const Clock::time_point start = Clock::now();
-  if (!BuildQuasiHessianPieces(in, withInWeights, QuasiHessianPieces(M, true), work)) return false;
+  const std::vector<CQuasiHessianPiece> all = QuasiHessianPieces(M, true);
+  if (!BuildQuasiHessianPieces(in, withInWeights, all, work)) return false;
   MirrorQuasiHessian(M, work.hessian.Data());
-  const double values = double(M) * (M + 1) / 2 + M;
-  m_buildChoice.Kept(double(in.data.patterns) * (kRowPositionWork * M + values),
+  const CBuildShape shape{M, in.network.units, in.network.inputs, withInWeights};
+  m_buildChoice.Kept(double(in.data.patterns) * PiecesWork(shape, all),
                      Seconds(Clock::now() - start));
   return true;
 }
 
 bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
   const std::size_t M = in.params;
-  const std::vector<CQuasiHessianPiece> own = PiecesOfRank(M, 0, m_channel.Size());
+  const CBuildShape shape{M, in.network.units, in.network.inputs, withInWeights};
+  const std::vector<CQuasiHessianPiece> own = PiecesOfRank(shape, 0, m_channel.Size());
   const CCompactBuild ownBuild = CompactBuildOf(own, M);
   const double patterns = in.data.patterns;
-  const double values = double(M) * (M + 1) / 2 + M;
-  const double ownWork =
-      patterns * (kRowPositionWork * double(ownBuild.params) + double(PieceValueCount(own, M)));
-  if (!m_buildChoice.Share(patterns * (kRowPositionWork * M + values), ownWork))
+  const double ownWork = own.empty() ? 0.0 : patterns * PiecesWork(shape, own);
+  if (!m_buildChoice.Share(patterns * PiecesWork(shape, QuasiHessianPieces(M, true)), ownWork))
     return BuildHere(in, withInWeights, work);
   const std::uint64_t fingerprint = DataFingerprint(in.data);
   // The gradient's ranks weigh each row by its pattern's error, which needs every unit.
@@ -346,7 +346,7 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
   const double ownSeconds = Seconds(Clock::now() - ownStart);
   const std::vector<std::vector<double>> shares = Collect(in.cancel);
   for (int rank = 1; rank < m_channel.Size(); ++rank) {
-    if (!PutPieceValues(Values(shares[rank]), PiecesOfRank(M, rank, m_channel.Size()), M,
+    if (!PutPieceValues(Values(shares[rank]), PiecesOfRank(shape, rank, m_channel.Size()), M,
                         work.hessian.Data(), work.gradient.Data()))
       Lost(rank);
   }

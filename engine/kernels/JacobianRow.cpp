@@ -121,15 +121,16 @@ double CJacobianRow::BuildSelected(std::uint32_t p, double* __restrict row) {
           *row++ = -w[h + 1] * phi[h] * dist[h] / (sigma[h] * sigma[h]);
         break;
       case Block::kInWeights:
-        for (std::size_t i = stretch.first; i < end; ++i) {
-          const std::size_t h = i / N, n = i % N;
+        // i = h N + n, walked without a division per entry.
+        for (std::size_t i = stretch.first, h = i / N, n = i % N; i < end; ++i) {
           *row++ = 2.0 * w[h + 1] * phi[h] * diff[i] * x[n] / sigma[h];
+          if (++n == N) n = 0, ++h;
         }
         break;
       case Block::kCenters:
-        for (std::size_t i = stretch.first; i < end; ++i) {
-          const std::size_t h = i / N;
+        for (std::size_t i = stretch.first, h = i / N, n = i % N; i < end; ++i) {
           *row++ = -2.0 * w[h + 1] * phi[h] * diff[i] / sigma[h];
+          if (++n == N) n = 0, ++h;
         }
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -75,26 +76,51 @@ TEST(CommandTree, ReachesEveryRankOnceWithinLog2KLinks) {
   }
 }
 
-// Each rank forms the Jacobian columns of its pieces' rows and columns only: on many ranks a
-// small part of M, with the elements still shared about equally.
-TEST(PieceValues, ManyRanksEachFormAFewColumns) {
+// The units whose activations a rank's pieces need: each position's, the bias taking unit 0.
+std::size_t UnitsOf(const CBuildShape& shape, const CCompactBuild& build) {
+  const std::size_t H = shape.units, N = shape.inputs;
+  std::vector<bool> needed(H, false);
+  for (const CPositionRange& range : build.ranges) {
+    for (std::size_t q = range.first; q < range.last; ++q) {
+      const std::size_t in = 2 * H + 1, centers = shape.withInWeights ? in + H * N : in;
+      needed[q == 0   ? 0
+             : q <= H ? q - 1
+             : q < in ? q - H - 1
+                      : (q - (q < centers ? in : centers)) / N] = true;
+    }
+  }
+  return std::size_t(std::count(needed.begin(), needed.end(), true));
+}
+
+// Each rank forms only the positions of its pieces' rows and columns, and the activations of
+// their units: on many ranks a small part of M and H, with the elements still shared equally.
+TEST(PieceValues, ManyRanksEachFormAFewColumnsOfAFewUnits) {
   const struct {
-    std::size_t M;
+    CBuildShape shape;
     int ranks;
-    double most;  // of M, for the rank that forms the most columns
-  } cases[] = {{401, 16, 0.5}, {1601, 16, 0.45}, {1601, 64, 0.27}, {3201, 256, 0.15}};
+    double positions;  // of M, for the rank that forms the most
+    double units;      // of H, for the rank that needs the most
+  } cases[] = {{{401, 100, 2, false}, 16, 0.55, 0.9},
+               {{1601, 400, 2, false}, 16, 0.6, 0.65},
+               {{1601, 400, 2, false}, 64, 0.3, 0.42},
+               {{2401, 400, 2, true}, 64, 0.32, 0.45},
+               {{3201, 800, 2, false}, 256, 0.18, 0.24}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "M = " << c.M << ", " << c.ranks << " ranks");
-    std::size_t most = 0, total = 0, largest = 0;
+    const std::size_t M = c.shape.params;
+    SCOPED_TRACE(::testing::Message() << "M = " << M << ", " << c.ranks << " ranks");
+    std::size_t positions = 0, units = 0, total = 0, largest = 0;
     for (int rank = 0; rank < c.ranks; ++rank) {
-      const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(c.M, rank, c.ranks);
+      const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(c.shape, rank, c.ranks);
       ASSERT_FALSE(pieces.empty());
-      most = std::max(most, CompactBuildOf(pieces, c.M).params);
-      const std::size_t values = PieceValueCount(pieces, c.M);
+      const CCompactBuild build = CompactBuildOf(pieces, M);
+      positions = std::max(positions, build.params);
+      units = std::max(units, UnitsOf(c.shape, build));
+      const std::size_t values = PieceValueCount(pieces, M);
       total += values;
       largest = std::max(largest, values);
     }
-    EXPECT_LE(double(most), c.most * double(c.M));
+    EXPECT_LE(double(positions), c.positions * double(M));
+    EXPECT_LE(double(units), c.units * c.shape.units);
     EXPECT_LE(double(largest), 1.05 * double(total) / c.ranks);
   }
 }
@@ -102,7 +128,10 @@ TEST(PieceValues, ManyRanksEachFormAFewColumns) {
 TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
   // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
   constexpr std::size_t kLargestPiece = 16 * 32;
-  for (const std::size_t M : {13u, 121u, 401u}) {
+  // Without and with the input weights' block.
+  for (const CBuildShape& shape : {CBuildShape{13, 3, 2, false}, CBuildShape{121, 20, 2, true},
+                                   CBuildShape{401, 100, 2, false}}) {
+    const std::size_t M = shape.params;
     for (const int ranks : {1, 2, 3, 7}) {
       SCOPED_TRACE(::testing::Message() << "M = " << M << ", " << ranks << " ranks");
       std::vector<double> Q(M * M), g(M);
@@ -113,7 +142,7 @@ TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFr
       std::vector<int> writesQ(M * M, 0), writesG(M, 0);
       std::vector<std::size_t> sizes;
       for (int rank = 0; rank < ranks; ++rank) {
-        const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(M, rank, ranks);
+        const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(shape, rank, ranks);
         const std::vector<double> share = PieceValues(pieces, M, Q.data(), g.data());
         sizes.push_back(share.size());
         // Built on only its positions, a share has the same values in the same order.
