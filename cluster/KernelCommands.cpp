@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace quorvane {
@@ -94,16 +95,84 @@ class CUnitOfPosition {
   std::size_t m_H, m_N, m_inWeights, m_centers;
 };
 
-// The pieces in the order of the blocks of Q between `groups` groups of units, cut into `ranks`
-// runs of about equal elements. A piece's block is the pair of the groups of its rows' first
-// unit and its panel's first unit, the lower first; the blocks go row after row, every other
-// row from the right, so that a run crossing into the next row keeps its columns; within a
-// block the pieces go panel after panel, so that a run ending inside a block adds only the
-// panels it takes to the rows it has.
-std::vector<std::vector<CQuasiHessianPiece>> CutInGroups(
-    const std::vector<CQuasiHessianPiece>& pieces, const CBuildShape& shape, std::size_t groups,
-    int ranks) {
-  const std::size_t M = shape.params;
+// The work of a run of pieces as it grows piece by piece (PiecesWork of the run), with the
+// last piece taken back.
+class CRunWork {
+ public:
+  explicit CRunWork(const CBuildShape& shape)
+      : m_shape(shape),
+        m_unitOf(shape),
+        m_kept((shape.params + kColumns - 1) / kColumns, false),
+        m_needed(shape.units + std::size_t{1}, false) {}
+
+  double Work() const {
+    return double(m_values) + kPositionWork * double(m_positions) + kUnitWork * double(m_units);
+  }
+  bool Empty() const { return m_values == 0 && m_positions == 0; }
+
+  void Add(const CQuasiHessianPiece& piece) {
+    m_lastPanels.clear();
+    m_lastUnits.clear();
+    m_lastValues = PieceValueCount({&piece, 1}, m_shape.params);
+    m_values += m_lastValues;
+    const std::size_t rowEnd = std::min(m_shape.params, piece.lastRow * kRows);
+    for (std::size_t q = piece.firstRow * kRows; q < rowEnd; q += kColumns) Keep(q / kColumns);
+    for (std::size_t panel = piece.firstPanel; panel < piece.lastPanel; ++panel) Keep(panel);
+  }
+  void TakeBackLast() {
+    m_values -= m_lastValues;
+    for (const std::size_t panel : m_lastPanels) {
+      m_kept[panel] = false;
+      m_positions -= PanelEnd(panel) - panel * kColumns;
+    }
+    for (const std::size_t unit : m_lastUnits) m_needed[unit] = false;
+    m_units -= m_lastUnits.size();
+    m_lastPanels.clear();
+    m_lastUnits.clear();
+    m_lastValues = 0;
+  }
+  void Clear() {
+    std::fill(m_kept.begin(), m_kept.end(), false);
+    std::fill(m_needed.begin(), m_needed.end(), false);
+    m_values = m_positions = m_units = 0;
+    m_lastPanels.clear();
+    m_lastUnits.clear();
+  }
+
+ private:
+  std::size_t PanelEnd(std::size_t panel) const {
+    return std::min(m_shape.params, (panel + 1) * kColumns);
+  }
+  void Keep(std::size_t panel) {
+    if (m_kept[panel]) return;
+    m_kept[panel] = true;
+    m_lastPanels.push_back(panel);
+    m_positions += PanelEnd(panel) - panel * kColumns;
+    for (std::size_t q = panel * kColumns; q < PanelEnd(panel); ++q) {
+      const std::size_t unit = m_unitOf(q);
+      if (m_needed[unit]) continue;
+      m_needed[unit] = true;
+      m_lastUnits.push_back(unit);
+      ++m_units;
+    }
+  }
+
+  CBuildShape m_shape;
+  CUnitOfPosition m_unitOf;
+  std::vector<bool> m_kept;    // per panel
+  std::vector<bool> m_needed;  // per unit
+  std::size_t m_values = 0, m_positions = 0, m_units = 0;
+  std::size_t m_lastValues = 0;
+  std::vector<std::size_t> m_lastPanels, m_lastUnits;
+};
+
+// The pieces in the order of the blocks of Q between `groups` groups of units. A piece's block
+// is the pair of the groups of its rows' first unit and its panel's first unit, the lower
+// first; the blocks go row after row, every other row from the right, so that a run crossing
+// into the next row keeps its columns; within a block the pieces go panel after panel, so that
+// a run ending inside a block adds only the panels it takes to the rows it has.
+std::vector<std::size_t> OrderInGroups(const std::vector<CQuasiHessianPiece>& pieces,
+                                       const CBuildShape& shape, std::size_t groups) {
   const CUnitOfPosition unitOf(shape);
   const std::size_t H = std::max<std::size_t>(1, shape.units);
   auto group = [&](std::size_t q) { return unitOf(q) * groups / H; };
@@ -119,30 +188,50 @@ std::vector<std::vector<CQuasiHessianPiece>> CutInGroups(
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return place(pieces[a]) < place(pieces[b]);
   });
-  std::size_t total = 0;
-  std::vector<std::size_t> values(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    total += values[i] = PieceValueCount({&pieces[i], 1}, M);
-  std::vector<std::vector<CQuasiHessianPiece>> runs(static_cast<std::size_t>(ranks));
-  std::size_t done = 0;
-  std::size_t next = 0;
-  for (std::size_t run = 0; run < runs.size(); ++run) {
-    const std::size_t end = total * (run + 1) / runs.size();
-    while (next < order.size() && (run + 1 == runs.size() || done < end)) {
-      done += values[order[next]];
-      runs[run].push_back(pieces[order[next++]]);
+  return order;
+}
+
+// The pieces in `order` cut into runs whose work stays within `limit` (a run takes one piece
+// at least); null when that takes more than `ranks` runs.
+std::optional<std::vector<std::vector<CQuasiHessianPiece>>> RunsWithin(
+    const std::vector<CQuasiHessianPiece>& pieces, const std::vector<std::size_t>& order,
+    const CBuildShape& shape, double limit, int ranks) {
+  std::vector<std::vector<CQuasiHessianPiece>> runs(1);
+  CRunWork work(shape);
+  for (const std::size_t i : order) {
+    work.Add(pieces[i]);
+    if (work.Work() > limit && !runs.back().empty()) {
+      work.TakeBackLast();
+      if (runs.size() == static_cast<std::size_t>(ranks)) return std::nullopt;
+      runs.emplace_back();
+      work.Clear();
+      work.Add(pieces[i]);
     }
+    runs.back().push_back(pieces[i]);
   }
+  runs.resize(static_cast<std::size_t>(ranks));
   return runs;
 }
 
-// The slowest rank's work a pattern.
-double SlowestRank(const std::vector<std::vector<CQuasiHessianPiece>>& runs,
-                   const CBuildShape& shape) {
-  double slowest = 0;
-  for (const std::vector<CQuasiHessianPiece>& run : runs)
-    if (!run.empty()) slowest = std::max(slowest, PiecesWork(shape, run));
-  return slowest;
+// The runs of least slowest work for the order: the least limit within which `ranks` runs
+// take every piece, to a part in a thousand.
+std::vector<std::vector<CQuasiHessianPiece>> CutEvenly(
+    const std::vector<CQuasiHessianPiece>& pieces, const std::vector<std::size_t>& order,
+    const CBuildShape& shape, int ranks, double& slowest) {
+  double low = 0, high = PiecesWork(shape, pieces);
+  std::vector<std::vector<CQuasiHessianPiece>> best = *RunsWithin(pieces, order, shape, high, 1);
+  best.resize(static_cast<std::size_t>(ranks));
+  while (high - low > 1e-3 * high) {
+    const double limit = (low + high) / 2;
+    if (auto runs = RunsWithin(pieces, order, shape, limit, ranks)) {
+      high = limit;
+      best = std::move(*runs);
+    } else {
+      low = limit;
+    }
+  }
+  slowest = high;
+  return best;
 }
 
 }  // namespace
@@ -178,8 +267,9 @@ std::vector<CQuasiHessianPiece> PiecesOfRank(const CBuildShape& shape, int rank,
     double best = 0;
     for (std::size_t groups = 1;
          groups <= std::min<std::size_t>(shape.units, most + 1) || groups == 1; ++groups) {
-      std::vector<std::vector<CQuasiHessianPiece>> runs = CutInGroups(pieces, shape, groups, ranks);
-      const double slowest = SlowestRank(runs, shape);
+      double slowest = 0;
+      std::vector<std::vector<CQuasiHessianPiece>> runs =
+          CutEvenly(pieces, OrderInGroups(pieces, shape, groups), shape, ranks, slowest);
       if (kept.empty() || slowest < best) {
         best = slowest;
         kept = std::move(runs);

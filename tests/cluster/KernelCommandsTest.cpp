@@ -93,7 +93,8 @@ std::size_t UnitsOf(const CBuildShape& shape, const CCompactBuild& build) {
 }
 
 // Each rank forms only the positions of its pieces' rows and columns, and the activations of
-// their units: on many ranks a small part of M and H, with the elements still shared equally.
+// their units: on many ranks a small part of M and H, and no rank with much more work than the
+// others.
 TEST(PieceValues, ManyRanksEachFormAFewColumnsOfAFewUnits) {
   const struct {
     CBuildShape shape;
@@ -108,26 +109,25 @@ TEST(PieceValues, ManyRanksEachFormAFewColumnsOfAFewUnits) {
   for (const auto& c : cases) {
     const std::size_t M = c.shape.params;
     SCOPED_TRACE(::testing::Message() << "M = " << M << ", " << c.ranks << " ranks");
-    std::size_t positions = 0, units = 0, total = 0, largest = 0;
+    std::size_t positions = 0, units = 0;
+    double total = 0, largest = 0;
     for (int rank = 0; rank < c.ranks; ++rank) {
       const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(c.shape, rank, c.ranks);
       ASSERT_FALSE(pieces.empty());
       const CCompactBuild build = CompactBuildOf(pieces, M);
       positions = std::max(positions, build.params);
       units = std::max(units, UnitsOf(c.shape, build));
-      const std::size_t values = PieceValueCount(pieces, M);
-      total += values;
-      largest = std::max(largest, values);
+      const double work = PiecesWork(c.shape, pieces);
+      total += work;
+      largest = std::max(largest, work);
     }
     EXPECT_LE(double(positions), c.positions * double(M));
     EXPECT_LE(double(units), c.units * c.shape.units);
-    EXPECT_LE(double(largest), 1.05 * double(total) / c.ranks);
+    EXPECT_LE(largest, 1.05 * total / c.ranks);
   }
 }
 
 TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFrom) {
-  // A piece holds at most 4 row tiles of 4 rows against 4 panels of 8 columns.
-  constexpr std::size_t kLargestPiece = 16 * 32;
   // Without and with the input weights' block.
   for (const CBuildShape& shape : {CBuildShape{13, 3, 2, false}, CBuildShape{121, 20, 2, true},
                                    CBuildShape{401, 100, 2, false}}) {
@@ -140,11 +140,9 @@ TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFr
       std::vector<double> back(M * M, -1.0), gradient(M, -1.0);
       // How often each place of Q and g is written, over all ranks.
       std::vector<int> writesQ(M * M, 0), writesG(M, 0);
-      std::vector<std::size_t> sizes;
       for (int rank = 0; rank < ranks; ++rank) {
         const std::vector<CQuasiHessianPiece> pieces = PiecesOfRank(shape, rank, ranks);
         const std::vector<double> share = PieceValues(pieces, M, Q.data(), g.data());
-        sizes.push_back(share.size());
         // Built on only its positions, a share has the same values in the same order.
         if (!pieces.empty()) {
           const CCompactBuild compact = CompactBuildOf(pieces, M);
@@ -169,10 +167,6 @@ TEST(PieceValues, TheRanksPiecesCoverQAndTheGradientOnceAndGoBackWhereTheyCameFr
       }
       EXPECT_EQ(writesG, std::vector<int>(M, 1));
       EXPECT_EQ(gradient, g);
-      // About equal shares: none more than a piece above the average.
-      std::size_t total = 0;
-      for (const std::size_t size : sizes) total += size;
-      for (const std::size_t size : sizes) EXPECT_LE(size, total / ranks + kLargestPiece);
     }
   }
 }
