@@ -94,11 +94,12 @@ void DampedStepBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) 
 void RowsBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
   if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
+  const std::uint64_t before = BytesMoved();
   for (auto _ : state) {
     if (!BuildGradient(s)) return state.SkipWithError("no memory");
     benchmark::DoNotOptimize(s.m_pGradient.Data());
   }
-  SetCounters(state, double(P) * s.m_nParams, BytesMoved());
+  SetCounters(state, double(P) * s.m_nParams, before);
   state.counters["M"] = s.m_nParams;
 }
 
@@ -106,8 +107,10 @@ void RowsBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
 void EvaluationBench(benchmark::State& state, std::uint32_t P, std::uint32_t H) {
   CSharedState s;
   if (!MakeBenchNetwork(s, P, kInputs, H, false)) return state.SkipWithError("no memory");
+  ComputeError(s);  // the data set reaches the servers once, as in a run
+  const std::uint64_t before = BytesMoved();
   for (auto _ : state) benchmark::DoNotOptimize(ComputeError(s));
-  SetCounters(state, double(P) * H * kInputs, BytesMoved());
+  SetCounters(state, double(P) * H * kInputs, before);
 }
 
 void RegisterAll() {

@@ -7,7 +7,7 @@
 #           its Dask search, pip in a virtual environment, the Debian package and its lint,
 #           the tools for screenshots of the real window, and clang with libFuzzer for the
 #           fuzz targets
-#   bench   and the libraries the benchmarks compare against
+#   bench   and the libraries the benchmarks compare against, and MPI for the cluster benchmark
 #   memory  and the measuring time(1) of scripts/batch-memory.sh
 # Not root and without sudo, it names the missing packages and the command that installs them.
 set -euo pipefail
@@ -26,7 +26,7 @@ case "${1:-run}" in
   python) packages+=("${python[@]}") ;;
   package) packages+=("${package[@]}") ;;
   test) packages+=("${test[@]}") ;;
-  bench) packages+=(libbenchmark-dev libopenblas-dev liblapacke-dev) ;;
+  bench) packages+=(libbenchmark-dev libopenblas-dev liblapacke-dev openmpi-bin libopenmpi-dev) ;;
   memory) packages+=(time) ;;
   *)
     echo "usage: $0 [run|python|package|test|bench|memory]" >&2
