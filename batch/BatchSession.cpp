@@ -19,6 +19,7 @@
 #include "results/FileWriting.h"
 #include "results/GridDlg.h"
 #include "results/VerificationKinds.h"
+#include "session/CheckpointWriting.h"
 
 namespace quorvane {
 
@@ -162,7 +163,7 @@ void CBatchSession::WritePendingCheckpoint() {
   const CCheckpoint checkpoint{version.substr(0, version.find('\n')), m_checkpointing.settings,
                                m_checkpointing.seed, std::move(*snapshot)};
   const std::string& path = *m_options.checkpointFile;
-  if (const int failure = WriteCheckpoint(path, checkpoint)) {
+  if (const int failure = WriteCheckpoints(path, {checkpoint})) {
     m_progress.EndLive();
     m_console.err << "Error: Writing the checkpoint failed: " + path + ": " +
                          SystemReason(failure) + '\n';

@@ -1,18 +1,15 @@
 #include "batch/Checkpoint.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/training/Algorithms.h"
 #include "platform/SystemServices.h"
-#include "results/FileWriting.h"
+#include "session/CheckpointWriting.h"
 
 namespace quorvane {
 
@@ -33,12 +30,10 @@ std::string Row(const CDrawRowSetup& row) {
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "unreadable";
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+  std::uint64_t hash = CheckpointHash({});
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i)
-      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001b3ull;
-  }
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    hash = CheckpointHash({buffer, static_cast<std::size_t>(in.gcount())}, hash);
   if (in.bad()) return "unreadable";
   char text[40];
   std::snprintf(text, sizeof text, "bytes %016llx", static_cast<unsigned long long>(hash));
@@ -79,26 +74,6 @@ std::optional<std::string> Mismatch(const std::string& path, const CCheckpoint& 
   if (checkpoint.settings.size() != settings.size())
     return path + " belongs to another command: it names other settings";
   return std::nullopt;
-}
-
-// Drafts beside the checkpoint (".NAME.<pid>", results/FileWriting.h) of writers that were
-// killed midway: no process of that number is left. A live one's draft is left alone.
-void RemoveDeadWritersDrafts(const std::string& path) {
-  const std::filesystem::path file(path);
-  const std::string prefix = "." + file.filename().string() + ".";
-  std::error_code error;
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const std::string number =
-        name.substr(prefix.size(), name.find('_', prefix.size()) - prefix.size());
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long pid = std::strtol(number.c_str(), nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
-        entry.is_regular_file(error))
-      std::filesystem::remove(entry.path(), error);
-  }
 }
 
 }  // namespace
@@ -162,8 +137,10 @@ int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
       Refuse(console, path + " cannot be read");
       return kBatchUnusable;
     }
-    CCheckpoint checkpoint;
-    const std::optional<CheckpointRefusal> refusal = DecodeCheckpoint(bytes, checkpoint);
+    std::vector<CCheckpoint> runs;
+    std::optional<CheckpointRefusal> refusal = DecodeCheckpoints(bytes, runs);
+    // A file of several runs (the Python package's, for several networks) holds no batch run.
+    if (!refusal && runs.size() != 1) refusal = CheckpointRefusal::NotACheckpoint;
     if (refusal) {
       Refuse(console, path + (*refusal == CheckpointRefusal::NotACheckpoint
                                   ? " is not a quorvane-batch checkpoint"
@@ -172,6 +149,7 @@ int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
                                   : " is damaged: cut short, or changed since it was written"));
       return kBatchUnusable;
     }
+    CCheckpoint& checkpoint = runs.front();
     if (const std::optional<std::string> mismatch =
             Mismatch(path, checkpoint, checkpointing.settings)) {
       Refuse(console, *mismatch);
@@ -192,12 +170,6 @@ int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
   }
   options.setup.seed = checkpointing.seed;
   return 0;
-}
-
-int WriteCheckpoint(const std::string& path, const CCheckpoint& checkpoint) {
-  struct stat status {};
-  const bool exists = ::stat(path.c_str(), &status) == 0;
-  return ReplaceWithDraft(path, exists ? &status : nullptr, EncodeCheckpoint(checkpoint));
 }
 
 }  // namespace quorvane

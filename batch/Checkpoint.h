@@ -2,8 +2,8 @@
 // Checkpoints of a quorvane-batch run (--checkpoint, --checkpoint-every, --resume): the settings
 // a checkpoint belongs to (the options that decide the run's bits, with the bytes of the input
 // files hashed), the seed a run without --seed draws from once so that its draws can be
-// repeated, reading a checkpoint back with its refusals, and writing one through a draft renamed
-// over the file, so a process killed midway leaves the checkpoint before whole.
+// repeated, and reading a checkpoint back with its refusals. The file itself and its writing are
+// the front ends' (session/CheckpointFile.h, session/CheckpointWriting.h).
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
-#include "batch/CheckpointFile.h"
+#include "session/CheckpointFile.h"
 
 namespace quorvane {
 
@@ -32,8 +32,5 @@ std::vector<CCheckpointSetting> CheckpointSettings(const CBatchOptions& options)
 // refusal after its line on the error stream, or 0.
 int PrepareCheckpointing(CBatchOptions& options, CCheckpointing& checkpointing,
                          const CBatchConsole& console);
-
-// 0 or the system's error number.
-int WriteCheckpoint(const std::string& path, const CCheckpoint& checkpoint);
 
 }  // namespace quorvane

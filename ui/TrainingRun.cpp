@@ -130,8 +130,8 @@ bool CTrainingRun::RunStarting() {
 }
 
 void CTrainingRun::Keep(CRunSnapshot&& snapshot) {
-  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,        m_firstNotFinite,
-                       m_bEndsFinite,       m_lastError,   m_lastEnd};
+  CWindowSnapshot kept{std::move(snapshot), std::string(), 0,         m_firstNotFinite,
+                       m_bEndsFinite,       m_lastError,   m_lastEnd, {}};
   if (m_bSaveResults) {
     kept.resultsPath = m_strResultPath;
     // The worker alone appends to the file, so its size is where the snapshot is.

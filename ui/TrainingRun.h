@@ -20,6 +20,7 @@
 #include "engine/training/RunWindow.h"
 #include "platform/Dialog.h"
 #include "results/FileWriting.h"
+#include "session/WindowSnapshot.h"
 #include "ui/ClassMapPlot.h"
 #include "ui/IterationPlot.h"
 #include "ui/RunProgress.h"
@@ -38,18 +39,6 @@ class CRunObserver {
   virtual void StepEnded(const CStepEnd& end) = 0;
   // The network the run ended with, when it kept its best one.
   virtual void NetworkKept(const CKeptStep& kept) { static_cast<void>(kept); }
-};
-
-// A run's snapshot (engine/RunSnapshot.h) with the window's part of the run: the results file
-// and how much of it was written, and what the run's end will say of errors that are no number.
-struct CWindowSnapshot {
-  CRunSnapshot run;
-  std::string resultsPath;  // empty without a results file
-  std::uint64_t resultsBytes = 0;
-  std::optional<CStepEnd> firstNotFinite;
-  bool endsFinite = true;
-  std::optional<double> lastError;  // of the last step not dropped
-  std::optional<CStepEnd> lastEnd;  // the last step's end, as the plots showed it
 };
 
 // Keeps a run's snapshots for a front end that can take a run up again.

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/CheckpointFile.h"
 #include "batch/PicturePainter.h"
+#include "session/CheckpointFile.h"
 #include "support/TempFolder.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/BatchSupport.h"
@@ -45,9 +45,10 @@ CProcessOutcome RunChild(const std::vector<std::string>& args, const std::string
 }
 
 CCheckpoint ReadCheckpoint(const std::string& path) {
-  CCheckpoint checkpoint;
-  EXPECT_FALSE(DecodeCheckpoint(ReadWhole(path), checkpoint).has_value());
-  return checkpoint;
+  std::vector<CCheckpoint> runs;
+  EXPECT_FALSE(DecodeCheckpoints(ReadWhole(path), runs).has_value());
+  EXPECT_EQ(runs.size(), 1u);
+  return runs.empty() ? CCheckpoint() : runs.front();
 }
 
 TEST(BatchCheckpoint, AKilledRunResumedEndsAsTheUnbrokenRunByteForByte) {
@@ -226,7 +227,7 @@ TEST(BatchCheckpoint, ACheckpointThatDoesNotBelongIsRefused) {
        false,
        "belongs to another command: --iterations is 8 there and 9 here"},
       {"other version",
-       EncodeCheckpoint(otherVersion),
+       EncodeCheckpoints({otherVersion}),
        {},
        "",
        false,
@@ -235,6 +236,12 @@ TEST(BatchCheckpoint, ACheckpointThatDoesNotBelongIsRefused) {
       {"a byte changed", flipped, {}, "", false, "is damaged"},
       {"another format", otherFormat, {}, "", false, "checkpoint format"},
       {"not a checkpoint", "0.5 0.5 1\r\n", {}, "", false, "is not a quorvane-batch checkpoint"},
+      {"the runs of several networks",
+       EncodeCheckpoints({decoded, decoded}),
+       {},
+       "",
+       false,
+       "is not a quorvane-batch checkpoint"},
       {"missing", "", {}, "", false, "cannot be read"},
       {"results file cut shorter", good, {}, "", true, "is gone or shorter than it was"},
   };

@@ -1,4 +1,4 @@
-#include "batch/CheckpointFile.h"
+#include "session/CheckpointFile.h"
 
 #include <bit>
 #include <cstring>
@@ -11,12 +11,6 @@ namespace {
 constexpr char kMagic[8] = {'Q', 'R', 'V', 'N', 'C', 'K', 'P', 'T'};
 // More values than a list may claim: a damaged count must not ask for all memory at once.
 constexpr std::uint64_t kMostValues = std::uint64_t{1} << 40;
-
-std::uint64_t Fnv1a(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
-  return hash;
-}
 
 class CWriter {
  public:
@@ -43,6 +37,7 @@ class CWriter {
     Field(value.has_value());
     if (value) visit(*value);
   }
+  bool Fits(std::uint64_t, std::uint64_t) const { return true; }
   std::string& Out() { return m_out; }
 
  private:
@@ -99,6 +94,13 @@ class CReader {
     value.reset();
     if (!held || m_bFailed) return;
     visit(value.emplace());
+  }
+  // Whether count items of at least `least` bytes each can follow: a damaged count must not
+  // ask for all memory at once. A count that cannot marks the reading failed.
+  bool Fits(std::uint64_t count, std::uint64_t least) {
+    if (!m_bFailed && count <= (m_in.size() - m_at) / least) return true;
+    m_bFailed = true;
+    return false;
   }
   bool Whole() const { return !m_bFailed && m_at == m_in.size(); }
 
@@ -194,7 +196,7 @@ void VisitCheckpoint(A& a, S& c) {
   a.Field(c.version);
   std::uint32_t count = static_cast<std::uint32_t>(c.settings.size());
   a.Field(count);
-  if constexpr (!std::is_const_v<S>) c.settings.resize(std::min<std::uint32_t>(count, 4096));
+  if constexpr (!std::is_const_v<S>) c.settings.resize(a.Fits(count, 16) ? count : 0);
   for (auto& [name, value] : c.settings) {
     a.Field(name);
     a.Field(value);
@@ -206,24 +208,42 @@ void VisitCheckpoint(A& a, S& c) {
   a.Field(c.snapshot.endsFinite);
   a.Optional(c.snapshot.lastError, [&](auto& v) { a.Field(v); });
   a.Optional(c.snapshot.lastEnd, [&](auto& e) { VisitStepEnd(a, e); });
+  std::uint32_t ends = static_cast<std::uint32_t>(c.snapshot.singularEnds.size());
+  a.Field(ends);
+  if constexpr (!std::is_const_v<S>) c.snapshot.singularEnds.resize(a.Fits(ends, 8) ? ends : 0);
+  for (auto& end : c.snapshot.singularEnds) VisitStepEnd(a, end);
   VisitRun(a, c.snapshot.run);
+}
+
+template <typename A, typename S>
+void VisitCheckpoints(A& a, S& runs) {
+  std::uint32_t count = static_cast<std::uint32_t>(runs.size());
+  a.Field(count);
+  if constexpr (!std::is_const_v<S>) runs.resize(a.Fits(count, 16) ? count : 0);
+  for (auto& run : runs) VisitCheckpoint(a, run);
 }
 
 }  // namespace
 
-std::string EncodeCheckpoint(const CCheckpoint& checkpoint) {
+std::uint64_t CheckpointHash(std::string_view bytes, std::uint64_t hash) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+std::string EncodeCheckpoints(const std::vector<CCheckpoint>& runs) {
   CWriter payload;
-  VisitCheckpoint(payload, checkpoint);
+  VisitCheckpoints(payload, runs);
   CWriter file;
   file.Out().assign(kMagic, sizeof kMagic);
   file.Field(kCheckpointFormat);
   file.Field(std::uint64_t{payload.Out().size()});
   file.Out() += payload.Out();
-  file.Field(Fnv1a(payload.Out()));
+  file.Field(CheckpointHash(payload.Out()));
   return std::move(file.Out());
 }
 
-std::optional<CheckpointRefusal> DecodeCheckpoint(std::string_view bytes, CCheckpoint& checkpoint) {
+std::optional<CheckpointRefusal> DecodeCheckpoints(std::string_view bytes,
+                                                   std::vector<CCheckpoint>& runs) {
   if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return CheckpointRefusal::NotACheckpoint;
   CReader head(bytes.substr(sizeof kMagic));
@@ -239,9 +259,9 @@ std::optional<CheckpointRefusal> DecodeCheckpoint(std::string_view bytes, CCheck
   CReader tail(bytes.substr(start + length));
   std::uint64_t checksum = 0;
   tail.Field(checksum);
-  if (checksum != Fnv1a(payload)) return CheckpointRefusal::Damaged;
+  if (checksum != CheckpointHash(payload)) return CheckpointRefusal::Damaged;
   CReader reader(payload);
-  VisitCheckpoint(reader, checkpoint);
+  VisitCheckpoints(reader, runs);
   if (!reader.Whole()) return CheckpointRefusal::Damaged;
   return std::nullopt;
 }
