@@ -4,6 +4,9 @@ classes, one per class against the rest for more). By default the inputs, and a 
 targets, are standardised for training and the scaling folded back into the networks, which
 then work on the raw data."""
 
+import contextlib
+import numbers
+import os
 import warnings
 
 import numpy as np
@@ -133,7 +136,9 @@ _SHARED_DOC = (
         settings, the same numbers as quorvane-batch.
     warm_start : bool, default False
         A fit after a fit continues from the networks it left (for "errcor", grown by
-        max_units units, as Online Training does) instead of drawing new ones.
+        max_units units, as Online Training does) instead of drawing new ones. Its checkpoint
+        (see checkpoint) belongs to those starting networks: a fit stopped midway is taken up
+        by a fit that starts from the same ones, such as the same estimator fitted again.
     random_state : None, int or numpy RandomState
         An int is quorvane-batch's --seed: the networks are drawn from it and a count of the
         draws. None draws the seed from numpy's global generator.
@@ -142,6 +147,25 @@ _SHARED_DOC = (
         count OMP_NUM_THREADS names (joblib's workers in a parallel search name their share of
         the cores), else keeps them as they are, by default the cores the process may use. The
         count holds for the whole process while the fit runs.
+    checkpoint : None or a path, default None
+        A file where the fit keeps its whole state as it trains (quorvane-batch's --checkpoint):
+        at every trial's or added unit's end, when Ctrl+C (KeyboardInterrupt) stops it and,
+        with checkpoint_every, every so many iterations; each is written as a draft renamed
+        over the file, so a killed process leaves the one before whole. A fit with the same
+        parameters and data on the file a stopped fit left goes on from there and ends with
+        exactly the networks, errors and curves of a fit never stopped, also with
+        random_state None (it goes on with the seed it drew). A fit of several networks keeps
+        one state per network in the file, those it finished and the one under way. A file
+        of other parameters or data, of another version or a damaged one is refused with a
+        ValueError and left as it is; none there starts afresh. A fit that ends whole removes
+        the file: it is for taking up a stopped fit, not a store of the result (save the
+        networks for that). One path serves one fit at a time: not several estimators of a
+        search at once.
+    checkpoint_every : int, default 0
+        With checkpoint, the iterations between two states kept inside a trial or growth step
+        as well (--checkpoint-every), so a killed process loses at most that many; 0 keeps
+        them at the steps' ends and at Ctrl+C only. Each write holds the trial's history so
+        far, so a small value costs time in long trials.
 
     Attributes
     ----------
@@ -236,6 +260,8 @@ class _RBFNetworkEstimator(BaseEstimator):
         warm_start=False,
         random_state=None,
         n_threads=None,
+        checkpoint=None,
+        checkpoint_every=0,
     ):
         self.algorithm = algorithm
         self.units = units
@@ -260,6 +286,8 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.warm_start = warm_start
         self.random_state = random_state
         self.n_threads = n_threads
+        self.checkpoint = checkpoint
+        self.checkpoint_every = checkpoint_every
 
     def _settings(self, n_inputs):
         settings = _core.FitSettings()
@@ -347,12 +375,14 @@ class _RBFNetworkEstimator(BaseEstimator):
             )
         _no_more_units_than_centers(settings, training)
         n_threads = check.threads(self.n_threads)
+        checkpoint = self._checkpoint()
         count = targets.shape[1]
         starts = self._starting_networks(X.shape[1], count)
         # The inputs are standardised once for every network; each target has its own scale.
         inputs_scaler = Standardizer(X) if check.flag("scale", self.scale) else None
         x = inputs_scaler.inputs(X) if inputs_scaler else X
         results, networks, scalers = [], [], []
+        seed = settings.seed
         for k in range(count):
             y = np.ascontiguousarray(targets[:, k])
             scaler = inputs_scaler
@@ -362,10 +392,15 @@ class _RBFNetworkEstimator(BaseEstimator):
             start = starts[k]
             if start is not None and scaler:
                 start = scaler.unfold(start)
-            # Each network draws from its own seed, the first from the estimator's.
-            settings.seed = (settings.seed + (1 if k else 0)) % (check.MAX_COUNT + 1)
+            # Each network draws from its own seed, the first from the estimator's (or the
+            # one its checkpoint kept), the next from the one after.
+            settings.seed = seed
             initial = start._arrays() if start else None
-            result = _core.fit(settings, x, y, initial, n_threads, sample_weight=weights)
+            result = _core.fit(
+                settings, x, y, initial, n_threads, sample_weight=weights, network=k,
+                networks=count, **checkpoint
+            )
+            seed = (result["seed"] + 1) % (check.MAX_COUNT + 1)
             network = Network._as_trained(*result["network"])
             networks.append(scaler.fold(network) if scaler else network)
             results.append(result)
@@ -373,7 +408,23 @@ class _RBFNetworkEstimator(BaseEstimator):
         self.networks_ = networks
         self.network_ = networks[0] if count == 1 else None
         self._keep_figures(settings, results, scalers)
+        if checkpoint:
+            # The fit is whole: nothing is left to take up.
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(checkpoint["checkpoint"])
         return self
+
+    def _checkpoint(self):
+        """The fit's checkpoint arguments: none without one."""
+        path = check.path_or_none(self.checkpoint)
+        if self.checkpoint is not None and path is None:
+            raise ValueError(f"checkpoint must be None or a path; got {self.checkpoint!r}")
+        every = check.whole_number("checkpoint_every", self.checkpoint_every)
+        if path is None:
+            return {}
+        # A seed drawn for the fit is taken from the checkpoint when the fit goes on.
+        drawn = not isinstance(self.random_state, numbers.Integral)
+        return {"checkpoint": path, "checkpoint_every": every, "seed_drawn": drawn}
 
     def _keep_figures(self, settings, results, scalers):
         def raw(value, k):
@@ -517,6 +568,8 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
         warm_start=False,
         random_state=None,
         n_threads=None,
+        checkpoint=None,
+        checkpoint_every=0,
         class_weight=None,
     ):
         super().__init__(
@@ -543,6 +596,8 @@ class RBFClassifier(ClassifierMixin, _RBFNetworkEstimator):
             warm_start=warm_start,
             random_state=random_state,
             n_threads=n_threads,
+            checkpoint=checkpoint,
+            checkpoint_every=checkpoint_every,
         )
         self.class_weight = class_weight
 

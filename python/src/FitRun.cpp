@@ -1,9 +1,15 @@
 #include "python/src/FitRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/training/Algorithms.h"
 #include "model/NetworkArrays.h"
@@ -13,6 +19,7 @@
 #include "platform/SeedSequence.h"
 #include "platform/SystemServices.h"
 #include "python/src/CallerHost.h"
+#include "python/src/FitCheckpoint.h"
 #include "python/src/Refusals.h"
 #include "resources/MessageTexts.h"
 #include "resources/SetupTexts.h"
@@ -20,8 +27,29 @@
 
 namespace quorvane {
 
-CFitRun::CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial)
-    : m_session(m_state, *this, setup), m_nSeed(setup.seed.value_or(0)) {
+namespace {
+
+// For the tests of taking a fit up again: QUORVANE_FIT_KILL_AFTER_CHECKPOINTS=K or K:SIGNAL
+// makes the process send itself the signal (SIGKILL unless named) once it has written its K-th
+// checkpoint, as a lost machine or Ctrl+C would, once per process. A signal the process lives
+// on after (SIGINT, which stops the fit) is waited on, so the stop lands right there.
+void SignalAfterCheckpoints(const CSharedState& s) {
+  static std::atomic<std::uint32_t> written{0};
+  const char* kill = std::getenv("QUORVANE_FIT_KILL_AFTER_CHECKPOINTS");
+  if (!kill) return;
+  char* end = nullptr;
+  const unsigned long after = std::strtoul(kill, &end, 10);
+  const int signal = *end == ':' ? static_cast<int>(std::strtol(end + 1, nullptr, 10)) : SIGKILL;
+  if (after == 0 || ++written != after) return;
+  std::raise(signal);
+  while (s.m_bRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+CFitRun::CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial,
+                 CFitCheckpoint* checkpoint)
+    : m_session(m_state, *this, setup), m_nSeed(setup.seed.value_or(0)), m_checkpoint(checkpoint) {
   if (!IsAlgorithm(setup.algorithm))
     throw std::invalid_argument("there is no algorithm " + std::to_string(setup.algorithm));
   if (const char* refusal = FirstGeneralisationRefusal(setup.generalisation, false))
@@ -32,6 +60,26 @@ CFitRun::CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetwo
   Initialize(initial);
   m_session.SetRunFields();
   m_settings = m_session.RunSettings();
+  if (!m_checkpoint) return;
+  if (std::optional<CWindowSnapshot> resume = m_checkpoint->TakeResume()) {
+    TakeUpFigures(*resume);
+    m_resume = std::move(resume->run);
+  }
+}
+
+void CFitRun::TakeUpFigures(const CWindowSnapshot& snapshot) {
+  // The networks the run drew before are not drawn again: its next trial draws the next one.
+  m_nDraws += snapshot.run.networksDrawn;
+  m_lastStep = snapshot.lastEnd;
+  m_firstNotFinite = snapshot.firstNotFinite;
+  m_singularEnds = snapshot.singularEnds;
+  // A run taken up after its last step reports no more ends: these are its figures.
+  m_errors = snapshot.run.errors;
+  m_history = snapshot.run.history;
+  if (m_settings.generalisation.Validates()) {
+    m_validationErrors = snapshot.run.watch.errors;
+    m_validationHistory = snapshot.run.watch.history;
+  }
 }
 
 CFitRun::~CFitRun() {
@@ -132,6 +180,9 @@ void CFitRun::Stop() { m_state.m_bRunning = 0; }
 CFitOutcome CFitRun::Outcome() {
   if (m_worker.joinable()) m_worker.join();
   if (m_error) std::rethrow_exception(m_error);
+  if (m_nCheckpointFailure)
+    throw CFileRefusal("checkpoint " + m_checkpoint->Path() +
+                       " could not be written: " + std::strerror(m_nCheckpointFailure));
   if (m_end != RunEnd::Normal || !m_lastStep)
     throw CRunFailed(m_failure, m_failure == RunFailure::None
                                     ? "the training run was stopped"
@@ -142,8 +193,12 @@ CFitOutcome CFitRun::Outcome() {
   outcome.validationErrors = m_validationErrors;
   outcome.validationHistory = m_validationHistory;
   outcome.kept = m_kept;
-  outcome.dropped = m_dropped;
-  outcome.stalled = m_stalled;
+  for (const CStepEnd& end : m_singularEnds) {
+    if (end.dropped)
+      outcome.dropped.push_back(end.index);
+    else
+      outcome.stalled.emplace_back(end.index, end.iterations);
+  }
   outcome.errors = m_errors;
   outcome.history = m_history;
   outcome.iterations = m_lastStep->iterations;
@@ -170,18 +225,33 @@ void CFitRun::StepEnded(const CStepEnd& end, const CDoubleArray& history,
   m_lastStep = end;
   m_errors = errors.Values();
   m_history = history.Values();
-  if (end.dropped) {
-    m_dropped.push_back(end.index);
-    return;
-  }
-  if (end.stalled) m_stalled.emplace_back(end.index, end.iterations);
-  if (!std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
+  if (end.dropped || end.stalled) m_singularEnds.push_back(end);
+  if (!end.dropped && !std::isfinite(end.error) && !m_firstNotFinite) m_firstNotFinite = end;
 }
 
 void CFitRun::StepValidated(const CDoubleArray& history, const CDoubleArray& errors) {
   m_validationHistory = history.Values();
   m_validationErrors = errors.Values();
 }
+
+std::uint32_t CFitRun::Every() const { return m_checkpoint->Every(); }
+
+void CFitRun::Keep(CRunSnapshot&& snapshot) {
+  if (m_nCheckpointFailure) return;
+  CWindowSnapshot kept;
+  kept.run = std::move(snapshot);
+  kept.firstNotFinite = m_firstNotFinite;
+  kept.lastEnd = m_lastStep;
+  kept.singularEnds = m_singularEnds;
+  // A run that cannot be taken up again is not run on.
+  if ((m_nCheckpointFailure = m_checkpoint->Write(std::move(kept)))) {
+    m_state.m_bRunning = 0;
+    return;
+  }
+  SignalAfterCheckpoints(m_state);
+}
+
+std::optional<CRunSnapshot> CFitRun::Resume() { return std::exchange(m_resume, std::nullopt); }
 
 void CFitRun::RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) {
   m_end = how;

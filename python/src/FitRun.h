@@ -4,7 +4,9 @@
 // the run's fields), and the run itself by the algorithm's own worker on a thread of its own,
 // which reports here through the typed reports the window and the batch program observe. The
 // networks are drawn as a batch run with --seed draws them: Initialization's first, then one
-// per trial. Construct, Start once, wait for the end, then Outcome.
+// per trial. With a checkpoint (python/src/FitCheckpoint.h) each of the run's snapshots is
+// written there before the run goes on, and a run takes up the state it holds. Construct, Start
+// once, wait for the end, then Outcome.
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +24,7 @@
 #include "model/TrainingSetup.h"
 #include "python/src/NetworkValues.h"
 #include "session/TrainingSession.h"
+#include "session/WindowSnapshot.h"
 
 namespace quorvane {
 
@@ -55,13 +58,18 @@ struct CFitOutcome {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> stalled;
 };
 
-class CFitRun final : public CRunWindow {
+class CFitCheckpoint;
+
+class CFitRun final : public CRunWindow, private CRunCheckpoints {
  public:
   // Does everything up to Start Training. Settings the window's dialogs refuse throw
   // std::invalid_argument with the dialog's message; memory that runs out throws CNoMemory.
   // initial: the network to start from (Load From File), or for the Error Correction
-  // Algorithm the trained network to continue (Online Training).
-  CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial);
+  // Algorithm the trained network to continue (Online Training). checkpoint, when given (it
+  // must outlive the run), keeps the run's state and may hold the state it continues from; the
+  // setup's seed must then be the checkpoint's.
+  CFitRun(const CTrainingSetup& setup, const CFitData& data, const CNetworkValues* initial,
+          CFitCheckpoint* checkpoint = nullptr);
   CFitRun(const CFitRun&) = delete;
   CFitRun& operator=(const CFitRun&) = delete;
   ~CFitRun() override;
@@ -72,9 +80,10 @@ class CFitRun final : public CRunWindow {
   bool WaitForEnd(std::chrono::milliseconds timeout);
   // Stop Training: the worker ends at its next poll, before the next iteration.
   void Stop();
-  // After the end: what the run found. A stopped run throws CRunFailed with RunFailure::None,
-  // a failed one CRunFailed with its reason and the window's message; an error the worker
-  // met outside the run's own reports is rethrown.
+  // After the end: what the run found. A checkpoint that could not be written throws
+  // CFileRefusal (the run stopped there), a stopped run CRunFailed with RunFailure::None, a
+  // failed one CRunFailed with its reason and the window's message; an error the worker met
+  // outside the run's own reports is rethrown.
   CFitOutcome Outcome();
 
   // CRunWindow, on the worker's thread.
@@ -92,8 +101,16 @@ class CFitRun final : public CRunWindow {
   bool ResultBlockReady(const CResultBlock&) override { return true; }
   void NetworkKept(const CKeptStep& kept) override { m_kept = kept; }
   void RunEnded(RunEnd how, RunFailure failure, const CFailureDetail& detail) override;
+  CRunCheckpoints* Checkpoints() override { return m_checkpoint ? this : nullptr; }
 
  private:
+  // CRunCheckpoints, on the worker's thread: each snapshot is written before the run goes on.
+  std::uint32_t Every() const override;
+  void Keep(CRunSnapshot&& snapshot) override;
+  std::optional<CRunSnapshot> Resume() override;
+  // The figures of the steps the run reported before the snapshot it continues.
+  void TakeUpFigures(const CWindowSnapshot& snapshot);
+
   void TakeData(const CFitData& data);
   void HoldOutValidation();
   void Initialize(const CNetworkValues* initial);
@@ -111,9 +128,11 @@ class CFitRun final : public CRunWindow {
   std::vector<double> m_validationErrors;
   std::vector<double> m_validationHistory;
   std::optional<CKeptStep> m_kept;
-  std::vector<std::uint32_t> m_dropped;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_stalled;
+  std::vector<CStepEnd> m_singularEnds;  // of the steps dropped or stalled
   std::optional<CStepEnd> m_firstNotFinite;
+  CFitCheckpoint* m_checkpoint = nullptr;
+  std::optional<CRunSnapshot> m_resume;  // taken by the worker as the run starts
+  int m_nCheckpointFailure = 0;          // the system's error number of a write that failed
   RunEnd m_end = RunEnd::Stopped;
   RunFailure m_failure = RunFailure::None;
   CFailureDetail m_failureDetail;

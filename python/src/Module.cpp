@@ -13,10 +13,12 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/kernels/ThreadPool.h"
 #include "engine/training/Algorithms.h"
 #include "python/src/CallerHost.h"
+#include "python/src/FitCheckpoint.h"
 #include "python/src/FitRun.h"
 #include "python/src/NetworkValues.h"
 #include "python/src/Refusals.h"
@@ -94,7 +96,9 @@ class CEngineThreadsScope {
 
 py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleArray& y,
              std::optional<py::tuple> initial, std::optional<unsigned> threads,
-             const std::optional<DoubleArray>& sampleWeight) {
+             const std::optional<DoubleArray>& sampleWeight,
+             const std::optional<std::string>& checkpointPath, std::uint32_t checkpointEvery,
+             const CFitPlace& place) {
   if (x.ndim() != 2 || y.ndim() != 1 || x.shape(0) != y.shape(0))
     throw std::invalid_argument("X must be P x N and y must hold P values");
   if (sampleWeight && (sampleWeight->ndim() != 1 || sampleWeight->shape(0) != y.shape(0)))
@@ -110,7 +114,16 @@ py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleA
     start = NetworkArg(data.inputs, (*initial)[0].cast<DoubleArray>(),
                        (*initial)[1].cast<DoubleArray>(), (*initial)[2].cast<DoubleArray>(),
                        (*initial)[3].cast<DoubleArray>());
-  CFitRun run(settings, data, start ? &*start : nullptr);
+  std::optional<CFitCheckpoint> checkpoint;
+  CTrainingSetup setup = settings;
+  if (checkpointPath) {
+    if (place.networks == 0 || place.network >= place.networks)
+      throw std::invalid_argument("network must lie below networks");
+    checkpoint.emplace(*checkpointPath, checkpointEvery, place, settings, data,
+                       start ? &*start : nullptr);
+    setup.seed = checkpoint->Seed();
+  }
+  CFitRun run(setup, data, start ? &*start : nullptr, checkpoint ? &*checkpoint : nullptr);
   const CEngineThreadsScope threadsScope(threads);
 
   PyObject* type = nullptr;
@@ -135,6 +148,7 @@ py::dict Fit(const CTrainingSetup& settings, const DoubleArray& x, const DoubleA
   }
   const CFitOutcome outcome = run.Outcome();
   py::dict result;
+  result["seed"] = setup.seed.value_or(0);
   result["network"] = ToArrays(outcome.network);
   result["error"] = outcome.error;
   result["errors"] = ToArray(outcome.errors, {static_cast<py::ssize_t>(outcome.errors.size())});
@@ -278,12 +292,29 @@ PYBIND11_MODULE(_core, m) {
   m.def("algorithms", &AlgorithmRows,
         "The algorithms in list order: (script name, listed name, default iterations, grows "
         "the network, steps by the learning constant).");
-  m.def("fit", &Fit, py::arg("settings"), py::arg("X"), py::arg("y"), py::arg("initial"),
-        py::arg("n_threads"), py::kw_only(), py::arg("sample_weight") = py::none(),
-        "Trains a network on X (P x N) and y (P); initial is the network to start from as "
-        "(in_weights, out_weights, centers, widths), or None. sample_weight, P finite values of "
-        "0 or more with a sum above 0, weighs each pattern in the error the run minimises; "
-        "None weighs every one 1. The validation error stays unweighted.");
+  m.def(
+      "fit",
+      [](const CTrainingSetup& settings, const DoubleArray& x, const DoubleArray& y,
+         std::optional<py::tuple> initial, std::optional<unsigned> threads,
+         const std::optional<DoubleArray>& sampleWeight,
+         const std::optional<std::string>& checkpoint, std::uint32_t checkpointEvery,
+         std::uint32_t network, std::uint32_t networks, bool seedDrawn) {
+        return Fit(settings, x, y, initial, threads, sampleWeight, checkpoint, checkpointEvery,
+                   {network, networks, seedDrawn});
+      },
+      py::arg("settings"), py::arg("X"), py::arg("y"), py::arg("initial"), py::arg("n_threads"),
+      py::kw_only(), py::arg("sample_weight") = py::none(), py::arg("checkpoint") = py::none(),
+      py::arg("checkpoint_every") = 0, py::arg("network") = 0, py::arg("networks") = 1,
+      py::arg("seed_drawn") = false,
+      "Trains a network on X (P x N) and y (P); initial is the network to start from as "
+      "(in_weights, out_weights, centers, widths), or None. sample_weight, P finite values of "
+      "0 or more with a sum above 0, weighs each pattern in the error the run minimises; "
+      "None weighs every one 1. The validation error stays unweighted. checkpoint, a path, "
+      "keeps the run's state there at every step's end, when a stop ends it and every "
+      "checkpoint_every iterations (0: never inside a step), as the run of network (from 0) of "
+      "the fit's networks, and continues the run the file holds for it; seed_drawn says the "
+      "seed was drawn for the fit, so a run taken up again draws from the one it kept. The "
+      "result's seed is the one the run drew from.");
   m.def("network_outputs", &NetworkOutputs, py::arg("n_inputs"), py::arg("in_weights"),
         py::arg("out_weights"), py::arg("centers"), py::arg("widths"), py::arg("X"),
         "The network's output for every row of X.");
