@@ -12,6 +12,7 @@ import textwrap
 
 import numpy as np
 import pytest
+from conftest import run_batch, write_patterns
 
 import quorvane
 
@@ -182,7 +183,16 @@ def stopped_checkpoint(tmp_path):
     return path, path.read_bytes(), X, y, params
 
 
-def test_a_checkpoint_that_does_not_belong_is_refused_and_kept(stopped_checkpoint):
+def batch_checkpoint(folder, X, y):
+    """The checkpoint quorvane-batch keeps of a run on the same patterns."""
+    data = write_patterns(folder / "curve.txt", X, y)
+    path = folder / "batch.ckpt"
+    args = ["--type", "approximation", "--units", "4", "--iterations", "5", "--seed", "3"]
+    assert run_batch(data, [*args, "--checkpoint", str(path)], folder).exit == 0
+    return path.read_bytes()
+
+
+def test_a_checkpoint_that_does_not_belong_is_refused_and_kept(stopped_checkpoint, tmp_path):
     path, good, X, y, params = stopped_checkpoint
     flipped = bytearray(good)
     flipped[len(flipped) // 2] ^= 0x10
@@ -198,6 +208,13 @@ def test_a_checkpoint_that_does_not_belong_is_refused_and_kept(stopped_checkpoin
         ("a byte changed", bytes(flipped), {}, y, "is damaged"),
         ("cut short", good[:-9], {}, y, "is damaged"),
         ("not a checkpoint", b"0.5 0.5 1\r\n", {}, y, "is not a Quorvane checkpoint"),
+        (
+            "quorvane-batch's",
+            batch_checkpoint(tmp_path, X, y),
+            {},
+            y,
+            r"was written by quorvane-batch \S+, not by this quorvane \S+ \(Python\)",
+        ),
     ]
     for name, content, change, targets, problem in cases:
         path.write_bytes(content)
