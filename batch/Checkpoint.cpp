@@ -9,22 +9,12 @@
 
 #include "engine/training/Algorithms.h"
 #include "platform/SystemServices.h"
+#include "session/CheckpointSettings.h"
 #include "session/CheckpointWriting.h"
 
 namespace quorvane {
 
 namespace {
-
-// Doubles with 17 digits, which read back to the same bits.
-std::string Exact(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string Row(const CDrawRowSetup& row) {
-  return row.mode == 1 ? Exact(row.fixed) : Exact(row.low) + ":" + Exact(row.high);
-}
 
 // "bytes" and the FNV-1a hash of the file's bytes, or "unreadable" (the session then says why).
 std::string FileBytes(const std::string& path) {
@@ -87,23 +77,23 @@ std::vector<CCheckpointSetting> CheckpointSettings(const CBatchOptions& o) {
       {"--algorithm", AlgorithmAt(s.algorithm).scriptName},
       {"--units", std::to_string(s.network.units)},
       {"--params", Optional(o.paramsFile)},
-      {"--in-weights", Row(s.network.rows[0])},
-      {"--out-weights", Row(s.network.rows[1])},
-      {"--widths", Row(s.network.rows[2])},
+      {"--in-weights", DrawRowText(s.network.rows[0])},
+      {"--out-weights", DrawRowText(s.network.rows[1])},
+      {"--widths", DrawRowText(s.network.rows[2])},
       {"--centers", std::to_string(s.network.centerMode)},
-      {"--learning-constant", Exact(s.learningConst)},
-      {"--momentum", Exact(s.momentum)},
+      {"--learning-constant", ExactText(s.learningConst)},
+      {"--momentum", ExactText(s.momentum)},
       {"--max-units", std::to_string(s.maxUnits)},
       {"--iterations", s.iterations ? std::to_string(*s.iterations) : "default"},
-      {"--desired-error", Exact(s.desiredError)},
+      {"--desired-error", ExactText(s.desiredError)},
       {"--trials", std::to_string(s.trials)},
       {"--seed", s.seed ? std::to_string(*s.seed) : "drawn for the run"},
       {"--validation", Optional(o.validationFile)},
-      {"--validation-fraction", Exact(g.validationFraction)},
+      {"--validation-fraction", ExactText(g.validationFraction)},
       {"--patience", std::to_string(g.patience)},
       {"--keep", g.keepBest ? (*g.keepBest ? "best" : "last") : "default"},
-      {"--weight-decay", Exact(g.weightDecay)},
-      {"improvement tolerance", Exact(g.improvementTolerance)},
+      {"--weight-decay", ExactText(g.weightDecay)},
+      {"improvement tolerance", ExactText(g.improvementTolerance)},
       {"--recover-singular", s.recoverSingular ? "on" : "off"},
       {"--save-results", o.saveResults ? "on" : "off"},
       {"--online-extra", o.onlineExtra.value_or("none")},

@@ -14,22 +14,12 @@
 
 #include "engine/training/Algorithms.h"
 #include "python/src/Refusals.h"
+#include "session/CheckpointSettings.h"
 #include "session/CheckpointWriting.h"
 
 namespace quorvane {
 
 namespace {
-
-// Doubles with 17 digits, which read back to the same bits.
-std::string Exact(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string Row(const CDrawRowSetup& row) {
-  return row.mode == 1 ? Exact(row.fixed) : Exact(row.low) + ":" + Exact(row.high);
-}
 
 std::string Hashed(std::uint64_t hash) {
   char text[40];
@@ -68,19 +58,19 @@ std::vector<CCheckpointSetting> Settings(const CFitPlace& place, const CTraining
       {"units", std::to_string(s.network.units)},
       {"max_units", std::to_string(s.maxUnits)},
       {"iterations", s.iterations ? std::to_string(*s.iterations) : "default"},
-      {"desired_error", Exact(s.desiredError)},
+      {"desired_error", ExactText(s.desiredError)},
       {"trials", std::to_string(s.trials)},
-      {"learning_constant", Exact(s.learningConst)},
-      {"momentum", Exact(s.momentum)},
-      {"in_weights", Row(s.network.rows[0])},
-      {"out_weights", Row(s.network.rows[1])},
-      {"widths", Row(s.network.rows[2])},
+      {"learning_constant", ExactText(s.learningConst)},
+      {"momentum", ExactText(s.momentum)},
+      {"in_weights", DrawRowText(s.network.rows[0])},
+      {"out_weights", DrawRowText(s.network.rows[1])},
+      {"widths", DrawRowText(s.network.rows[2])},
       {"centers", std::to_string(s.network.centerMode)},
       {"random_state", place.seedDrawn ? "drawn for the fit" : std::to_string(s.seed.value_or(0))},
-      {"validation_fraction", Exact(g.validationFraction)},
+      {"validation_fraction", ExactText(g.validationFraction)},
       {"n_iter_no_change", std::to_string(g.patience)},
-      {"tol", Exact(g.improvementTolerance)},
-      {"alpha", Exact(g.weightDecay)},
+      {"tol", ExactText(g.improvementTolerance)},
+      {"alpha", ExactText(g.weightDecay)},
       {"keep", g.keepBest ? (*g.keepBest ? "best" : "last") : "default"},
       {"singular recovery", s.recoverSingular ? "on" : "off"},
   };
