@@ -1,6 +1,6 @@
 // Rank 0's choice between keeping a kernel call and sharing it: kept until its speed is known,
 // tried shared once a call would take long enough here, and then shared only while what sharing
-// cost last time is less than it saves.
+// cost last time is less than it saves, tried again now and then when it did not.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,42 @@ TEST(ShareChoice, SharesOnlyWhatPaysForItsMessages) {
 
   CShareChoice always(true);
   EXPECT_TRUE(always.Share(1.0, 0.5));
+}
+
+// How many calls `choice` keeps before it shares one, of `work` units, rank 0's part a quarter.
+int KeptBeforeATry(CShareChoice& choice, double work) {
+  int kept = 0;
+  while (!choice.Share(work, work / 4)) {
+    choice.Kept(work, work * 1e-9);
+    if (++kept > 100000) break;
+  }
+  return kept;
+}
+
+TEST(ShareChoice, AKernelKeptForWhatSharingCostIsTriedAgainLessOftenEachTimeItDoesNotPay) {
+  // Rank 0 at 1e-9 s a unit; a first shared call whose messages and cold servers cost 1 s.
+  CShareChoice choice(false);
+  choice.Kept(1e6, 1e-3);
+  ASSERT_TRUE(choice.Share(1e8, 0.25e8));
+  choice.Shared(0.25e8, 0.025, 1.025);
+  // 0.1 s kept against 1.025 s shared: kept, and tried again after 16, then 32, 64 calls.
+  for (const int wait : {16, 32, 64}) {
+    EXPECT_EQ(KeptBeforeATry(choice, 1e8), wait - 1);
+    choice.Shared(0.25e8, 0.025, 1.025);
+  }
+  // A try that pays (the servers are warm now) shares from then on.
+  EXPECT_EQ(KeptBeforeATry(choice, 1e8), 127);
+  choice.Shared(0.25e8, 0.025, 0.05);
+  for (int call = 0; call < 50; ++call) {
+    ASSERT_TRUE(choice.Share(1e8, 0.25e8));
+    choice.Shared(0.25e8, 0.025, 0.05);
+  }
+  // Calls too small to be worth a try are never tried again.
+  CShareChoice small(false);
+  small.Kept(1e6, 1e-3);
+  ASSERT_TRUE(small.Share(1e8, 0.25e8));
+  small.Shared(0.25e8, 0.025, 1.025);
+  EXPECT_GT(KeptBeforeATry(small, 1e7), 100000) << "10 ms here";
 }
 
 }  // namespace
