@@ -23,6 +23,15 @@ namespace quorvane {
 
 namespace {
 
+// An n x n matrix of entries drawn evenly from [-1, 1) by a generator of this seed.
+std::vector<double> RandomMatrix(std::size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& value : a) value = uniform(random);
+  return a;
+}
+
 // What an inverse array holds before a solve writes it.
 constexpr double kFilled = -3.0;
 
@@ -98,10 +107,7 @@ TEST(LUSolve, SolvesWithThePermutedFactors) {
 
 TEST(LUSolve, ColumnsOfTheInverseMatchTheReferenceBitForBit) {
   const std::size_t n = 9;
-  std::mt19937 random(4);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> a(n * n);
-  for (double& value : a) value = uniform(random);
+  std::vector<double> a = RandomMatrix(n, 4);
   a[0] = 0.0;  // forces a swap in the first column
   std::vector<std::size_t> expectedPerm;
   const std::vector<double> expected = ReferenceInverse(a, n, expectedPerm);
@@ -162,10 +168,7 @@ using LUInversePaths = VectorPaths;
 TEST_P(LUInversePaths, BlockedDecompositionAndInverseMatchTheReferenceOnAnyThreadCount) {
   // Large enough that the updates, the panels and the inverse are shared out.
   const std::size_t n = 400;
-  std::mt19937 random(12);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> randomMatrix(n * n);
-  for (double& value : randomMatrix) value = uniform(random);
+  std::vector<double> randomMatrix = RandomMatrix(n, 12);
   // Rows 99 and 100 equal: once the first is eliminated the second leaves a zero pivot.
   std::vector<double> zeroPivot = randomMatrix;
   std::copy_n(zeroPivot.begin() + 99 * n, n, zeroPivot.begin() + 100 * n);
@@ -202,10 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, LUInversePaths, ::testing::ValuesIn(kEveryVect
 // plain elimination's bits on every vector path.
 TEST(LUdcmp, WideBlocksOnOneThreadMatchThePlainElimination) {
   const std::size_t n = 553;
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> a(n * n);
-  for (double& value : a) value = uniform(random);
+  std::vector<double> a = RandomMatrix(n, 7);
   std::copy_n(a.begin() + 299 * n, n, a.begin() + 300 * n);
   std::vector<double> expected = a;
   std::vector<std::size_t> expectedPerm;
@@ -238,10 +238,8 @@ struct CInverseCase {
 
 std::vector<double> CaseMatrix(const CInverseCase& c) {
   const std::size_t n = c.n;
-  std::mt19937 random(static_cast<unsigned>(n * 7 + static_cast<unsigned>(c.kind)));
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> a(n * n);
-  for (double& value : a) value = uniform(random);
+  std::vector<double> a =
+      RandomMatrix(n, static_cast<unsigned>(n * 7 + static_cast<unsigned>(c.kind)));
   switch (c.kind) {
     case MatrixKind::kRandom:
       break;
@@ -328,10 +326,7 @@ constexpr double kUntouched = 7.0;
 // the whole inverse's bits and leaves the other columns untouched.
 TEST(LUInverse, ColumnRangesHaveTheWholeInversesBits) {
   const std::size_t n = 157;
-  std::mt19937 random(5);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> factors(n * n);
-  for (double& value : factors) value = uniform(random);
+  std::vector<double> factors = RandomMatrix(n, 5);
   std::vector<std::size_t> perm(n);
   ASSERT_TRUE(LUdcmp(factors.data(), n, perm.data()));
   std::vector<double> whole(n * n);
