@@ -85,28 +85,33 @@ bool CJacobianRow::Select(std::span<const CPositionRange> ranges, const double* 
   return true;
 }
 
-double CJacobianRow::BuildSelected(std::uint32_t p, double* __restrict row) {
+inline void CJacobianRow::FormUnit(std::uint32_t p, std::size_t h) {
   const std::size_t H = m_network.units;
   const std::size_t N = m_network.inputs;
   const double* __restrict x = m_data.x.data() + p * N;
   const double* __restrict v = m_network.inWeights.data();
   const double* __restrict c = m_network.centers.data();
+  double* __restrict diff = m_differences;
+  double D = 0.0;
+  for (std::size_t n = 0; n < N; ++n) {
+    const double d = v[h * N + n] * x[n] - c[h * N + n];
+    diff[h * N + n] = d;
+    D += d * d;
+  }
+  m_distances[h] = D;
+  m_activations[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / m_network.widths[h]);
+}
+
+double CJacobianRow::BuildSelected(std::uint32_t p, double* __restrict row) {
+  const std::size_t N = m_network.inputs;
+  const double* __restrict x = m_data.x.data() + p * N;
   const double* __restrict sigma = m_network.widths.data();
   const double* __restrict w = m_network.outWeights.data();
   double* __restrict diff = m_differences;
   double* __restrict dist = m_distances;
   double* __restrict phi = m_activations;
-  // The same expressions as the whole row's, for the units the selection needs.
-  for (const std::uint32_t h : m_units) {
-    double D = 0.0;
-    for (std::size_t n = 0; n < N; ++n) {
-      const double d = v[h * N + n] * x[n] - c[h * N + n];
-      diff[h * N + n] = d;
-      D += d * d;
-    }
-    dist[h] = D;
-    phi[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / sigma[h]);
-  }
+  // The whole row's units, only those the selection needs.
+  for (const std::uint32_t h : m_units) FormUnit(p, h);
   for (const CStretch& stretch : m_stretches) {
     const std::size_t end = std::size_t{stretch.first} + stretch.count;
     switch (stretch.block) {
@@ -143,8 +148,6 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
   const std::size_t H = m_network.units;
   const std::size_t N = m_network.inputs;
   const double* __restrict x = m_data.x.data() + p * N;
-  const double* __restrict v = m_network.inWeights.data();
-  const double* __restrict c = m_network.centers.data();
   const double* __restrict sigma = m_network.widths.data();
   const double* __restrict w = m_network.outWeights.data();
   double* __restrict diff = m_differences;
@@ -153,14 +156,7 @@ double CJacobianRow::Build(std::uint32_t p, double* __restrict row) {
 
   double y = w[0];
   for (std::size_t h = 0; h < H; ++h) {
-    double D = 0.0;
-    for (std::size_t n = 0; n < N; ++n) {
-      const double d = v[h * N + n] * x[n] - c[h * N + n];
-      diff[h * N + n] = d;
-      D += d * d;
-    }
-    dist[h] = D;
-    phi[h] = m_cached ? m_cached[p * H + h] : std::exp(-D / sigma[h]);
+    FormUnit(p, h);
     y += w[h + 1] * phi[h];
   }
 

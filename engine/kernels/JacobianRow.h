@@ -55,6 +55,8 @@ class CJacobianRow {
     std::uint32_t first;  // within the block: a unit, or h N + n for the H x N blocks
     std::uint32_t count;
   };
+  // Unit h's differences, distance and activation for pattern p, into the scratch lists.
+  [[gnu::always_inline]] void FormUnit(std::uint32_t p, std::size_t h);
   double BuildSelected(std::uint32_t p, double* row);
 
   CDataView m_data;
