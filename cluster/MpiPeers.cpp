@@ -289,15 +289,13 @@ std::span<const double> CMpiPeers::OutputsOf(const CDataView& data, std::uint64_
   return m_outputs;
 }
 
-bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work) {
-  const std::size_t M = in.params;
+bool CMpiPeers::BuildHere(const CBuildInputs& in, bool withInWeights,
+                          std::span<const CQuasiHessianPiece> all, double work,
+                          CWorkArrays arrays) {
   const Clock::time_point start = Clock::now();
-  const std::vector<CQuasiHessianPiece> all = QuasiHessianPieces(M, true);
-  if (!BuildQuasiHessianPieces(in, withInWeights, all, work)) return false;
-  MirrorQuasiHessian(M, work.hessian.Data());
-  const CBuildShape shape{M, in.network.units, in.network.inputs, withInWeights};
-  m_buildChoice.Kept(double(in.data.patterns) * PiecesWork(shape, all),
-                     Seconds(Clock::now() - start));
+  if (!BuildQuasiHessianPieces(in, withInWeights, all, arrays)) return false;
+  MirrorQuasiHessian(in.params, arrays.hessian.Data());
+  m_buildChoice.Kept(work, Seconds(Clock::now() - start));
   return true;
 }
 
@@ -308,8 +306,10 @@ bool CMpiPeers::BuildQuasiHessian(const CBuildInputs& in, bool withInWeights, CW
   const CCompactBuild ownBuild = CompactBuildOf(own, M);
   const double patterns = in.data.patterns;
   const double ownWork = own.empty() ? 0.0 : patterns * PiecesWork(shape, own);
-  if (!m_buildChoice.Share(patterns * PiecesWork(shape, QuasiHessianPieces(M, true)), ownWork))
-    return BuildHere(in, withInWeights, work);
+  const std::vector<CQuasiHessianPiece> all = QuasiHessianPieces(M, true);
+  const double wholeWork = patterns * PiecesWork(shape, all);
+  if (!m_buildChoice.Share(wholeWork, ownWork))
+    return BuildHere(in, withInWeights, all, wholeWork, work);
   const std::uint64_t fingerprint = DataFingerprint(in.data);
   // The gradient's ranks weigh each row by its pattern's error, which needs every unit.
   const std::span<const double> outputs = OutputsOf(in.data, fingerprint, in.network, in.cancel);

@@ -71,8 +71,9 @@ class CMpiPeers final : public CKernelPeers {
   void ThrowIfLost() const;
   bool Silent(int rank, Clock::time_point now) const;
 
-  // The build or inverse kept on rank 0 whole, timed for the choice.
-  bool BuildHere(const CBuildInputs& in, bool withInWeights, CWorkArrays work);
+  // The build (of all its pieces, `work` for the choice) or inverse kept on rank 0 whole, timed.
+  bool BuildHere(const CBuildInputs& in, bool withInWeights,
+                 std::span<const CQuasiHessianPiece> all, double work, CWorkArrays arrays);
   bool InvertHere(const double* a, std::size_t n, const std::size_t* perm, double* inv,
                   CCancelFlag cancel);
 
