@@ -5,6 +5,8 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/kernels/ParamVector.h"
+
 namespace quorvane {
 
 int CommandSource(int rank) {
@@ -79,22 +81,25 @@ constexpr double kUnitWork = 160;
 class CUnitOfPosition {
  public:
   explicit CUnitOfPosition(const CBuildShape& shape)
-      : m_H(shape.units),
-        m_N(std::max<std::size_t>(1, shape.inputs)),
-        m_inWeights(2 * m_H + 1),
-        m_centers(shape.withInWeights ? m_inWeights + m_H * shape.inputs : m_inWeights) {}
+      : m_H(shape.units), m_N(std::max<std::size_t>(1, shape.inputs)) {
+    // A shape whose layout does not fit has no pieces that reach past its bias.
+    const CParamLayout layout =
+        ParamLayout(shape.withInWeights, shape.units, shape.inputs, 1).value_or(CParamLayout{});
+    m_widths = layout.widths;
+    m_inWeights = layout.inWeights;
+    m_centers = layout.hasInWeights ? layout.centers : layout.inWeights;
+  }
   std::size_t operator()(std::size_t q) const {
     if (q == 0) return 0;
-    if (q <= m_H) return q - 1;
-    if (q < m_inWeights) return q - m_H - 1;
+    if (q < m_widths) return q - 1;
+    if (q < m_inWeights) return q - m_widths;
     if (q < m_centers) return (q - m_inWeights) / m_N;
     return std::min(m_H - 1, (q - m_centers) / m_N);
   }
 
  private:
-  std::size_t m_H, m_N, m_inWeights, m_centers;
+  std::size_t m_H, m_N, m_widths = 0, m_inWeights = 0, m_centers = 0;
 };
-
 // The work of a run of pieces as it grows piece by piece (PiecesWork of the run), with the
 // last piece taken back.
 class CRunWork {
