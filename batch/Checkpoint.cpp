@@ -50,19 +50,15 @@ std::optional<std::string> Mismatch(const std::string& path, const CCheckpoint& 
   const std::string here = version.substr(0, version.find('\n'));
   if (checkpoint.version != here)
     return path + " was written by " + checkpoint.version + ", not by this " + here;
-  for (const auto& [name, value] : settings) {
-    std::optional<std::string> there;
-    for (const auto& [savedName, savedValue] : checkpoint.settings)
-      if (savedName == name) there = savedValue;
-    if (there == value) continue;
+  if (const std::optional<CSettingChange> change = FirstSettingChange(checkpoint, settings)) {
+    if (!change->setting) return path + " belongs to another command: it names other settings";
+    const auto& [name, value] = *change->setting;
     if (IsInputFile(name))
       return path + " was written for other data: the bytes of " + name +
              " are not those the run trained on";
-    return path + " belongs to another command: " + name + " is " + there.value_or("not set") +
-           " there and " + value + " here";
+    return path + " belongs to another command: " + name + " is " +
+           change->kept.value_or("not set") + " there and " + value + " here";
   }
-  if (checkpoint.settings.size() != settings.size())
-    return path + " belongs to another command: it names other settings";
   return std::nullopt;
 }
 

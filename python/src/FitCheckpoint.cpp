@@ -84,19 +84,14 @@ bool IsData(const std::string& name) {
 // Why the run kept cannot continue this one, or none.
 std::optional<std::string> Mismatch(const CCheckpoint& kept,
                                     const std::vector<CCheckpointSetting>& settings) {
-  for (const auto& [name, value] : settings) {
-    std::optional<std::string> there;
-    for (const auto& [savedName, savedValue] : kept.settings)
-      if (savedName == name) there = savedValue;
-    if (there == value) continue;
-    if (IsData(name))
-      return "was written for other data: " + name + " is not the one that fit trained on";
-    return "belongs to another fit: " + name + " is " + there.value_or("not set") + " there and " +
-           value + " here";
-  }
-  if (kept.settings.size() != settings.size())
-    return "belongs to another fit: it names other settings";
-  return std::nullopt;
+  const std::optional<CSettingChange> change = FirstSettingChange(kept, settings);
+  if (!change) return std::nullopt;
+  if (!change->setting) return "belongs to another fit: it names other settings";
+  const auto& [name, value] = *change->setting;
+  if (IsData(name))
+    return "was written for other data: " + name + " is not the one that fit trained on";
+  return "belongs to another fit: " + name + " is " + change->kept.value_or("not set") +
+         " there and " + value + " here";
 }
 
 std::string SystemText(int error) { return std::strerror(error); }
